@@ -1,0 +1,30 @@
+#include <QApplication>
+#include <QFont>
+#include <memory>
+
+#include "win/qt_bridge.h"
+
+namespace platform::win {
+
+QApplication& ensureApplication(int& argc, char** argv) {
+  static std::unique_ptr<QApplication> app;
+  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
+  app = std::make_unique<QApplication>(argc, argv);
+  // The application ends when the tool posts its quit message, not when a window closes.
+  QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setFont([] {
+    QFont font = QApplication::font();
+    font.setFamilies({font.family(), "IPAGothic", "IPAPGothic", "Noto Sans CJK JP"});
+    return font;
+  }());
+  return *app;
+}
+
+QApplication& ensureApplication() {
+  static int argc = 1;
+  static char name[] = "duvo";
+  static char* argv[] = {name, nullptr};
+  return ensureApplication(argc, argv);
+}
+
+}  // namespace platform::win

@@ -1,0 +1,53 @@
+// What the rest of the platform layer (the framework, the video services) needs of windows that
+// the tool's calls do not offer: the Qt widget behind a window, windows around existing widgets,
+// and the modal loop. Never included by the tool.
+#pragma once
+
+#include <functional>
+
+#include "win/testing.h"
+#include "win/user.h"
+
+class QApplication;
+class QDialog;
+class QWidget;
+
+namespace platform::win {
+
+// Creates the application object once (with the given arguments), configured for this layer.
+QApplication& ensureApplication(int& argc, char** argv);
+QApplication& ensureApplication();
+
+struct WindowSpec {
+  WNDPROC proc = nullptr;
+  UINT classStyle = 0;            // CS_HREDRAW | CS_VREDRAW: a size change repaints everything
+  HBRUSH background = nullptr;    // used by the default WM_ERASEBKGND
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent = nullptr;
+  int id = 0;
+  const char* name = "";
+  const char* className = "";
+  LPVOID createParam = nullptr;
+};
+
+// Makes a window of an existing widget (a frame, a bar, a dialog) and sends WM_NCCREATE and
+// WM_CREATE. The window owns the widget when ownsWidget is true. NULL when creation was refused
+// (the widget is then deleted if owned).
+HWND createWindowAround(QWidget* widget, bool ownsWidget, const WindowSpec& spec);
+// Makes a drawing window (a retained surface that paints through WM_PAINT).
+HWND createDrawingWindow(const WindowSpec& spec, int x, int y, int width, int height);
+
+QWidget* widgetOf(HWND hwnd);
+HWND windowOf(const QWidget* widget);  // the window of this widget or of its nearest ancestor
+HWND topLevelOf(HWND hwnd);
+
+// Runs dialog as the modal of owner (may be NULL: no owner, nothing disabled). The owner's
+// top-level window is disabled while it runs; paints and timer ticks go on meanwhile. Under the
+// modal script, kind names the modal for the script, and answer is called with each step taken
+// until the dialog has ended (answer ends it with QDialog::done or leaves it open for the next
+// step). Returns the dialog's result.
+int runModal(QDialog& dialog, HWND owner, const char* kind, testing::ModalRecord record,
+             const std::function<void(const testing::ModalStep&)>& answer);
+
+}  // namespace platform::win

@@ -1,0 +1,98 @@
+// Text output with the platform's default font and colours.
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "win/gdi.h"
+#include "win/gdi_objects.h"
+#include "win/window.h"
+
+using namespace platform::win;
+
+namespace platform::win {
+
+QFont defaultFont() {
+  // The platform's UI font: a Japanese gothic face at 12 pixels, as the default GUI font of the
+  // desktop this tool was made for.
+  QFont font;
+  font.setFamilies({"IPAGothic", "IPAPGothic", "Noto Sans CJK JP", "VL Gothic", "TakaoGothic"});
+  font.setPixelSize(12);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+}  // namespace platform::win
+
+namespace {
+
+QFont fontOf(HDC hdc) {
+  HGDIOBJ font = liveObject(hdc->font);
+  return font && font->kind == HGDIOBJ__::Kind::Font ? font->font : defaultFont();
+}
+
+QColor toQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+}  // namespace
+
+BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length) {
+  hdc = liveDC(hdc);
+  if (!hdc || !text || length < 0) return FALSE;
+  const QString string = QString::fromUtf8(text, length);
+  const QFont font = fontOf(hdc);
+  const QFontMetrics metrics(font);
+  const QRect cell(x, y, std::max(1, metrics.horizontalAdvance(string)), metrics.height());
+
+  // Render the line into a small image that starts as what is underneath (transparent mode) or as
+  // the background colour (opaque mode), then copy it back through the DC's clipping.
+  const PixelPlane target = planeOf(hdc, cell.intersected(QRect(0, 0, INT32_MAX / 2, INT32_MAX / 2)));
+  if (target.empty()) return FALSE;
+  QImage line(cell.size(), QImage::Format_RGB32);
+  if (hdc->bkMode == OPAQUE) {
+    line.fill(toQColor(hdc->bkColor));
+  } else {
+    line.fill(Qt::white);
+    PixelPlane linePlane = planeOfImage(line);
+    copyPixels(linePlane, line.rect(), target, cell.topLeft());
+  }
+  {
+    QPainter painter(&line);
+    painter.setFont(font);
+    painter.setPen(toQColor(hdc->textColor));
+    painter.drawText(0, metrics.ascent(), string);
+  }
+  const PixelPlane source = planeOfImage(line);
+  for (const QRect& part : clipOf(hdc, cell))
+    copyPixels(target, part, source, part.topLeft() - cell.topLeft());
+  surfaceChanged(hdc, cell);
+  return TRUE;
+}
+
+COLORREF SetTextColor(HDC hdc, COLORREF color) {
+  hdc = liveDC(hdc);
+  if (!hdc) return CLR_INVALID;
+  std::swap(hdc->textColor, color);
+  return color;
+}
+
+COLORREF SetBkColor(HDC hdc, COLORREF color) {
+  hdc = liveDC(hdc);
+  if (!hdc) return CLR_INVALID;
+  std::swap(hdc->bkColor, color);
+  return color;
+}
+
+int SetBkMode(HDC hdc, int mode) {
+  hdc = liveDC(hdc);
+  if (!hdc || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
+  std::swap(hdc->bkMode, mode);
+  return mode;
+}
+
+BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int length, SIZE* size) {
+  hdc = liveDC(hdc);
+  if (!hdc || !text || !size || length < 0) return FALSE;
+  const QFontMetrics metrics(fontOf(hdc));
+  size->cx = metrics.horizontalAdvance(QString::fromUtf8(text, length));
+  size->cy = metrics.height();
+  return TRUE;
+}

@@ -1,0 +1,74 @@
+// The window object behind an HWND. Internal to the platform layer.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "win/user.h"
+
+class QObject;
+
+namespace platform::win {
+class WindowAgent;
+}
+
+struct HWND__ {
+  QPointer<QWidget> widget;
+  bool ownsWidget = false;
+  bool drawing = false;  // has a retained surface and paints through WM_PAINT
+  WNDPROC proc = nullptr;
+  LONG_PTR userData = 0;
+  int id = 0;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  UINT classStyle = 0;
+  HBRUSH background = nullptr;
+  std::string className;
+  HWND parent = nullptr;
+  std::vector<HWND> children;
+  platform::win::WindowAgent* agent = nullptr;  // Qt side: event filter and posted events
+
+  // Painting state.
+  QImage surface;          // what the window has drawn; grows to the largest image drawn
+  QRegion invalid;         // accumulated invalidation
+  bool erasePending = false;
+  bool paintPosted = false;
+  bool inPaint = false;
+  bool shownOnce = false;
+  QSize lastSize;
+
+  int modalDepth = 0;      // owned modals open: the window takes no input meanwhile
+  int dispatchDepth = 0;   // messages being handled right now
+  bool destroyed = false;  // DestroyWindow ran; freed once dispatchDepth is back to 0
+};
+
+namespace platform::win {
+
+// Registry of live windows. A destroyed window is no longer found, even while its object waits
+// for the end of the message that destroyed it.
+HWND liveWindow(HWND hwnd);
+void registerWindow(HWND hwnd);
+void unregisterWindow(HWND hwnd);
+size_t windowCount();
+void forEachWindow(const std::function<void(HWND)>& fn);
+
+// Carries out the window's pending paint now (WM_PAINT), if there is one.
+void deliverPaint(HWND hwnd);
+// Marks part of the window invalid and schedules its paint.
+void invalidate(HWND hwnd, const QRegion& region, bool erase);
+// The window's surface, grown (filled with the background) so that it covers rect.
+QImage& surfaceCovering(HWND hwnd, const QRect& rect);
+QColor backgroundColor(HWND hwnd);
+
+// Kills the window's timers; called when the window is destroyed.
+void killAllTimers(HWND hwnd);
+// Delivers one tick of timer id to the window: its pending paint first, then WM_TIMER.
+void deliverTick(HWND hwnd, UINT_PTR id);
+
+}  // namespace platform::win

@@ -1,0 +1,30 @@
+# Shared by scripts/run and scripts/test: installs the Debian packages that are missing.
+# Usage: install_missing PACKAGE...
+install_missing() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Build tools and libraries.
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
+# What Duvo needs at run time besides its libraries: Qt's platform plugins and a Japanese font.
+RUNTIME_PACKAGES=(qt6-qpa-plugins fonts-ipafont-gothic fontconfig)
+# What the tests need: GoogleTest, ffmpeg as an independent reader and writer of AVI files.
+TEST_PACKAGES=(libgtest-dev ffmpeg libbenchmark-dev)
+
+# configure_and_build BUILD_DIR [cmake args...]
+configure_and_build() {
+  local dir="$1"; shift
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+}
