@@ -1,0 +1,157 @@
+#include "afx/file_dialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "afx/afxres.h"
+#include "afx/module_state.h"
+#include "afx/win_app.h"
+#include "afx/wnd.h"
+#include "win/qt_bridge.h"
+
+namespace {
+
+// "text|pattern|text|pattern||" as Qt's name filters.
+QStringList nameFiltersOf(const std::string& filter) {
+  QStringList parts = QString::fromStdString(filter).split('|');
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty()) break;
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    // "*.*" means every file here, also those without a dot.
+    patterns.replace("*.*", "*");
+    filters << parts[i] + " (" + patterns + ")";
+  }
+  return filters;
+}
+
+// The file dialog's own window: its close box cancels it.
+LRESULT fileDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_CLOSE) {
+    if (auto* dialog = qobject_cast<QDialog*>(platform::win::widgetOf(hwnd))) dialog->reject();
+    return 0;
+  }
+  return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+class FileDialogWidget : public QFileDialog {
+ public:
+  FileDialogWidget(bool open, DWORD flags, QString defaultExtension)
+      : m_open(open), m_flags(flags), m_defaultExtension(std::move(defaultExtension)) {
+    setOption(QFileDialog::DontUseNativeDialog);
+    setOption(QFileDialog::DontConfirmOverwrite);  // asked below, as the caller's flags say
+    setOption(QFileDialog::HideNameFilterDetails);
+    setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    setFileMode(open && (flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  }
+
+  HWND m_hwnd = nullptr;
+  QString m_chosen;
+
+  void accept() override {
+    QString path = selectedFiles().value(0);
+    if (path.isEmpty()) return;
+    QFileInfo info(path);
+    if (info.isDir()) {
+      // A folder typed in is opened, as the dialog does on its own.
+      QFileDialog::accept();
+      return;
+    }
+    if (!m_defaultExtension.isEmpty() && !info.fileName().contains('.')) {
+      path += "." + m_defaultExtension;
+      info = QFileInfo(path);
+    }
+    const std::string caption = windowTitle().toStdString();
+    const std::string name = QDir::toNativeSeparators(info.absoluteFilePath()).toStdString();
+    if ((m_flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !info.dir().exists()) {
+      ::MessageBoxA(m_hwnd, (name + "\nThe folder does not exist.\nCheck the name and try again.").c_str(),
+                    caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+    if (m_open && (m_flags & OFN_FILEMUSTEXIST) && !info.exists()) {
+      ::MessageBoxA(m_hwnd, (name + "\nThe file does not exist.\nCheck the name and try again.").c_str(),
+                    caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+    if (!m_open && (m_flags & OFN_OVERWRITEPROMPT) && info.exists()) {
+      if (::MessageBoxA(m_hwnd, (name + " already exists.\nDo you want to replace it?").c_str(), caption.c_str(),
+                        MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+        return;
+    }
+    m_chosen = info.absoluteFilePath();
+    QDialog::accept();
+  }
+
+ private:
+  bool m_open;
+  DWORD m_flags;
+  QString m_defaultExtension;
+};
+
+}  // namespace
+
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName, DWORD dwFlags,
+                         LPCSTR lpszFilter, CWnd* pParentWnd)
+    : m_bOpenFileDialog(bOpenFileDialog),
+      m_strDefExt(lpszDefExt),
+      m_strFileName(lpszFileName),
+      m_strFilter(lpszFilter),
+      m_pParentWnd(pParentWnd) {
+  m_ofn.Flags = dwFlags;
+  m_ofn.lpstrDefExt = m_strDefExt.IsEmpty() ? nullptr : static_cast<LPCSTR>(m_strDefExt);
+}
+
+CString CFileDialog::GetFileName() const {
+  const std::string& path = m_strPathName.str();
+  const size_t slash = path.find_last_of('/');
+  return CString(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+INT_PTR CFileDialog::DoModal() {
+  afx::ensureApplication();
+  CString title;
+  if (m_ofn.lpstrTitle)
+    title = m_ofn.lpstrTitle;
+  else
+    title.LoadString(m_bOpenFileDialog ? AFX_IDS_OPENFILE : AFX_IDS_SAVEFILE);
+
+  FileDialogWidget dialog(m_bOpenFileDialog != FALSE, m_ofn.Flags,
+                          QString::fromUtf8(m_ofn.lpstrDefExt ? m_ofn.lpstrDefExt : ""));
+  dialog.setWindowTitle(QString::fromStdString(title.str()));
+  const QStringList filters = nameFiltersOf(m_strFilter.str());
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  if (m_ofn.lpstrInitialDir) dialog.setDirectory(QString::fromUtf8(m_ofn.lpstrInitialDir));
+  if (!m_strFileName.IsEmpty()) dialog.selectFile(QString::fromStdString(m_strFileName.str()));
+
+  platform::win::WindowSpec spec;
+  spec.proc = &fileDialogProc;
+  spec.name = title;
+  dialog.m_hwnd = platform::win::createWindowAround(&dialog, false, spec);
+
+  // Modal over the caller's top-level window, else over the innermost dialog or the main window.
+  HWND owner = nullptr;
+  if (m_pParentWnd) owner = platform::win::topLevelOf(m_pParentWnd->m_hWnd);
+  if (!owner && !afx::modalOwners().empty()) owner = afx::modalOwners().back();
+  if (!owner)
+    if (CWnd* pMain = AfxGetMainWnd()) owner = pMain->m_hWnd;
+
+  platform::testing::ModalRecord record;
+  record.title = title.str();
+  record.text = m_strFilter.str();
+  record.style = m_ofn.Flags;
+  const int result = platform::win::runModal(dialog, owner, "FileDialog", record,
+                                             [&dialog](const platform::testing::ModalStep& step) {
+                                               if (step.result != IDOK) {
+                                                 dialog.reject();
+                                                 return;
+                                               }
+                                               dialog.selectFile(QString::fromStdString(step.path));
+                                               dialog.accept();
+                                             });
+  if (dialog.m_hwnd) ::DestroyWindow(dialog.m_hwnd);
+  if (result != QDialog::Accepted || dialog.m_chosen.isEmpty()) return IDCANCEL;
+  m_strPathName = CString(dialog.m_chosen.toStdString());
+  return IDOK;
+}
