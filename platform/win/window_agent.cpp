@@ -53,9 +53,11 @@ bool WindowAgent::eventFilter(QObject* watched, QEvent* event) {
       if (!hwnd->shownOnce) onFirstShown();
       break;
     case QEvent::Close:
-      // The window procedure decides: the default handling destroys the window.
+      // The window procedure decides: the default handling destroys the window. A disabled
+      // window (one whose modal is open) cannot be closed by the user, as its close box is
+      // disabled too.
       event->ignore();
-      SendMessageA(hwnd, WM_CLOSE, 0, 0);
+      if (IsWindowEnabled(hwnd)) SendMessageA(hwnd, WM_CLOSE, 0, 0);
       return true;
     default:
       break;
