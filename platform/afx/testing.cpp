@@ -1,0 +1,24 @@
+#include "afx/testing.h"
+
+#include <QCoreApplication>
+
+#include "afx/module_state.h"
+#include "afx/win_app.h"
+#include "afx/wnd.h"
+
+namespace platform::afx_testing {
+
+void setCommandLine(const std::vector<std::string>& args) { ::afx::commandLine() = args; }
+
+void endApplication() {
+  if (CWinApp* pApp = AfxGetApp()) {
+    if (pApp->m_pMainWnd) pApp->m_pMainWnd->DestroyWindow();
+    pApp->CloseAllDocuments(TRUE);
+    pApp->m_pMainWnd = nullptr;
+    pApp->DeleteDocTemplates();
+    pApp->m_nExitCodeRequested.reset();
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace platform::afx_testing

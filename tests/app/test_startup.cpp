@@ -1,0 +1,147 @@
+// Start-up: the one main window, its title and its menu bar; the start-up failures.
+#include <QAccessible>
+#include <QKeySequence>
+
+#include "res/resource.h"
+#include "shell_fixture.h"
+#include "app/DuvoDoc.h"
+#include "view/DuvoView.h"
+
+namespace shelltest {
+namespace {
+
+using StartUpTest = ShellTest;
+
+TEST_F(StartUpTest, EmptyCommandLineShowsOneUntitledMainWindow) {
+  const size_t windowsBefore = platform::testing::liveWindowCount();
+  ASSERT_TRUE(startUp());
+  ASSERT_NE(frame(), nullptr);
+  EXPECT_TRUE(frame()->IsWindowVisible());
+  EXPECT_EQ(title(), "Untitled - Telvo Duvo");
+  EXPECT_STREQ(theApp.m_pszAppName, "Duvo");
+  // The frame and its view, nothing else; the view is the frame's client and has its document.
+  EXPECT_EQ(platform::testing::liveWindowCount(), windowsBefore + 2);
+  auto* view = dynamic_cast<CDuvoView*>(frame()->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(mainWindow()->centralWidget(), platform::win::widgetOf(view->m_hWnd));
+  ASSERT_NE(view->GetDocument(), nullptr);
+  EXPECT_EQ(view->GetDocument()->GetTitle(), "Untitled");
+  EXPECT_FALSE(mainWindow()->windowIcon().isNull());
+  EXPECT_TRUE(platform::testing::modalLog().empty());
+}
+
+TEST_F(StartUpTest, MenuBarHasTheFourJapaneseMenusWithMnemonics) {
+  ASSERT_TRUE(startUp());
+  struct Expected {
+    const char* title;
+    std::vector<const char*> items;  // "" for a separator
+  };
+  const std::vector<Expected> expected = {
+      {"ファイル(&F)",
+       {"新規作成(&N)", "1番目のAVIを読み込む(&F)", "2番目のAVIを読み込む(&S)", "AVIに録画(&R)", "",
+        "アプリケーションの終了(&X)"}},
+      {"設定（&S)", {"プロパティ(&P)"}},
+      {"表示(&V)", {"ツール バー(&T)", "ステータス バー(&S)"}},
+      {"ヘルプ(&H)", {"バージョン情報 Telvo Duvo(&A)..."}},
+  };
+  const std::vector<QMenu*> bar = menus();
+  ASSERT_EQ(bar.size(), expected.size());
+  for (size_t m = 0; m < bar.size(); ++m) {
+    EXPECT_EQ(bar[m]->title().toStdString(), expected[m].title);
+    const QList<QAction*> items = bar[m]->actions();
+    ASSERT_EQ(static_cast<size_t>(items.size()), expected[m].items.size()) << expected[m].title;
+    for (size_t i = 0; i < expected[m].items.size(); ++i) {
+      if (!*expected[m].items[i])
+        EXPECT_TRUE(items[i]->isSeparator());
+      else
+        EXPECT_EQ(items[i]->text().toStdString(), expected[m].items[i]);
+      EXPECT_FALSE(items[i]->isChecked());
+    }
+  }
+  // Alt+S opens Settings although its title mixes a full-width and an ASCII parenthesis.
+  EXPECT_EQ(QKeySequence::mnemonic(bar[1]->title()), QKeySequence(Qt::ALT | Qt::Key_S));
+  EXPECT_EQ(QKeySequence::mnemonic(bar[0]->title()), QKeySequence(Qt::ALT | Qt::Key_F));
+  EXPECT_EQ(QKeySequence::mnemonic(bar[3]->title()), QKeySequence(Qt::ALT | Qt::Key_H));
+}
+
+TEST_F(StartUpTest, ScreenReadersNameMenusWithoutTheMnemonicMarks) {
+  ASSERT_TRUE(startUp());
+  QAccessibleInterface* barInterface = QAccessible::queryAccessibleInterface(mainWindow()->menuBar());
+  ASSERT_NE(barInterface, nullptr);
+  ASSERT_EQ(barInterface->childCount(), 4);
+  EXPECT_EQ(barInterface->child(1)->text(QAccessible::Name).toStdString(), "設定（S)");
+  EXPECT_EQ(barInterface->child(0)->text(QAccessible::Name).toStdString(), "ファイル(F)");
+}
+
+TEST_F(StartUpTest, AltSOpensTheSettingsMenu) {
+  ASSERT_TRUE(startUp());
+  QMenu* settings = menus()[1];
+  press(QKeySequence(Qt::ALT | Qt::Key_S));
+  EXPECT_TRUE(settings->isVisible());
+  settings->hide();
+}
+
+TEST_F(StartUpTest, OleFailureShowsItsMessageAndNoWindow) {
+  const size_t windowsBefore = platform::testing::liveWindowCount();
+  platform::testing::failNext("AfxOleInit");
+  platform::testing::queueModal(platform::testing::closeMessageBox());
+  EXPECT_FALSE(startUp());
+  EXPECT_EQ(theApp.m_pMainWnd, nullptr);
+  EXPECT_EQ(platform::testing::liveWindowCount(), windowsBefore);
+  const auto& log = platform::testing::modalLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].kind, "MessageBox");
+  EXPECT_EQ(log[0].title, "Duvo");
+  EXPECT_EQ(log[0].text,
+            "OLE の初期化に失敗しました。OLE ライブラリのバージョンが正しいことを確認してください。");
+  EXPECT_EQ(log[0].style & MB_ICONMASK, static_cast<unsigned>(MB_ICONEXCLAMATION));
+  EXPECT_EQ(log[0].style & MB_TYPEMASK, static_cast<unsigned>(MB_OK));
+}
+
+TEST_F(StartUpTest, CommandLineSwitchesPrintOrRefuseWithoutAWindow) {
+  struct Case {
+    std::vector<std::string> args;
+    bool toStdout;
+    const char* expectedText;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {{"--help"}, true, "Usage: duvo [FILE]", 0},
+      {{"--version"}, true, "Telvo Duvo 1.0.0.1", 0},
+      {{"-h"}, true, "Usage: duvo [FILE]", 0},
+      {{"--print"}, false, "unknown option '--print'", 2},
+      {{"a.doc", "b.doc"}, false, "unexpected argument 'b.doc'", 2},
+  };
+  for (const Case& c : cases) {
+    const size_t windowsBefore = platform::testing::liveWindowCount();
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(startUp(c.args));
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE((c.toStdout ? out : err).find(c.expectedText), std::string::npos) << out << err;
+    EXPECT_EQ(theApp.ExitInstance(), c.exitCode) << c.expectedText;
+    EXPECT_EQ(theApp.m_pMainWnd, nullptr);
+    EXPECT_EQ(platform::testing::liveWindowCount(), windowsBefore);
+    platform::afx_testing::endApplication();
+  }
+  EXPECT_TRUE(platform::testing::modalLog().empty());
+}
+
+TEST_F(StartUpTest, VersionLinesComeFromTheVersionBlock) {
+  ::testing::internal::CaptureStdout();
+  EXPECT_FALSE(startUp({"--version"}));
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  const AfxVersionInfo* info = AfxFindVersionInfo(VS_VERSION_INFO);
+  ASSERT_NE(info, nullptr);
+  for (const char* key : {"FileDescription", "CompanyName", "LegalCopyright", "Comments"}) {
+    for (const auto& [name, value] : info->strings) {
+      if (name == key) {
+        EXPECT_NE(out.find(value), std::string::npos) << key;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace shelltest
