@@ -1,0 +1,71 @@
+#include "vfw/avi_output.h"
+
+namespace platform::vfw {
+
+namespace {
+size_t g_liveOutputs = 0;
+}
+
+void AviOutput::OutputContextDeleter::operator()(AVFormatContext* c) const {
+  if (c->pb) avio_closep(&c->pb);
+  avformat_free_context(c);
+}
+
+size_t AviOutput::liveCount() { return g_liveOutputs; }
+
+HRESULT AviOutput::create(const std::string& path, std::shared_ptr<AviOutput>& output) {
+  output.reset();
+  AVFormatContext* raw = nullptr;
+  if (avformat_alloc_output_context2(&raw, nullptr, "avi", path.c_str()) < 0 || !raw)
+    return AVIERR_MEMORY;
+  std::shared_ptr<AviOutput> made(new AviOutput(raw));
+  // Opening for writing creates the file or truncates it, as the caller expects at once.
+  if (avio_open(&made->m_context->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return AVIERR_FILEOPEN;
+  ++g_liveOutputs;
+  output = std::move(made);
+  return AVIERR_OK;
+}
+
+AviOutput::~AviOutput() {
+  if (m_context->pb) {
+    finish();
+    --g_liveOutputs;
+  }
+}
+
+AVStream* AviOutput::addStream() {
+  if (m_headerWritten) return nullptr;
+  return avformat_new_stream(m_context.get(), nullptr);
+}
+
+HRESULT AviOutput::writeHeader() {
+  for (unsigned i = 0; i < m_context->nb_streams; ++i)
+    if (m_context->streams[i]->codecpar->codec_id == AV_CODEC_ID_NONE) return AVIERR_BADFORMAT;
+  AVDictionary* options = nullptr;
+  // Uncompressed frames arrive bottom-up, as a DIB holds them, and are stored so.
+  av_dict_set(&options, "flipped_raw_rgb", "1", 0);
+  const int result = avformat_write_header(m_context.get(), &options);
+  av_dict_free(&options);
+  if (result < 0) return AVIERR_FILEWRITE;
+  m_headerWritten = true;
+  return AVIERR_OK;
+}
+
+HRESULT AviOutput::write(AVPacket& packet, AVRational timeBase) {
+  if (!m_headerWritten) {
+    if (const HRESULT result = writeHeader(); result != AVIERR_OK) return result;
+  }
+  av_packet_rescale_ts(&packet, timeBase, m_context->streams[packet.stream_index]->time_base);
+  // Not interleaved: the muxer takes the caller's bytes without copying them.
+  if (av_write_frame(m_context.get(), &packet) < 0) return AVIERR_FILEWRITE;
+  if (m_context->pb->error < 0) return AVIERR_FILEWRITE;
+  return AVIERR_OK;
+}
+
+// A file whose streams never got a format has nothing to finish and stays as created.
+void AviOutput::finish() {
+  if (!m_headerWritten && writeHeader() != AVIERR_OK) return;
+  av_write_trailer(m_context.get());
+}
+
+}  // namespace platform::vfw

@@ -1,0 +1,76 @@
+// The writing calls of the AVIFile service.
+#include <memory>
+
+#include "vfw/avi_file.h"
+#include "vfw/compressed_stream.h"
+#include "vfw/compressor_catalogue.h"
+#include "vfw/file_stream.h"
+#include "win/testing.h"
+
+using namespace platform::vfw;
+
+HRESULT AVIFileOpenA(PAVIFILE* file, LPCSTR path, UINT mode, void*) {
+  if (!file) return AVIERR_BADPARAM;
+  *file = nullptr;
+  if (!path) return AVIERR_BADPARAM;
+  // Reading and changing existing files goes through AVIStreamOpenFromFileA; only new files are
+  // written here.
+  if (!(mode & OF_CREATE) || !(mode & (OF_WRITE | OF_READWRITE))) return AVIERR_UNSUPPORTED;
+  std::shared_ptr<AviOutput> output;
+  if (const HRESULT result = AviOutput::create(path, output); result != AVIERR_OK) return result;
+  *file = new AviFile(std::move(output));
+  return AVIERR_OK;
+}
+
+HRESULT AVIFileCreateStreamA(PAVIFILE file, PAVISTREAM* stream, AVISTREAMINFOA* info) {
+  if (!stream) return AVIERR_BADPARAM;
+  *stream = nullptr;
+  if (platform::testing::consumeFault("AVIFileCreateStreamA")) return AVIERR_ERROR;
+  AviFile* f = AviFile::live(file);
+  if (!f) return AVIERR_BADHANDLE;
+  if (!info) return AVIERR_BADPARAM;
+  if (info->fccType != streamtypeVIDEO) return AVIERR_UNSUPPORTED;  // video only
+  if (info->dwRate == 0 || info->dwScale == 0 || info->dwRate > INT32_MAX || info->dwScale > INT32_MAX)
+    return AVIERR_BADPARAM;
+  AVStream* avStream = f->output()->addStream();
+  if (!avStream) return AVIERR_UNSUPPORTED;  // writing has begun
+  *stream = new FileStream(f->output(), avStream, *info);
+  return AVIERR_OK;
+}
+
+HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source,
+                                AVICOMPRESSOPTIONS* options, void*) {
+  if (!compressed) return AVIERR_BADPARAM;
+  *compressed = nullptr;
+  if (platform::testing::consumeFault("AVIMakeCompressedStream")) return AVIERR_ERROR;
+  FileStream* target = FileStream::from(AviStream::live(source));
+  if (!target) return AVIERR_BADHANDLE;
+  if (!options) return AVIERR_BADPARAM;
+  if (options->fccType != 0 && options->fccType != streamtypeVIDEO) return AVIERR_UNSUPPORTED;
+  const CompressorInfo* compressor = findCompressor(options->fccHandler);
+  if (!compressor) return AVIERR_NOCOMPRESSOR;
+  *compressed = new CompressedStream(*target, *compressor, *options);
+  return AVIERR_OK;
+}
+
+HRESULT AVIStreamSetFormat(PAVISTREAM stream, LONG position, LPVOID format, LONG formatSize) {
+  if (platform::testing::consumeFault("AVIStreamSetFormat")) return AVIERR_ERROR;
+  AviStream* s = AviStream::live(stream);
+  return s ? s->setFormat(position, format, formatSize) : AVIERR_BADHANDLE;
+}
+
+HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG, LPVOID buffer, LONG bufferSize,
+                       DWORD flags, LONG* samplesWritten, LONG* bytesWritten) {
+  if (samplesWritten) *samplesWritten = 0;
+  if (bytesWritten) *bytesWritten = 0;
+  AviStream* s = AviStream::live(stream);
+  if (!s) return AVIERR_BADHANDLE;
+  const HRESULT result = s->write(start, buffer, bufferSize, flags, bytesWritten);
+  if (result == AVIERR_OK && samplesWritten) *samplesWritten = 1;
+  return result;
+}
+
+ULONG AVIFileRelease(PAVIFILE file) {
+  AviFile* f = AviFile::live(file);
+  return f ? f->release() : 0;
+}

@@ -1,0 +1,98 @@
+#include "vfw/compressor_catalogue.h"
+
+#include <cctype>
+#include <map>
+#include <tuple>
+
+#include "vfw/ffmpeg_ptr.h"
+
+namespace platform::vfw {
+
+namespace {
+
+constexpr uint32_t fcc(const char (&c)[5]) { return mmioFOURCC(c[0], c[1], c[2], c[3]); }
+
+const CompressorInfo kKnown[] = {
+    {0, kFourccDib, "全フレーム 非圧縮", nullptr, AV_PIX_FMT_BGR24, QualityControl::None,
+     KeyFrameControl::None, false, false},
+    {fcc("MJPG"), fcc("MJPG"), "Motion JPEG", "mjpeg", AV_PIX_FMT_YUVJ420P, QualityControl::QScale,
+     KeyFrameControl::None, true, false},
+    {fcc("FFV1"), fcc("FFV1"), "FFV1 可逆圧縮", "ffv1", AV_PIX_FMT_BGR0, QualityControl::None,
+     KeyFrameControl::GopSize, false, false},
+    {fcc("HFYU"), fcc("HFYU"), "HuffYUV 可逆圧縮", "huffyuv", AV_PIX_FMT_RGB24, QualityControl::None,
+     KeyFrameControl::None, false, false},
+    {fcc("ULRG"), fcc("ULRG"), "Ut Video RGB 可逆圧縮", "utvideo", AV_PIX_FMT_GBRP,
+     QualityControl::None, KeyFrameControl::None, false, false},
+    {fcc("FMP4"), fcc("FMP4"), "MPEG-4 Part 2", "mpeg4", AV_PIX_FMT_YUV420P, QualityControl::QScale,
+     KeyFrameControl::GopSize, true, false},
+    {fcc("H264"), fcc("H264"), "H.264 (x264)", "libx264", AV_PIX_FMT_YUV420P, QualityControl::Crf,
+     KeyFrameControl::GopSize, true, false},
+    {fcc("cvid"), fcc("cvid"), "Cinepak", "cinepak", AV_PIX_FMT_RGB24, QualityControl::FrameQuality,
+     KeyFrameControl::GopSize, false, true},
+    {fcc("MSVC"), fcc("MSVC"), "Microsoft Video 1", "msvideo1", AV_PIX_FMT_RGB555LE,
+     QualityControl::None, KeyFrameControl::KeyIntMin, false, true},
+};
+
+bool sameCode(uint32_t a, uint32_t b) {
+  for (int shift = 0; shift < 32; shift += 8)
+    if (std::tolower((a >> shift) & 0xFF) != std::tolower((b >> shift) & 0xFF)) return false;
+  return true;
+}
+
+// Whether the encoder opens for this size: the one sure test of what it takes.
+bool encoderOpens(const CompressorInfo& info, int width, int height) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(info.encoder);
+  if (!codec) return false;
+  CodecContextPtr context(avcodec_alloc_context3(codec));
+  if (!context) return false;
+  context->width = width;
+  context->height = height;
+  context->pix_fmt = info.pixelFormat;
+  context->time_base = AVRational{1, 30};
+  context->thread_count = 1;
+  return avcodec_open2(context.get(), codec, nullptr) >= 0;
+}
+
+}  // namespace
+
+std::string fourccText(uint32_t fourcc) {
+  std::string text;
+  for (int shift = 0; shift < 32; shift += 8) text += static_cast<char>((fourcc >> shift) & 0xFF);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string CompressorInfo::label() const {
+  return std::string(name) + " (" + fourccText(handler) + ")";
+}
+
+const std::vector<CompressorInfo>& compressorCatalogue() {
+  static const std::vector<CompressorInfo> catalogue = [] {
+    std::vector<CompressorInfo> found;
+    for (const CompressorInfo& info : kKnown)
+      if (info.uncompressed() || avcodec_find_encoder_by_name(info.encoder)) found.push_back(info);
+    return found;
+  }();
+  return catalogue;
+}
+
+const CompressorInfo* findCompressor(uint32_t handler) {
+  for (const CompressorInfo& info : compressorCatalogue())
+    if (sameCode(info.handler, handler)) return &info;
+  return nullptr;
+}
+
+bool compressorAccepts(const CompressorInfo& info, int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  if (info.sizeMultipleOf4 && (width % 4 != 0 || height % 4 != 0)) return false;
+  if (info.uncompressed()) return true;
+  static std::map<std::tuple<uint32_t, int, int>, bool> tried;
+  const auto key = std::make_tuple(info.handler, width, height);
+  const auto known = tried.find(key);
+  if (known != tried.end()) return known->second;
+  const bool opens = encoderOpens(info, width, height);
+  tried.emplace(key, opens);
+  return opens;
+}
+
+}  // namespace platform::vfw

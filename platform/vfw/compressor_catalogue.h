@@ -1,0 +1,54 @@
+// The compressors on offer: each four-character code with its name, the libavcodec encoder
+// behind it and how that encoder takes quality, key frames and data rate. Internal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "win/types.h"
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
+namespace platform::vfw {
+
+// How an encoder is told the quality that the user chose.
+enum class QualityControl {
+  None,          // lossless or fixed quality
+  QScale,        // quantiser on every frame (mpeg4, mjpeg)
+  FrameQuality,  // lambda on every frame (cinepak)
+  Crf,           // x264's constant rate factor
+};
+
+// How an encoder is told the key-frame rate.
+enum class KeyFrameControl { None, GopSize, KeyIntMin };
+
+struct CompressorInfo {
+  uint32_t fourcc;            // as stored in the file; 0 ("DIB ") stores frames as they are
+  uint32_t handler;           // the code the caller chooses by
+  const char* name;           // shown in the chooser, with the code after it
+  const char* encoder;        // libavcodec encoder name; nullptr for "DIB "
+  AVPixelFormat pixelFormat;  // what the encoder is fed, converted from 24-bit BGR
+  QualityControl quality;
+  KeyFrameControl keyFrames;
+  bool rateControl;           // honours a data rate
+  bool sizeMultipleOf4;       // width and height must be multiples of 4
+
+  bool uncompressed() const { return encoder == nullptr; }
+  std::string label() const;  // "Motion JPEG (MJPG)"
+};
+
+const uint32_t kFourccDib = mmioFOURCC('D', 'I', 'B', ' ');
+
+// Every compressor the running libavcodec offers, in the order shown.
+const std::vector<CompressorInfo>& compressorCatalogue();
+// The entry for a handler code (case-insensitive), or nullptr.
+const CompressorInfo* findCompressor(uint32_t handler);
+// True when the compressor takes a width x height 24-bit image (tried once per size).
+bool compressorAccepts(const CompressorInfo& info, int width, int height);
+
+std::string fourccText(uint32_t fourcc);
+
+}  // namespace platform::vfw

@@ -1,0 +1,46 @@
+// A stream created in an output file: takes its format once, then one stored sample per write,
+// in order. A gap between samples is filled with empty samples, which readers show as the
+// frame before. Internal.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "vfw/avi_output.h"
+#include "vfw/avi_stream.h"
+
+namespace platform::vfw {
+
+class FileStream final : public AviStream {
+ public:
+  FileStream(std::shared_ptr<AviOutput> output, AVStream* stream, const AVISTREAMINFOA& info);
+
+  static FileStream* from(AviStream* stream) { return dynamic_cast<FileStream*>(stream); }
+
+  // Uncompressed 24-bit frames, stored as given (bottom-up; a top-down format is turned over).
+  HRESULT setFormat(LONG position, const void* format, LONG formatSize) override;
+  HRESULT write(LONG start, const void* buffer, LONG bufferSize, DWORD flags,
+                LONG* bytesWritten) override;
+
+  // For a compressing stream: the encoder's parameters, and its packets (timestamps are sample
+  // numbers).
+  HRESULT setCodecParameters(const AVCodecContext& encoder, uint32_t fourcc);
+  HRESULT writePacket(AVPacket& packet);
+  AVRational timeBase() const { return m_timeBase; }
+  bool hasFormat() const { return m_hasFormat; }
+
+ private:
+  HRESULT fillGapBefore(int64_t sample);
+
+  std::shared_ptr<AviOutput> m_output;
+  AVStream* m_stream;
+  AVRational m_timeBase;
+  bool m_hasFormat = false;
+  bool m_topDown = false;
+  size_t m_imageBytes = 0;
+  int64_t m_nextSample = 0;
+  std::vector<uint8_t> m_flipped;  // a top-down frame turned over
+  PacketPtr m_packet = makePacket();  // points at the caller's bytes while one write runs
+};
+
+}  // namespace platform::vfw

@@ -1,0 +1,249 @@
+#include "vfw/frame_reader.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "vfw/dib_format.h"
+
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
+namespace platform::vfw {
+
+namespace {
+
+InputContextPtr openAviInput(const std::string& path) {
+  AVFormatContext* raw = nullptr;
+  // Only AVI files are accepted, whatever their name says.
+  if (avformat_open_input(&raw, path.c_str(), av_find_input_format("avi"), nullptr) < 0)
+    return nullptr;
+  return InputContextPtr(raw);
+}
+
+AVStream* nthVideoStream(AVFormatContext& input, int number) {
+  for (unsigned i = 0; i < input.nb_streams; ++i) {
+    AVStream* s = input.streams[i];
+    if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && number-- == 0) return s;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+HRESULT FrameReader::open(const std::string& path, int videoNumber,
+                          std::unique_ptr<FrameReader>& reader) {
+  reader.reset();
+  std::unique_ptr<FrameReader> made(new FrameReader());
+  const HRESULT result = made->openFile(path, videoNumber);
+  if (result == AVIERR_OK) reader = std::move(made);
+  return result;
+}
+
+HRESULT FrameReader::openFile(const std::string& path, int videoNumber) {
+  m_input = openAviInput(path);
+  if (!m_input) return AVIERR_FILEOPEN;
+  m_stream = nthVideoStream(*m_input, videoNumber);
+  if (!m_stream) return AVIERR_NODATA;
+  for (unsigned i = 0; i < m_input->nb_streams; ++i)
+    if (m_input->streams[i] != m_stream) m_input->streams[i]->discard = AVDISCARD_ALL;
+  m_packet = makePacket();
+  m_current = makeFrame();
+  m_next = makeFrame();
+  if (!m_packet || !m_current || !m_next) return AVIERR_MEMORY;
+
+  if (const HRESULT result = openDecoder(); result != AVIERR_OK) return result;
+
+  // The first frame proves that the stream decodes, and gives the image size and the decoder's
+  // reordering delay.
+  m_length = static_cast<LONG>(std::clamp<int64_t>(m_stream->nb_frames, 0, INT32_MAX));
+  const bool decoded = decodeNext();
+  if (avformat_index_get_entries_count(m_stream) > 0)
+    m_start = static_cast<LONG>(avformat_index_get_entry(m_stream, 0)->timestamp);
+  else if (m_firstSentTs != INT64_MIN)
+    m_start = static_cast<LONG>(m_firstSentTs);
+  if (m_length == 0) {
+    if (const HRESULT result = measureLength(); result != AVIERR_OK) return result;
+  }
+  if (decoded) {
+    m_width = m_next->width;
+    m_height = m_next->height;
+    m_delay = m_nextTs - m_start;
+    std::swap(m_current, m_next);
+    m_currentTs = m_nextTs;
+    m_hasCurrent = true;
+    m_hasNext = false;
+  } else if (m_length > 0) {
+    return AVIERR_BADFORMAT;  // frames are there but none decodes
+  } else {
+    m_width = m_stream->codecpar->width;
+    m_height = m_stream->codecpar->height;
+  }
+  if (m_width <= 0 || m_height <= 0 || bgr24ImageBytes(m_width, m_height) == 0)
+    return AVIERR_BADFORMAT;
+  return AVIERR_OK;
+}
+
+HRESULT FrameReader::openDecoder() {
+  const AVCodec* codec = avcodec_find_decoder(m_stream->codecpar->codec_id);
+  if (!codec) return AVIERR_NOCOMPRESSOR;
+  m_decoder.reset(avcodec_alloc_context3(codec));
+  if (!m_decoder) return AVIERR_MEMORY;
+  if (avcodec_parameters_to_context(m_decoder.get(), m_stream->codecpar) < 0)
+    return AVIERR_BADFORMAT;
+  m_decoder->pkt_timebase = m_stream->time_base;
+  m_decoder->thread_count = 0;  // as many as the machine has
+  m_decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+  if (avcodec_open2(m_decoder.get(), codec, nullptr) < 0) return AVIERR_NOCOMPRESSOR;
+  return AVIERR_OK;
+}
+
+// A header that gives no frame count (a file whose writing was cut short) is counted from the
+// packets themselves, in a separate pass so that the reading position stays where it is.
+HRESULT FrameReader::measureLength() {
+  InputContextPtr scan = openAviInput(m_input->url ? m_input->url : "");
+  if (!scan) return AVIERR_FILEREAD;
+  const int index = m_stream->index;
+  for (unsigned i = 0; i < scan->nb_streams; ++i)
+    if (static_cast<int>(i) != index) scan->streams[i]->discard = AVDISCARD_ALL;
+  PacketPtr packet = makePacket();
+  if (!packet) return AVIERR_MEMORY;
+  int64_t last = INT64_MIN;
+  while (av_read_frame(scan.get(), packet.get()) >= 0) {
+    if (packet->stream_index == index && packet->dts != AV_NOPTS_VALUE)
+      last = std::max(last, packet->dts);
+    av_packet_unref(packet.get());
+  }
+  m_length = last == INT64_MIN ? 0 : static_cast<LONG>(std::clamp<int64_t>(last - m_start + 1, 0, INT32_MAX));
+  return AVIERR_OK;
+}
+
+HRESULT FrameReader::read(LONG frame, uint8_t* dst) {
+  if (frame < m_start || static_cast<int64_t>(frame) >= static_cast<int64_t>(m_start) + m_length)
+    return AVIERR_BADPARAM;
+  const int64_t wanted = frame + m_delay;
+
+  if (m_hasCurrent && m_currentTs == wanted) return convert(*m_current, dst);
+  if (m_hasCurrent && m_currentTs < wanted && m_hasNext && m_nextTs > wanted)
+    return convert(*m_current, dst);  // a dropped frame repeats the one before
+
+  // Going on from here is no slower than seeking when no key frame lies between.
+  const bool ahead = m_hasCurrent && m_currentTs < wanted;
+  if (ahead && !m_endOfInput && keyFrameAtOrBefore(frame) <= m_lastSentTs &&
+      decodeUntil(wanted) == Step::Found)
+    return convert(*m_current, dst);
+  return seekAndDecode(wanted) == AVIERR_OK ? convert(*m_current, dst) : AVIERR_FILEREAD;
+}
+
+HRESULT FrameReader::seekAndDecode(int64_t wanted) {
+  int64_t key = keyFrameAtOrBefore(wanted - m_delay);
+  for (;;) {
+    if (!seekToKeyFrameAtOrBefore(key)) return AVIERR_FILEREAD;
+    switch (decodeUntil(wanted)) {
+      case Step::Found:
+        return AVIERR_OK;
+      case Step::Failed:
+        return AVIERR_FILEREAD;
+      case Step::Missed:
+        // The frame is shown before the key frame it follows in the file (reordered frames):
+        // start from the key frame before.
+        if (key <= m_start) return AVIERR_FILEREAD;
+        key = keyFrameAtOrBefore(key - 1);
+        break;
+    }
+  }
+}
+
+int64_t FrameReader::keyFrameAtOrBefore(int64_t packetTs) const {
+  const AVIndexEntry* entry =
+      avformat_index_get_entry_from_timestamp(m_stream, packetTs, AVSEEK_FLAG_BACKWARD);
+  return entry ? std::max<int64_t>(entry->timestamp, m_start) : m_start;
+}
+
+bool FrameReader::seekToKeyFrameAtOrBefore(int64_t packetTs) {
+  if (av_seek_frame(m_input.get(), m_stream->index, packetTs, AVSEEK_FLAG_BACKWARD) < 0 &&
+      avformat_seek_file(m_input.get(), m_stream->index, INT64_MIN, packetTs, packetTs, 0) < 0)
+    return false;
+  avcodec_flush_buffers(m_decoder.get());
+  forgetFrames();
+  m_endOfInput = false;
+  m_lastSentTs = INT64_MIN;
+  return true;
+}
+
+void FrameReader::forgetFrames() {
+  av_frame_unref(m_current.get());
+  av_frame_unref(m_next.get());
+  m_hasCurrent = false;
+  m_hasNext = false;
+}
+
+FrameReader::Step FrameReader::decodeUntil(int64_t wanted) {
+  for (;;) {
+    if (!m_hasNext && !decodeNext()) {
+      // The end of the file: frames stored as empty chunks at the end repeat the last one; a
+      // frame the file does not hold at all (a truncated file) is an error.
+      const int entries = avformat_index_get_entries_count(m_stream);
+      const int64_t lastStored =
+          entries > 0 ? avformat_index_get_entry(m_stream, entries - 1)->timestamp : INT64_MIN;
+      if (m_hasCurrent && m_currentTs < wanted && wanted - m_delay <= lastStored)
+        return Step::Found;
+      return Step::Failed;
+    }
+    if (m_nextTs > wanted) return m_hasCurrent ? Step::Found : Step::Missed;
+    std::swap(m_current, m_next);
+    m_currentTs = m_nextTs;
+    m_hasCurrent = true;
+    m_hasNext = false;
+    av_frame_unref(m_next.get());
+    if (m_currentTs == wanted) return Step::Found;
+  }
+}
+
+bool FrameReader::decodeNext() {
+  AVCodecContext* decoder = m_decoder.get();
+  for (;;) {
+    const int received = avcodec_receive_frame(decoder, m_next.get());
+    if (received == 0) {
+      const int64_t ts = m_next->best_effort_timestamp;
+      m_nextTs = ts != AV_NOPTS_VALUE ? ts : (m_hasCurrent ? m_currentTs + 1 : m_lastSentTs + m_delay);
+      m_hasNext = true;
+      return true;
+    }
+    if (received == AVERROR_EOF) {
+      m_endOfInput = true;
+      return false;
+    }
+    if (received != AVERROR(EAGAIN)) continue;  // a damaged frame: go on with the next one
+
+    const int read = av_read_frame(m_input.get(), m_packet.get());
+    if (read < 0) {
+      avcodec_send_packet(decoder, nullptr);  // drain the frames the decoder still holds
+      continue;
+    }
+    if (m_packet->stream_index == m_stream->index) {
+      if (m_firstSentTs == INT64_MIN) m_firstSentTs = m_packet->dts;
+      m_lastSentTs = m_packet->dts != AV_NOPTS_VALUE ? m_packet->dts : m_lastSentTs + 1;
+      // A packet the decoder refuses (damaged data) is skipped, as players do.
+      avcodec_send_packet(decoder, m_packet.get());
+    }
+    av_packet_unref(m_packet.get());
+  }
+}
+
+HRESULT FrameReader::convert(const AVFrame& frame, uint8_t* dst) {
+  SwsContext* scaler = sws_getCachedContext(
+      m_scaler.release(), frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+      m_width, m_height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+  m_scaler.reset(scaler);
+  if (!scaler) return AVIERR_BADFORMAT;
+  // Bottom-up: the destination starts at the last row and steps backwards.
+  const int stride = static_cast<int>(bgr24RowBytes(m_width));
+  uint8_t* planes[4] = {dst + static_cast<ptrdiff_t>(m_height - 1) * stride, nullptr, nullptr, nullptr};
+  const int strides[4] = {-stride, 0, 0, 0};
+  if (sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, planes, strides) != m_height)
+    return AVIERR_INTERNAL;
+  return AVIERR_OK;
+}
+
+}  // namespace platform::vfw

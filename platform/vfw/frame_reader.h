@@ -1,0 +1,79 @@
+// Decodes the frames of one video stream of a file, by frame number, into 24-bit bottom-up
+// BGR images. Internal.
+//
+// Frame numbers are the stream's own sample numbers: start() .. start() + length() - 1. A frame
+// is found by its timestamp: the demuxer gives packet n the timestamp start + n, and the decoder
+// hands frame n out with start + n + delay, where delay (the decoder's reordering delay) is
+// measured on the first frame at open. Reading frame n decodes forward from where the decoder
+// is when that is nearer than the key frame at or before n, and seeks to that key frame
+// otherwise. A frame that the file stores as an empty chunk (a dropped frame) reads as the frame
+// before it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "vfw/avifile.h"
+#include "vfw/ffmpeg_ptr.h"
+
+namespace platform::vfw {
+
+class FrameReader {
+ public:
+  // Opens the videoNumber-th video stream (from 0). AVIERR_OK, or an error with reader unset.
+  static HRESULT open(const std::string& path, int videoNumber, std::unique_ptr<FrameReader>& reader);
+
+  LONG start() const { return m_start; }
+  LONG length() const { return m_length; }
+  int width() const { return m_width; }
+  int height() const { return m_height; }
+
+  // Decodes frame `frame` into dst: height rows of bgr24RowBytes(width) bytes, bottom row first.
+  // Writes nothing unless it returns AVIERR_OK.
+  HRESULT read(LONG frame, uint8_t* dst);
+
+ private:
+  enum class Step { Found, Missed, Failed };
+
+  FrameReader() = default;
+  HRESULT openFile(const std::string& path, int videoNumber);
+  HRESULT openDecoder();
+  HRESULT measureLength();
+
+  // Puts the decoder at the key frame at or before packet timestamp `packetTs`; seeks further
+  // back while the wanted frame comes out of the decoder only after it was passed.
+  HRESULT seekAndDecode(int64_t wanted);
+  bool seekToKeyFrameAtOrBefore(int64_t packetTs);
+  // Decodes forward until the frame for `wanted` (a frame timestamp) is current.
+  Step decodeUntil(int64_t wanted);
+  // Next decoded frame into m_next; false at the end of the stream.
+  bool decodeNext();
+  void forgetFrames();
+  int64_t keyFrameAtOrBefore(int64_t packetTs) const;
+  HRESULT convert(const AVFrame& frame, uint8_t* dst);
+
+  InputContextPtr m_input;
+  CodecContextPtr m_decoder;
+  ScalerPtr m_scaler;  // refreshed by sws_getCachedContext when a frame's format changes
+  PacketPtr m_packet;
+  AVStream* m_stream = nullptr;
+
+  LONG m_start = 0;
+  LONG m_length = 0;
+  int m_width = 0;
+  int m_height = 0;
+  int64_t m_delay = 0;          // frame timestamp minus packet timestamp of the same frame
+  int64_t m_lastSentTs = INT64_MIN;  // packet timestamp of the last packet given to the decoder
+  int64_t m_firstSentTs = INT64_MIN; // packet timestamp of the first packet read at all
+  bool m_endOfInput = false;    // the demuxer is exhausted and the decoder drained
+
+  FramePtr m_current;           // the latest decoded frame at or before the wanted one
+  int64_t m_currentTs = 0;
+  FramePtr m_next;              // a decoded frame past the wanted one, kept for the next read
+  int64_t m_nextTs = 0;
+  bool m_hasCurrent = false;
+  bool m_hasNext = false;
+};
+
+}  // namespace platform::vfw

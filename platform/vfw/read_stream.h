@@ -1,0 +1,24 @@
+// A video stream opened for reading: every frame as a decoded 24-bit bottom-up image. Internal.
+#pragma once
+
+#include <memory>
+
+#include "vfw/avi_stream.h"
+#include "vfw/frame_reader.h"
+
+namespace platform::vfw {
+
+class ReadStream final : public AviStream {
+ public:
+  explicit ReadStream(std::unique_ptr<FrameReader> reader) : m_reader(std::move(reader)) {}
+
+  LONG start() const override { return m_reader->start(); }
+  LONG length() const override { return m_reader->length(); }
+  HRESULT readFormat(LONG position, void* format, LONG* formatSize) override;
+  HRESULT read(LONG start, void* buffer, LONG bufferSize, LONG* bytesRead) override;
+
+ private:
+  std::unique_ptr<FrameReader> m_reader;
+};
+
+}  // namespace platform::vfw

@@ -1,0 +1,145 @@
+#include "vfw/video_encoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "vfw/dib_format.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+namespace platform::vfw {
+
+namespace {
+
+// Quantiser for a quality of 0..10000: 2 is the best the encoders take, 31 the worst.
+int quantiserFor(long quality) {
+  return 31 - static_cast<int>(std::lround(quality * 29.0 / 10000.0));
+}
+
+// The quantiser used when the caller leaves the quality to the compressor: visually clean.
+constexpr int kDefaultQuantiser = 4;
+
+}  // namespace
+
+HRESULT VideoEncoder::open(const CompressorInfo& info, const EncoderSettings& settings,
+                           std::unique_ptr<VideoEncoder>& encoder) {
+  encoder.reset();
+  std::unique_ptr<VideoEncoder> made(new VideoEncoder());
+  const HRESULT result = made->configure(info, settings);
+  if (result == AVIERR_OK) encoder = std::move(made);
+  return result;
+}
+
+HRESULT VideoEncoder::configure(const CompressorInfo& info, const EncoderSettings& settings) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(info.encoder);
+  if (!codec) return AVIERR_NOCOMPRESSOR;
+  m_context.reset(avcodec_alloc_context3(codec));
+  m_frame = makeFrame();
+  m_packet = makePacket();
+  if (!m_context || !m_frame || !m_packet) return AVIERR_MEMORY;
+
+  const int width = settings.width;
+  m_height = std::abs(settings.height);
+  m_topDown = settings.height < 0;
+  AVCodecContext& c = *m_context;
+  c.width = width;
+  c.height = m_height;
+  c.pix_fmt = info.pixelFormat;
+  c.time_base = settings.timeBase;
+  c.framerate = av_inv_q(settings.timeBase);
+  c.max_b_frames = 0;  // samples stay in the order they are written
+  c.thread_count = 0;
+  c.thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+
+  const bool rateAsked = settings.bytesPerSecond > 0 && info.rateControl;
+  if (rateAsked) {
+    c.bit_rate = settings.bytesPerSecond * 8;
+    c.rc_max_rate = c.bit_rate;
+    c.rc_buffer_size = static_cast<int>(std::min<int64_t>(c.bit_rate, INT32_MAX));
+  }
+  if (settings.keyFrameEvery > 0) {
+    if (info.keyFrames == KeyFrameControl::GopSize) c.gop_size = settings.keyFrameEvery;
+    if (info.keyFrames == KeyFrameControl::KeyIntMin) c.keyint_min = settings.keyFrameEvery;
+  }
+  switch (info.quality) {
+    case QualityControl::QScale:
+      // A data rate, when asked, drives the rate control instead of a fixed quantiser.
+      if (!rateAsked) {
+        const int q = settings.quality >= 0 ? quantiserFor(settings.quality) : kDefaultQuantiser;
+        c.flags |= AV_CODEC_FLAG_QSCALE;
+        c.global_quality = q * FF_QP2LAMBDA;
+        m_frameQuality = q * FF_QP2LAMBDA;
+      }
+      break;
+    case QualityControl::FrameQuality:
+      if (settings.quality >= 0) m_frameQuality = quantiserFor(settings.quality) * FF_QP2LAMBDA;
+      break;
+    case QualityControl::Crf:
+      if (settings.quality >= 0) {
+        const double crf = (10000 - settings.quality) * 51.0 / 10000.0;
+        av_opt_set(c.priv_data, "crf", std::to_string(crf).c_str(), 0);
+      } else if (!rateAsked) {
+        av_opt_set(c.priv_data, "crf", "23", 0);
+      }
+      break;
+    case QualityControl::None:
+      break;
+  }
+  if (avcodec_open2(m_context.get(), codec, nullptr) < 0) return AVIERR_COMPRESSOR;
+
+  m_frame->format = c.pix_fmt;
+  m_frame->width = c.width;
+  m_frame->height = c.height;
+  if (av_frame_get_buffer(m_frame.get(), 0) < 0) return AVIERR_MEMORY;
+  m_scaler.reset(sws_getContext(width, m_height, AV_PIX_FMT_BGR24, width, m_height, c.pix_fmt,
+                                SWS_BICUBIC, nullptr, nullptr, nullptr));
+  if (!m_scaler) return AVIERR_COMPRESSOR;
+  return AVIERR_OK;
+}
+
+HRESULT VideoEncoder::encode(const uint8_t* image, int64_t sample, const PacketSink& sink) {
+  if (m_flushed) return AVIERR_UNSUPPORTED;
+  // The encoder may still hold the last frame (threads, look-ahead): never write into it.
+  if (av_frame_make_writable(m_frame.get()) < 0) return AVIERR_MEMORY;
+  const int stride = static_cast<int>(bgr24RowBytes(m_context->width));
+  const uint8_t* planes[4] = {image, nullptr, nullptr, nullptr};
+  int strides[4] = {stride, 0, 0, 0};
+  if (!m_topDown) {  // bottom-up: start at the last row and step backwards
+    planes[0] = image + static_cast<ptrdiff_t>(m_height - 1) * stride;
+    strides[0] = -stride;
+  }
+  if (sws_scale(m_scaler.get(), planes, strides, 0, m_height, m_frame->data, m_frame->linesize) !=
+      m_height)
+    return AVIERR_INTERNAL;
+  m_frame->pts = sample;
+  m_frame->quality = m_frameQuality;
+  m_frame->pict_type = AV_PICTURE_TYPE_NONE;
+  if (avcodec_send_frame(m_context.get(), m_frame.get()) < 0) return AVIERR_COMPRESSOR;
+  return drain(sink);
+}
+
+HRESULT VideoEncoder::flush(const PacketSink& sink) {
+  if (m_flushed) return AVIERR_OK;
+  m_flushed = true;
+  if (avcodec_send_frame(m_context.get(), nullptr) < 0) return AVIERR_COMPRESSOR;
+  return drain(sink);
+}
+
+HRESULT VideoEncoder::drain(const PacketSink& sink) {
+  HRESULT result = AVIERR_OK;
+  for (;;) {
+    const int received = avcodec_receive_packet(m_context.get(), m_packet.get());
+    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return result;
+    if (received < 0) return AVIERR_COMPRESSOR;
+    // Timestamps are sample numbers already: the encoder's time base is the stream's.
+    const HRESULT written = sink(*m_packet);
+    if (written != AVIERR_OK) result = written;
+    av_packet_unref(m_packet.get());
+  }
+}
+
+}  // namespace platform::vfw

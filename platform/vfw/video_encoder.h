@@ -1,0 +1,51 @@
+// A libavcodec encoder fed with 24-bit DIB images, converted by libswscale to what the encoder
+// takes. Internal.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "vfw/avifile.h"
+#include "vfw/compressor_catalogue.h"
+#include "vfw/ffmpeg_ptr.h"
+
+namespace platform::vfw {
+
+struct EncoderSettings {
+  int width = 0;
+  int height = 0;        // negative: the images are stored top-down
+  AVRational timeBase{1, 30};
+  long quality = -1;     // 0..10000, -1 the compressor's default
+  int keyFrameEvery = 0; // 0: the encoder's default
+  int64_t bytesPerSecond = 0;  // 0: no data rate asked
+};
+
+class VideoEncoder {
+ public:
+  using PacketSink = std::function<HRESULT(AVPacket&)>;
+
+  static HRESULT open(const CompressorInfo& info, const EncoderSettings& settings,
+                      std::unique_ptr<VideoEncoder>& encoder);
+
+  const AVCodecContext& context() const { return *m_context; }
+  // Encodes one image as sample `sample`; every packet that comes out goes to sink.
+  HRESULT encode(const uint8_t* image, int64_t sample, const PacketSink& sink);
+  // Drains the packets the encoder still holds.
+  HRESULT flush(const PacketSink& sink);
+
+ private:
+  VideoEncoder() = default;
+  HRESULT configure(const CompressorInfo& info, const EncoderSettings& settings);
+  HRESULT drain(const PacketSink& sink);
+
+  CodecContextPtr m_context;
+  ScalerPtr m_scaler;
+  FramePtr m_frame;
+  PacketPtr m_packet;
+  int m_height = 0;
+  bool m_topDown = false;
+  int m_frameQuality = 0;  // lambda put on every frame; 0: none
+  bool m_flushed = false;
+};
+
+}  // namespace platform::vfw

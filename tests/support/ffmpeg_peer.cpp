@@ -1,0 +1,135 @@
+#include "support/ffmpeg_peer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "support/run_program.h"
+
+namespace duvo::test {
+
+DibImage makeDibImage(int width, int height) {
+  DibImage image;
+  image.width = width;
+  image.height = height;
+  image.bytes.assign(image.rowBytes() * height, 0);
+  return image;
+}
+
+bool runFfmpeg(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error", "-y"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const ProgramResult result = runProgram(argv);
+  if (result.exitCode != 0) std::cerr << "ffmpeg failed: " << result.err << "\n";
+  return result.exitCode == 0;
+}
+
+bool makeTestVideo(const std::string& path, int width, int height, int frames,
+                   const std::vector<std::string>& encodeArgs) {
+  std::vector<std::string> args = {
+      "-f", "lavfi", "-i",
+      // The source rounds odd sizes down, so it is made a little larger and cropped in RGB.
+      "testsrc2=size=" + std::to_string((width + 1) & ~1) + "x" + std::to_string((height + 1) & ~1) +
+          ":rate=30,format=rgb24,crop=" + std::to_string(width) + ":" + std::to_string(height) + ":0:0",
+      "-frames:v", std::to_string(frames)};
+  args.insert(args.end(), encodeArgs.begin(), encodeArgs.end());
+  args.push_back(path);
+  return runFfmpeg(args);
+}
+
+namespace {
+
+bool frameSize(const std::string& path, int& width, int& height) {
+  for (const ProbedStream& s : probeStreams(path)) {
+    if (s.codecType == "video") {
+      width = s.width;
+      height = s.height;
+      return width > 0 && height > 0;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<DibImage> decodeWithFfmpeg(const std::string& path) {
+  std::vector<DibImage> frames;
+  int width = 0, height = 0;
+  if (!frameSize(path, width, height)) return frames;
+  const ProgramResult result =
+      runProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map", "0:v:0", "-vsync",
+                  "passthrough", "-f", "rawvideo", "-pix_fmt", "bgr24", "-"});
+  if (result.exitCode != 0) {
+    std::cerr << "ffmpeg decode failed: " << result.err << "\n";
+    return frames;
+  }
+  const size_t packedRow = static_cast<size_t>(width) * 3;
+  const size_t frameBytes = packedRow * height;
+  for (size_t offset = 0; offset + frameBytes <= result.out.size(); offset += frameBytes) {
+    DibImage image = makeDibImage(width, height);
+    for (int y = 0; y < height; ++y)
+      std::memcpy(image.pixel(0, y), result.out.data() + offset + y * packedRow, packedRow);
+    frames.push_back(std::move(image));
+  }
+  return frames;
+}
+
+std::vector<ProbedStream> probeStreams(const std::string& path) {
+  std::vector<ProbedStream> streams;
+  const ProgramResult result = runProgram(
+      {"ffprobe", "-v", "error", "-show_entries",
+       "stream=codec_type,codec_name,codec_tag_string,r_frame_rate,width,height,nb_frames:"
+       "stream_tags=title",
+       "-of", "default=noprint_wrappers=0", path});
+  if (result.exitCode != 0) return streams;
+  std::istringstream lines(result.out);
+  std::string line;
+  ProbedStream current;
+  while (std::getline(lines, line)) {
+    if (line == "[STREAM]") {
+      current = ProbedStream{};
+    } else if (line == "[/STREAM]") {
+      streams.push_back(current);
+    } else {
+      const size_t eq = line.find('=');
+      if (eq == std::string::npos) continue;
+      const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+      if (key == "codec_type") current.codecType = value;
+      else if (key == "codec_name") current.codecName = value;
+      else if (key == "codec_tag_string") current.codecTag = value;
+      else if (key == "r_frame_rate") current.frameRate = value;
+      else if (key == "TAG:title") current.title = value;
+      else if (key == "width") current.width = std::atoi(value.c_str());
+      else if (key == "height") current.height = std::atoi(value.c_str());
+      else if (key == "nb_frames" && value != "N/A") current.frames = std::atol(value.c_str());
+    }
+  }
+  return streams;
+}
+
+bool readStoredFormat(const std::string& path, StoredFormat& format) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto u32 = [&](size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+  };
+  for (size_t at = bytes.find("strh"); at != std::string::npos; at = bytes.find("strh", at + 4)) {
+    if (at + 8 + 56 > bytes.size() || bytes.compare(at + 8, 4, "vids") != 0) continue;
+    format.handler = u32(at + 12);
+    const size_t strf = bytes.find("strf", at);
+    if (strf == std::string::npos || strf + 8 + 40 > bytes.size()) return false;
+    const size_t bih = strf + 8;
+    std::memcpy(&format.height, bytes.data() + bih + 8, 4);
+    std::memcpy(&format.bitCount, bytes.data() + bih + 14, 2);
+    format.compression = u32(bih + 16);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace duvo::test

@@ -1,0 +1,61 @@
+// The ffmpeg and ffprobe programs as an independent peer: they make fixture videos and check
+// what the service reads and writes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace duvo::test {
+
+// An image as a 24-bit bottom-up DIB holds it: rows padded to 4 bytes, bottom row first.
+struct DibImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> bytes;
+
+  size_t rowBytes() const { return ((static_cast<size_t>(width) * 3 + 3) / 4) * 4; }
+  // Pixel (x, y) counted from the top-left: blue, green, red.
+  const uint8_t* pixel(int x, int y) const { return &bytes[(height - 1 - y) * rowBytes() + x * 3]; }
+  uint8_t* pixel(int x, int y) { return &bytes[(height - 1 - y) * rowBytes() + x * 3]; }
+};
+
+DibImage makeDibImage(int width, int height);
+
+// Runs ffmpeg (quiet, overwriting) with the given arguments; true on success. Failures are
+// printed to standard error with ffmpeg's own message.
+bool runFfmpeg(const std::vector<std::string>& args);
+
+// A test video made by ffmpeg: `frames` frames of a moving test picture of width x height at 30
+// frames per second, encoded with `encodeArgs` (e.g. {"-c:v", "mjpeg"}) into the AVI at path.
+bool makeTestVideo(const std::string& path, int width, int height, int frames,
+                   const std::vector<std::string>& encodeArgs);
+
+// Every frame of the first video stream of path as ffmpeg decodes it to BGR24, in the order
+// it hands them out (no frame dropped or repeated by ffmpeg itself). Empty on failure.
+std::vector<DibImage> decodeWithFfmpeg(const std::string& path);
+
+// What ffprobe says about a file's streams.
+struct ProbedStream {
+  std::string codecType;    // "video", "audio"
+  std::string codecName;    // "mjpeg", "rawvideo"...
+  std::string codecTag;     // "MJPG", "[0][0][0][0]"
+  std::string frameRate;    // r_frame_rate, "30/1"
+  std::string title;        // the stream name
+  int width = 0;
+  int height = 0;
+  long frames = -1;         // nb_frames as stored, -1 when not given
+};
+std::vector<ProbedStream> probeStreams(const std::string& path);
+
+// The biCompression / biHeight / biBitCount of the first video stream's stored format, read
+// from the file's bytes (the strf chunk). false when there is none.
+struct StoredFormat {
+  uint32_t compression = 0;
+  int32_t height = 0;
+  uint16_t bitCount = 0;
+  uint32_t handler = 0;  // the stream header's fccHandler
+};
+bool readStoredFormat(const std::string& path, StoredFormat& format);
+
+}  // namespace duvo::test

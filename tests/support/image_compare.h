@@ -1,0 +1,14 @@
+// Comparing decoded images.
+#pragma once
+
+#include "support/ffmpeg_peer.h"
+
+namespace duvo::test {
+
+// Peak signal-to-noise ratio in dB over the pixels (not the row padding); 99 for equal images,
+// 0 for images of different sizes.
+double psnr(const DibImage& a, const DibImage& b);
+// True when every pixel is equal (the row padding is ignored).
+bool samePixels(const DibImage& a, const DibImage& b);
+
+}  // namespace duvo::test

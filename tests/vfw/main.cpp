@@ -1,0 +1,16 @@
+// The video services' tests run with a Qt application (the compressor chooser and DrawDib's
+// device contexts need one) on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "win/qt_bridge.h"
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // The application outlives main (it ends in an exit handler) and keeps a reference to argc.
+  static int applicationArgc = argc;
+  platform::win::ensureApplication(applicationArgc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
