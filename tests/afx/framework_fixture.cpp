@@ -1,0 +1,107 @@
+#include "framework_fixture.h"
+
+#include <QCoreApplication>
+#include <QToolBar>
+
+namespace afxtest {
+
+std::vector<std::string>& calls() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+namespace {
+CTestApp theTestApp;
+}
+
+CTestApp& testApp() { return theTestApp; }
+
+BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
+  ON_COMMAND(ID_VIEW_AND_APP, &CTestApp::OnViewAndApp)
+  ON_COMMAND(ID_FRAME_DECLINES, &CTestApp::OnFrameDeclines)
+  ON_COMMAND(ID_VIEW_DISABLES, &CTestApp::OnViewDisables)
+END_MESSAGE_MAP()
+
+int CTestDoc::s_live = 0;
+IMPLEMENT_DYNCREATE(CTestDoc, CDocument)
+BEGIN_MESSAGE_MAP(CTestDoc, CDocument)
+  ON_COMMAND(ID_DOC_AND_FRAME, &CTestDoc::OnDocAndFrame)
+END_MESSAGE_MAP()
+
+int CTestView::s_live = 0;
+bool CTestView::s_failCreate = false;
+IMPLEMENT_DYNCREATE(CTestView, CView)
+BEGIN_MESSAGE_MAP(CTestView, CView)
+  ON_WM_CREATE()
+  ON_COMMAND(ID_VIEW_AND_APP, &CTestView::OnViewAndApp)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_DISABLES, &CTestView::OnUpdateViewDisables)
+END_MESSAGE_MAP()
+
+int CTestView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+  if (s_failCreate) return -1;
+  return CView::OnCreate(lpCreateStruct);
+}
+
+void CTestView::OnDraw(CDC*) { ++m_nDraws; }
+
+int CTestFrame::s_live = 0;
+bool CTestFrame::s_withBar = false;
+IMPLEMENT_DYNCREATE(CTestFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(CTestFrame, CFrameWnd)
+  ON_WM_CREATE()
+  ON_COMMAND(ID_DOC_AND_FRAME, &CTestFrame::OnDocAndFrame)
+  ON_COMMAND_EX(ID_FRAME_DECLINES, &CTestFrame::OnFrameDeclines)
+  ON_COMMAND(ID_TEMPLATE_AND_FRAME, &CTestFrame::OnTemplateAndFrame)
+END_MESSAGE_MAP()
+
+int CTestFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+  if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
+  if (s_withBar) {
+    // A bar as a toolbar would be: a child window of the frame numbered as its toggle command.
+    auto* window = qobject_cast<QMainWindow*>(platform::win::widgetOf(m_hWnd));
+    auto* toolbar = new QToolBar(window);
+    window->addToolBar(toolbar);
+    platform::win::WindowSpec spec;
+    spec.parent = m_hWnd;
+    spec.id = AFX_IDW_TOOLBAR;
+    spec.style = WS_CHILD | WS_VISIBLE;
+    HWND hBar = platform::win::createWindowAround(toolbar, false, spec);
+    m_wndBar.Attach(hBar);
+    // Its last message reaches the framework, which lets the bar object go of the window.
+    SetWindowLongPtrA(hBar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc));
+  }
+  return 0;
+}
+
+BEGIN_MESSAGE_MAP(CTestTemplate, CSingleDocTemplate)
+  ON_COMMAND(ID_TEMPLATE_AND_FRAME, &CTestTemplate::OnTemplateAndFrame)
+END_MESSAGE_MAP()
+
+void FrameworkTest::SetUp() {
+  calls().clear();
+  platform::testing::resetModals();
+  platform::testing::clearFaults();
+  platform::testing::setModalScript(true);
+  CTestView::s_failCreate = false;
+  CTestFrame::s_withBar = false;
+  testApp().SetAppNameFromResources();
+}
+
+void FrameworkTest::TearDown() {
+  for (const std::string& error : platform::testing::scriptErrors()) ADD_FAILURE() << error;
+  EXPECT_EQ(platform::testing::pendingModalSteps(), 0u) << "scripted answers left unused";
+  platform::afx_testing::endApplication();
+  EXPECT_EQ(CTestDoc::s_live, 0) << "documents left";
+  EXPECT_EQ(CTestView::s_live, 0) << "views left";
+  EXPECT_EQ(CTestFrame::s_live, 0) << "frames left";
+  platform::testing::resetModals();
+  platform::testing::setModalScript(false);
+}
+
+CTestFrame* FrameworkTest::openNewDocument() {
+  if (testApp().GetDocTemplates().empty()) testApp().AddDocTemplate(new CTestTemplate);
+  testApp().OnFileNew();
+  return dynamic_cast<CTestFrame*>(testApp().m_pMainWnd);
+}
+
+}  // namespace afxtest

@@ -1,0 +1,15 @@
+// The framework's tests run on Qt's offscreen platform with resources of their own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "framework_fixture.h"
+#include "test_resources.h"
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ::testing::InitGoogleTest(&argc, argv);
+  platform::win::ensureApplication(argc, argv);
+  AfxRegisterResources(&afxtest::testResources());
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,147 @@
+// The open and save dialogs: filters, the default extension, the existence and overwrite checks.
+#include <QApplication>
+#include <QFileDialog>
+#include <filesystem>
+#include <fstream>
+
+#include "framework_fixture.h"
+#include "support/temp_dir.h"
+
+namespace afxtest {
+namespace {
+
+using platform::testing::cancelFile;
+using platform::testing::chooseFile;
+using platform::testing::closeMessageBox;
+using platform::testing::modalLog;
+using platform::testing::ModalStep;
+using platform::testing::queueModal;
+
+class FileDialogTest : public FrameworkTest {
+ protected:
+  duvo::test::TempDir m_dir{"duvo-filedlg"};
+  std::string existing() {
+    const std::string path = m_dir.file("existing.avi");
+    std::ofstream(path) << "x";
+    return path;
+  }
+};
+
+QFileDialog* openFileDialog() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible())
+      if (auto* d = qobject_cast<QFileDialog*>(w)) return d;
+  return nullptr;
+}
+
+TEST_F(FileDialogTest, OpenDialogShowsTheFilterAndGivesTheFullPath) {
+  const std::string path = existing();
+  QStringList filters;
+  ModalStep step = chooseFile(path);
+  step.during = [&] { filters = openFileDialog()->nameFilters(); };
+  queueModal(step);
+  CFileDialog dialog(TRUE, "avi", nullptr, OFN_HIDEREADONLY, "AVIムービーファイル(*.avi)|*.avi|");
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.GetPathName(), path.c_str());
+  EXPECT_EQ(dialog.GetFileName(), "existing.avi");
+  ASSERT_EQ(filters.size(), 1);
+  EXPECT_TRUE(filters[0].startsWith("AVIムービーファイル(*.avi)"));
+  EXPECT_TRUE(filters[0].endsWith("(*.avi)"));
+  ASSERT_EQ(modalLog().size(), 1u);
+  EXPECT_EQ(modalLog()[0].title, "Open");
+  EXPECT_EQ(modalLog()[0].text, "AVIムービーファイル(*.avi)|*.avi|");
+}
+
+TEST_F(FileDialogTest, DefaultExtensionIsAddedOnlyToANameWithoutOne) {
+  struct Row {
+    const char* typed;
+    const char* chosen;
+  };
+  const Row rows[] = {{"clip", "clip.avi"}, {"clip.mov", "clip.mov"}, {"clip.avi", "clip.avi"}};
+  for (const Row& row : rows) {
+    queueModal(chooseFile(m_dir.file(row.typed)));
+    CFileDialog dialog(FALSE, "avi", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "AVI|*.avi|");
+    ASSERT_EQ(dialog.DoModal(), IDOK) << row.typed;
+    EXPECT_EQ(dialog.GetPathName(), m_dir.file(row.chosen).c_str());
+  }
+}
+
+TEST_F(FileDialogTest, SaveAsksBeforeNamingAnExistingFileWhenTold) {
+  const std::string path = existing();
+  // "No" keeps the dialog open; the second choice with "Yes" is taken.
+  queueModal(chooseFile(path));
+  ModalStep no = closeMessageBox();
+  no.result = IDNO;
+  queueModal(no);
+  queueModal(chooseFile(path));
+  ModalStep yes = closeMessageBox();
+  yes.result = IDYES;
+  queueModal(yes);
+  CFileDialog asking(FALSE, "avi", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "AVI|*.avi|");
+  ASSERT_EQ(asking.DoModal(), IDOK);
+  EXPECT_EQ(asking.GetPathName(), path.c_str());
+  ASSERT_EQ(modalLog().size(), 3u);
+  EXPECT_EQ(modalLog()[1].kind, "MessageBox");
+  EXPECT_NE(modalLog()[1].text.find("existing.avi already exists."), std::string::npos);
+  EXPECT_TRUE(modalLog()[1].ownerDisabled);
+
+  platform::testing::resetModals();
+  queueModal(chooseFile(path));
+  CFileDialog silent(FALSE, "avi", nullptr, OFN_HIDEREADONLY, "AVI|*.avi|");
+  ASSERT_EQ(silent.DoModal(), IDOK);
+  EXPECT_EQ(modalLog().size(), 1u);
+}
+
+TEST_F(FileDialogTest, OpenWithFileMustExistRefusesAMissingFile) {
+  queueModal(chooseFile(m_dir.file("missing.avi")));
+  queueModal(closeMessageBox());
+  queueModal(cancelFile());
+  CFileDialog strict(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "All|*.*||");
+  EXPECT_EQ(strict.DoModal(), IDCANCEL);
+  EXPECT_TRUE(strict.GetPathName().IsEmpty());
+  ASSERT_EQ(modalLog().size(), 2u);
+  EXPECT_NE(modalLog()[1].text.find("missing.avi"), std::string::npos);
+
+  platform::testing::resetModals();
+  queueModal(chooseFile(m_dir.file("missing.avi")));
+  CFileDialog lenient(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "All|*.*||");
+  EXPECT_EQ(lenient.DoModal(), IDOK);
+}
+
+TEST_F(FileDialogTest, CancelAndTheCloseBoxChooseNothing) {
+  queueModal(cancelFile());
+  ModalStep closeBox;
+  closeBox.kind = "FileDialog";
+  closeBox.during = [] { openFileDialog()->close(); };
+  queueModal(closeBox);
+  for (int i = 0; i < 2; ++i) {
+    CFileDialog dialog(TRUE);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(dialog.GetPathName().IsEmpty());
+  }
+}
+
+TEST(FileErrorTest, CausesGiveTheFrameworksMessages) {
+  duvo::test::TempDir dir("duvo-file");
+  std::ofstream(dir.file("plain")) << "x";
+  struct Row {
+    std::string path;
+    const char* message;
+  };
+  const Row rows[] = {
+      {dir.file("absent"), "%1 was not found."},
+      {dir.file("plain") + "/below", "%1 contains an invalid path."},
+      {dir.path().string(), "Access to %1 was denied."},
+  };
+  for (const Row& row : rows) {
+    CFile file;
+    CFileException error;
+    EXPECT_FALSE(file.Open(row.path.c_str(), CFile::modeRead, &error));
+    std::string expected = row.message;
+    expected.replace(expected.find("%1"), 2, row.path);
+    EXPECT_EQ(error.GetErrorMessage(AFX_IDP_FAILED_TO_OPEN_DOC).str(), expected);
+  }
+}
+
+}  // namespace
+}  // namespace afxtest

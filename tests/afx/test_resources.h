@@ -1,0 +1,8 @@
+// The framework tests' resource table.
+#pragma once
+
+#include "afx/resource_table.h"
+
+namespace afxtest {
+const AfxResourceTable& testResources();
+}
