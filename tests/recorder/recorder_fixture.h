@@ -1,0 +1,61 @@
+// What the recorder's tests stand on: a real drawing window in the view's place, the view's own
+// hold on the AVIFile library, the modal script answering the chooser and the message boxes,
+// and a record in g_pRecorder as the record command leaves it. Every test ends by proving that
+// no stream, file, compressor, device context or library hold was left behind.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "recorder/AviRecorder.h"
+#include "support/ffmpeg_peer.h"
+#include "support/temp_dir.h"
+#include "win/test_window.h"
+#include "win/testing.h"
+
+namespace rectest {
+
+const char kErrorCaption[] = "エラー";
+
+uint32_t fourcc(const char (&code)[5]);
+
+class RecorderTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // BeginAviRecording on g_pRecorder with the chooser answered by `choice`, and the error box
+  // closed when one is expected (an unexpected box finds no answer: a script error).
+  HDC begin(const std::string& path, int width, int height, platform::testing::ModalStep choice,
+            bool answerErrorBox = false);
+  HDC beginUncompressed(const std::string& path, int width, int height);
+
+  // Puts `image` into the canvas as the view's copy would, then appends it.
+  BOOL writeImage(const duvo::test::DibImage& image);
+
+  // What the modals showed so far, of one kind.
+  std::vector<platform::testing::ModalRecord> modalsOf(const std::string& kind) const;
+
+  // Checks that one message box was shown as the recorder shows its errors.
+  void expectOneErrorBox(const std::string& text) const;
+
+  // Checks that the record holds nothing of a recording (it may hold a compressor choice).
+  void expectHoldsNoRecording() const;
+
+  CAviRecorder& recorder() { return *g_pRecorder; }
+  HWND window() const { return m_window->hwnd(); }
+  std::string file(const std::string& name) const { return m_dir.file(name); }
+
+  long m_initBefore = 0;
+  size_t m_gdiBefore = 0;
+  size_t m_gdiLeakAllowed = 0;  // device contexts a test's own failed release leaves behind
+
+ private:
+  duvo::test::TempDir m_dir{"duvo-recorder"};
+  std::unique_ptr<wintest::TestWindow> m_window;
+};
+
+}  // namespace rectest
