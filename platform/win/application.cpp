@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFont>
+#include <cstdlib>
 #include <memory>
 
 #include "win/qt_bridge.h"
@@ -10,6 +11,8 @@ QApplication& ensureApplication(int& argc, char** argv) {
   static std::unique_ptr<QApplication> app;
   if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
   app = std::make_unique<QApplication>(argc, argv);
+  // Ends the application before the exit handlers that its construction registered tear Qt down.
+  std::atexit([] { app.reset(); });
   // The application ends when the tool posts its quit message, not when a window closes.
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setFont([] {
