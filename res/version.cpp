@@ -4,7 +4,7 @@
 
 namespace res {
 
-const char kRightsNotice[] = "Copyright (C) TELVO. All rights reserved.";
+const char kRightsNotice[] = "Copyright (C) TELVO";
 const char kMakerAddress[] = "https://telvo.example/duvo/";
 
 void AddVersionInfo(AfxResourceTable& table) {
