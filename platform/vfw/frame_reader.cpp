@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "vfw/dib_format.h"
+#include "vfw/pixel_range.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -12,6 +13,9 @@ extern "C" {
 namespace platform::vfw {
 
 namespace {
+
+// Enough to cover the frames a decoder holds back, however many threads it runs.
+constexpr size_t kRecentPackets = 64;
 
 InputContextPtr openAviInput(const std::string& path) {
   AVFormatContext* raw = nullptr;
@@ -125,13 +129,15 @@ HRESULT FrameReader::read(LONG frame, uint8_t* dst) {
 
   if (m_hasCurrent && m_currentTs == wanted) return convert(*m_current, dst);
   if (m_hasCurrent && m_currentTs < wanted && m_hasNext && m_nextTs > wanted)
-    return convert(*m_current, dst);  // a dropped frame repeats the one before
+    return repeatsCurrent(wanted) ? convert(*m_current, dst) : AVIERR_FILEREAD;
 
   // Going on from here is no slower than seeking when no key frame lies between.
   const bool ahead = m_hasCurrent && m_currentTs < wanted;
-  if (ahead && !m_endOfInput && keyFrameAtOrBefore(frame) <= m_lastSentTs &&
-      decodeUntil(wanted) == Step::Found)
-    return convert(*m_current, dst);
+  if (ahead && !m_endOfInput && keyFrameAtOrBefore(frame) <= m_lastSentTs) {
+    const Step step = decodeUntil(wanted);
+    if (step == Step::Found) return convert(*m_current, dst);
+    if (step == Step::Undecodable) return AVIERR_FILEREAD;
+  }
   return seekAndDecode(wanted) == AVIERR_OK ? convert(*m_current, dst) : AVIERR_FILEREAD;
 }
 
@@ -143,6 +149,7 @@ HRESULT FrameReader::seekAndDecode(int64_t wanted) {
       case Step::Found:
         return AVIERR_OK;
       case Step::Failed:
+      case Step::Undecodable:
         return AVIERR_FILEREAD;
       case Step::Missed:
         // The frame is shown before the key frame it follows in the file (reordered frames):
@@ -160,6 +167,11 @@ int64_t FrameReader::keyFrameAtOrBefore(int64_t packetTs) const {
   return entry ? std::max<int64_t>(entry->timestamp, m_start) : m_start;
 }
 
+bool FrameReader::repeatsCurrent(int64_t wanted) const {
+  const int64_t packetTs = wanted - m_delay;
+  return std::find(m_recentPackets.begin(), m_recentPackets.end(), packetTs) == m_recentPackets.end();
+}
+
 bool FrameReader::seekToKeyFrameAtOrBefore(int64_t packetTs) {
   if (av_seek_frame(m_input.get(), m_stream->index, packetTs, AVSEEK_FLAG_BACKWARD) < 0 &&
       avformat_seek_file(m_input.get(), m_stream->index, INT64_MIN, packetTs, packetTs, 0) < 0)
@@ -168,6 +180,7 @@ bool FrameReader::seekToKeyFrameAtOrBefore(int64_t packetTs) {
   forgetFrames();
   m_endOfInput = false;
   m_lastSentTs = INT64_MIN;
+  m_recentPackets.clear();
   return true;
 }
 
@@ -187,10 +200,13 @@ FrameReader::Step FrameReader::decodeUntil(int64_t wanted) {
       const int64_t lastStored =
           entries > 0 ? avformat_index_get_entry(m_stream, entries - 1)->timestamp : INT64_MIN;
       if (m_hasCurrent && m_currentTs < wanted && wanted - m_delay <= lastStored)
-        return Step::Found;
+        return repeatsCurrent(wanted) ? Step::Found : Step::Undecodable;
       return Step::Failed;
     }
-    if (m_nextTs > wanted) return m_hasCurrent ? Step::Found : Step::Missed;
+    if (m_nextTs > wanted) {
+      if (!m_hasCurrent) return Step::Missed;
+      return m_currentTs == wanted || repeatsCurrent(wanted) ? Step::Found : Step::Undecodable;
+    }
     std::swap(m_current, m_next);
     m_currentTs = m_nextTs;
     m_hasCurrent = true;
@@ -224,6 +240,10 @@ bool FrameReader::decodeNext() {
     if (m_packet->stream_index == m_stream->index) {
       if (m_firstSentTs == INT64_MIN) m_firstSentTs = m_packet->dts;
       m_lastSentTs = m_packet->dts != AV_NOPTS_VALUE ? m_packet->dts : m_lastSentTs + 1;
+      if (m_packet->size > 0) {
+        m_recentPackets.push_back(m_lastSentTs);
+        if (m_recentPackets.size() > kRecentPackets) m_recentPackets.pop_front();
+      }
       // A packet the decoder refuses (damaged data) is skipped, as players do.
       avcodec_send_packet(decoder, m_packet.get());
     }
@@ -232,11 +252,17 @@ bool FrameReader::decodeNext() {
 }
 
 HRESULT FrameReader::convert(const AVFrame& frame, uint8_t* dst) {
-  SwsContext* scaler = sws_getCachedContext(
-      m_scaler.release(), frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
-      m_width, m_height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
-  m_scaler.reset(scaler);
-  if (!scaler) return AVIERR_BADFORMAT;
+  bool fullRange = frame.color_range == AVCOL_RANGE_JPEG;
+  const AVPixelFormat format = plainYuvFormat(static_cast<AVPixelFormat>(frame.format), fullRange);
+  const ScalerKey key{frame.width, frame.height, format, fullRange};
+  if (!m_scaler || !(key == m_scalerKey)) {
+    m_scaler.reset(sws_getContext(frame.width, frame.height, format, m_width, m_height,
+                                  AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!m_scaler) return AVIERR_BADFORMAT;
+    setScalerRanges(m_scaler.get(), fullRange, true);
+    m_scalerKey = key;
+  }
+  SwsContext* scaler = m_scaler.get();
   // Bottom-up: the destination starts at the last row and steps backwards.
   const int stride = static_cast<int>(bgr24RowBytes(m_width));
   uint8_t* planes[4] = {dst + static_cast<ptrdiff_t>(m_height - 1) * stride, nullptr, nullptr, nullptr};

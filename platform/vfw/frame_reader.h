@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -34,7 +35,7 @@ class FrameReader {
   HRESULT read(LONG frame, uint8_t* dst);
 
  private:
-  enum class Step { Found, Missed, Failed };
+  enum class Step { Found, Missed, Failed, Undecodable };
 
   FrameReader() = default;
   HRESULT openFile(const std::string& path, int videoNumber);
@@ -51,11 +52,23 @@ class FrameReader {
   bool decodeNext();
   void forgetFrames();
   int64_t keyFrameAtOrBefore(int64_t packetTs) const;
+  // Whether the frame between the current and the next one was stored with data: then its
+  // absence means it did not decode; else it is a dropped frame that repeats the one before.
+  bool repeatsCurrent(int64_t wanted) const;
   HRESULT convert(const AVFrame& frame, uint8_t* dst);
 
   InputContextPtr m_input;
   CodecContextPtr m_decoder;
-  ScalerPtr m_scaler;  // refreshed by sws_getCachedContext when a frame's format changes
+  // The converter to BGR24, made again when a frame's size or format changes.
+  struct ScalerKey {
+    int width = 0;
+    int height = 0;
+    AVPixelFormat format = AV_PIX_FMT_NONE;
+    bool fullRange = false;
+    bool operator==(const ScalerKey&) const = default;
+  };
+  ScalerPtr m_scaler;
+  ScalerKey m_scalerKey;
   PacketPtr m_packet;
   AVStream* m_stream = nullptr;
 
@@ -66,6 +79,7 @@ class FrameReader {
   int64_t m_delay = 0;          // frame timestamp minus packet timestamp of the same frame
   int64_t m_lastSentTs = INT64_MIN;  // packet timestamp of the last packet given to the decoder
   int64_t m_firstSentTs = INT64_MIN; // packet timestamp of the first packet read at all
+  std::deque<int64_t> m_recentPackets;  // packet timestamps lately given to the decoder
   bool m_endOfInput = false;    // the demuxer is exhausted and the decoder drained
 
   FramePtr m_current;           // the latest decoded frame at or before the wanted one

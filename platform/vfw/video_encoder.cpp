@@ -6,6 +6,7 @@
 #include <string>
 
 #include "vfw/dib_format.h"
+#include "vfw/pixel_range.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -95,9 +96,12 @@ HRESULT VideoEncoder::configure(const CompressorInfo& info, const EncoderSetting
   m_frame->width = c.width;
   m_frame->height = c.height;
   if (av_frame_get_buffer(m_frame.get(), 0) < 0) return AVIERR_MEMORY;
-  m_scaler.reset(sws_getContext(width, m_height, AV_PIX_FMT_BGR24, width, m_height, c.pix_fmt,
+  bool fullRange = false;
+  const AVPixelFormat target = plainYuvFormat(c.pix_fmt, fullRange);
+  m_scaler.reset(sws_getContext(width, m_height, AV_PIX_FMT_BGR24, width, m_height, target,
                                 SWS_BICUBIC, nullptr, nullptr, nullptr));
   if (!m_scaler) return AVIERR_COMPRESSOR;
+  setScalerRanges(m_scaler.get(), true, fullRange);
   return AVIERR_OK;
 }
 

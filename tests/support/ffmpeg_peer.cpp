@@ -110,6 +110,18 @@ std::vector<ProbedStream> probeStreams(const std::string& path) {
   return streams;
 }
 
+std::vector<bool> keyFrameFlags(const std::string& path) {
+  std::vector<bool> flags;
+  const ProgramResult result = runProgram({"ffprobe", "-v", "error", "-select_streams", "v:0",
+                                           "-show_entries", "packet=flags", "-of", "csv=p=0", path});
+  if (result.exitCode != 0) return flags;
+  std::istringstream lines(result.out);
+  std::string line;
+  while (std::getline(lines, line))
+    if (!line.empty()) flags.push_back(line[0] == 'K');
+  return flags;
+}
+
 bool readStoredFormat(const std::string& path, StoredFormat& format) {
   std::ifstream in(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

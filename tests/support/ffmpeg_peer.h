@@ -48,6 +48,10 @@ struct ProbedStream {
 };
 std::vector<ProbedStream> probeStreams(const std::string& path);
 
+// For each stored packet of the first video stream, in order: whether ffprobe sees it as a key
+// frame. Empty on failure.
+std::vector<bool> keyFrameFlags(const std::string& path);
+
 // The biCompression / biHeight / biBitCount of the first video stream's stored format, read
 // from the file's bytes (the strf chunk). false when there is none.
 struct StoredFormat {

@@ -32,7 +32,9 @@ class SourceRead : public ::testing::TestWithParam<std::string> {
     ASSERT_NE(m_stream, nullptr);
   }
   void TearDown() override {
-    if (m_stream) EXPECT_EQ(AVIStreamRelease(m_stream), 0u);
+    if (m_stream) {
+      EXPECT_EQ(AVIStreamRelease(m_stream), 0u);
+    }
     AVIFileExit();
     EXPECT_EQ(platform::testing::openAviStreamCount(), 0u);
   }
