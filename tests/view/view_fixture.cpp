@@ -1,0 +1,130 @@
+#include "view_fixture.h"
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+
+#include "afx/testing.h"
+#include "app/Duvo.h"
+#include "support/avi_builder.h"
+#include "vfw/vfw_testing.h"
+#include "win/testing.h"
+
+namespace pt = platform::testing;
+
+namespace viewtest {
+
+namespace {
+const uint8_t kSourceTag[3] = {0, 60, 180};
+const uint8_t kRed = 0x5A;
+}  // namespace
+
+FrameId identify(uint8_t blue, uint8_t green, uint8_t red) {
+  FrameId id;
+  if (red < kRed - 3 || red > kRed + 3) return id;
+  if (green > 40 && green < 80) id.source = 1;
+  if (green > 160 && green < 200) id.source = 2;
+  if (id.source) id.frame = blue;
+  return id;
+}
+
+FrameId identify(const duvo::test::DibImage& image) {
+  const uint8_t* p = image.pixel(image.width / 2, image.height / 2);
+  return identify(p[0], p[1], p[2]);
+}
+
+void ViewTest::SetUp() {
+  char pattern[] = "/tmp/duvo-view-XXXXXX";
+  m_dir = mkdtemp(pattern);
+  pt::resetModals();
+  pt::clearFaults();
+  pt::setModalScript(true);
+  pt::setManualClock(true);
+  platform::afx_testing::setCommandLine({"duvo"});
+  theApp.SetAppNameFromResources();
+  ASSERT_TRUE(theApp.InitInstance());
+  ASSERT_NE(view(), nullptr);
+  pt::deliverPendingPaints();
+}
+
+void ViewTest::TearDown() {
+  for (const std::string& error : pt::scriptErrors()) ADD_FAILURE() << error;
+  EXPECT_EQ(pt::pendingModalSteps(), 0u) << "scripted answers left unused";
+  platform::afx_testing::endApplication();
+  // The view gave back every stream and its library use with its window.
+  EXPECT_EQ(pt::openAviStreamCount(), 0u);
+  EXPECT_EQ(pt::aviFileInitCount(), 0);
+  pt::resetModals();
+  pt::clearFaults();
+  pt::setModalScript(false);
+  pt::setManualClock(false);
+  std::filesystem::remove_all(m_dir);
+}
+
+std::string ViewTest::makeSource(const std::string& name, int source, int frames, int start,
+                                 int width, int height) {
+  duvo::test::AviLayout layout;
+  layout.width = width;
+  layout.height = height;
+  layout.start = static_cast<uint32_t>(start);
+  const size_t rowBytes = ((static_cast<size_t>(width) * 3 + 3) / 4) * 4;
+  const uint32_t imageSize = static_cast<uint32_t>(rowBytes * height);
+  layout.format = duvo::test::bitmapFormat(width, height, 24, 0, imageSize);
+  for (int f = 0; f < frames; ++f) {
+    duvo::test::AviChunk chunk;
+    chunk.data.assign(imageSize, 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        uint8_t* p = &chunk.data[y * rowBytes + x * 3];
+        p[0] = static_cast<uint8_t>(start + f);
+        p[1] = kSourceTag[source];
+        p[2] = kRed;
+      }
+    layout.frames.push_back(std::move(chunk));
+  }
+  const std::string path = tempPath(name);
+  EXPECT_TRUE(duvo::test::writeAvi(path, layout));
+  return path;
+}
+
+CDuvoView* ViewTest::view() const {
+  auto* frame = dynamic_cast<CFrameWnd*>(theApp.m_pMainWnd);
+  return frame ? dynamic_cast<CDuvoView*>(frame->GetActiveView()) : nullptr;
+}
+
+void ViewTest::command(UINT id) {
+  ::SendMessageA(theApp.m_pMainWnd->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+void ViewTest::loadFirst(const std::string& path) {
+  pt::queueModal(pt::chooseFile(path));
+  command(ID_FILE_LOAD_FIRST);
+}
+
+void ViewTest::loadSecond(const std::string& path) {
+  pt::queueModal(pt::chooseFile(path));
+  command(ID_FILE_LOAD_SECOND);
+}
+
+COLORREF ViewTest::pixel(int x, int y) const {
+  HDC dc = ::GetDC(viewWindow());
+  const COLORREF color = ::GetPixel(dc, x, y);
+  ::ReleaseDC(viewWindow(), dc);
+  return color;
+}
+
+FrameId ViewTest::shownFrame() const {
+  const COLORREF c = pixel(5, 5);
+  return identify(GetBValue(c), GetGValue(c), GetRValue(c));
+}
+
+std::vector<std::string> ViewTest::messages() const {
+  std::vector<std::string> texts;
+  for (const auto& record : pt::modalLog())
+    if (record.kind == "MessageBox") texts.push_back(record.text);
+  return texts;
+}
+
+bool ViewTest::hasPendingPaint() const { return GetUpdateRect(viewWindow(), nullptr, FALSE); }
+
+}  // namespace viewtest
