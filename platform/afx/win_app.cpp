@@ -240,11 +240,16 @@ int AfxWinMain(int argc, char** argv) {
   CWinApp* pApp = AfxGetApp();
   if (!pApp) return 1;
   pApp->SetAppNameFromResources();
+  int exitCode = 0;
   if (!pApp->InitApplication() || !pApp->InitInstance()) {
     if (pApp->m_pMainWnd) pApp->m_pMainWnd->DestroyWindow();
-    const int exitCode = pApp->ExitInstance();
+    exitCode = pApp->ExitInstance();
     // A failed start-up that chose no exit code of its own is a failure.
-    return pApp->m_nExitCodeRequested ? exitCode : 1;
+    if (!pApp->m_nExitCodeRequested) exitCode = 1;
+  } else {
+    exitCode = pApp->Run();
   }
-  return pApp->Run();
+  // Qt ends while main is still running, before the exit handlers tear down what it uses.
+  platform::win::endApplication();
+  return exitCode;
 }

@@ -7,8 +7,20 @@
 
 namespace platform::win {
 
-QApplication& ensureApplication(int& argc, char** argv) {
+namespace {
+std::unique_ptr<QApplication>& application() {
   static std::unique_ptr<QApplication> app;
+  return app;
+}
+}  // namespace
+
+void endApplication() {
+  // Only the object made here; Qt's globals first used after it are still alive now.
+  if (application()) application().reset();
+}
+
+QApplication& ensureApplication(int& argc, char** argv) {
+  static std::unique_ptr<QApplication>& app = application();
   if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
   app = std::make_unique<QApplication>(argc, argv);
   // Ends the application before the exit handlers that its construction registered tear Qt down.

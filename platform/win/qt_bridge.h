@@ -17,6 +17,10 @@ namespace platform::win {
 // Creates the application object once (with the given arguments), configured for this layer.
 QApplication& ensureApplication(int& argc, char** argv);
 QApplication& ensureApplication();
+// Destroys the application object made by ensureApplication, if any. Call it before main
+// returns: Qt's own globals that were first used after the application was made are destroyed
+// before exit handlers run, and tearing the application down after them crashes.
+void endApplication();
 
 struct WindowSpec {
   WNDPROC proc = nullptr;

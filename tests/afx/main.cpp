@@ -11,5 +11,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   platform::win::ensureApplication(argc, argv);
   AfxRegisterResources(&afxtest::testResources());
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  platform::win::endApplication();
+  return result;
 }
