@@ -58,6 +58,9 @@ HRESULT AviOutput::write(AVPacket& packet, AVRational timeBase) {
   av_packet_rescale_ts(&packet, timeBase, m_context->streams[packet.stream_index]->time_base);
   // Not interleaved: the muxer takes the caller's bytes without copying them.
   if (av_write_frame(m_context.get(), &packet) < 0) return AVIERR_FILEWRITE;
+  // Each frame goes to the file at once, so that a full disk is reported by the write that
+  // met it and the frames before it are on disk.
+  avio_flush(m_context->pb);
   if (m_context->pb->error < 0) return AVIERR_FILEWRITE;
   return AVIERR_OK;
 }

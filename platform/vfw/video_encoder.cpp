@@ -98,8 +98,10 @@ HRESULT VideoEncoder::configure(const CompressorInfo& info, const EncoderSetting
   if (av_frame_get_buffer(m_frame.get(), 0) < 0) return AVIERR_MEMORY;
   bool fullRange = false;
   const AVPixelFormat target = plainYuvFormat(c.pix_fmt, fullRange);
+  // Accurate rounding keeps libswscale off its shortcut from BGR to 4:2:0, which ignores the
+  // full range that Motion JPEG needs.
   m_scaler.reset(sws_getContext(width, m_height, AV_PIX_FMT_BGR24, width, m_height, target,
-                                SWS_BICUBIC, nullptr, nullptr, nullptr));
+                                SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
   if (!m_scaler) return AVIERR_COMPRESSOR;
   setScalerRanges(m_scaler.get(), true, fullRange);
   return AVIERR_OK;
