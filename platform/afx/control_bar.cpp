@@ -14,3 +14,13 @@ BOOL CControlBar::IsVisible() const {
 void CControlBar::ShowBar(BOOL bShow) {
   if (QWidget* widget = platform::win::widgetOf(m_hWnd)) widget->setVisible(bShow != FALSE);
 }
+
+BOOL CControlBar::CreateAround(QWidget* pWidget, CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
+  platform::win::WindowSpec spec;
+  spec.proc = &AfxWndProc;
+  spec.style = dwStyle | WS_CHILD;
+  spec.parent = pParentWnd ? pParentWnd->m_hWnd : nullptr;
+  spec.id = static_cast<int>(nID);
+  PrepareCreation();
+  return FinishCreation(platform::win::createWindowAround(pWidget, false, spec));
+}

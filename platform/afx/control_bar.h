@@ -4,6 +4,8 @@
 
 #include "afx/wnd.h"
 
+class QWidget;
+
 class CControlBar : public CWnd {
   DECLARE_DYNAMIC(CControlBar)
  public:
@@ -12,4 +14,9 @@ class CControlBar : public CWnd {
   // Shown in its frame (a hidden frame does not hide its bars here).
   virtual BOOL IsVisible() const;
   virtual void ShowBar(BOOL bShow);
+
+ protected:
+  // Makes the bar's window around its widget (already placed in the frame's main window) as
+  // child nID of pParentWnd; the bar's messages reach its message map.
+  BOOL CreateAround(QWidget* pWidget, CWnd* pParentWnd, DWORD dwStyle, UINT nID);
 };

@@ -62,6 +62,9 @@ void addItems(QMenu* menu, const std::vector<AfxMenuItem>& items, const CommandS
       QAction* action = menu->addAction(QString::fromStdString(item.text));
       const UINT id = item.id;
       action->setProperty(kCommandProperty, id);
+      // The command's prompt: its string up to the line feed, shown while the item is highlighted.
+      if (const std::string* prompt = AfxFindString(id))
+        action->setStatusTip(QString::fromStdString(prompt->substr(0, prompt->find('\n'))));
       QObject::connect(action, &QAction::triggered, action, [sink, id] { sink(id, false); });
     }
   }

@@ -81,6 +81,8 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
   QMainWindow* window = afx::createFrameWidget(
       nIDResource,
       [this](UINT nID, bool fromKey) {
+        // A frame disabled by an open modal takes no commands, as it takes no input.
+        if (!IsWindowEnabled()) return;
         if (fromKey)
           OnAccelerator(nID);
         else

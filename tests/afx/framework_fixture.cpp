@@ -56,21 +56,15 @@ END_MESSAGE_MAP()
 
 int CTestFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
-  if (s_withBar) {
-    // A bar as a toolbar would be: a child window of the frame numbered as its toggle command.
-    auto* window = qobject_cast<QMainWindow*>(platform::win::widgetOf(m_hWnd));
-    auto* toolbar = new QToolBar(window);
-    window->addToolBar(toolbar);
-    platform::win::WindowSpec spec;
-    spec.parent = m_hWnd;
-    spec.id = AFX_IDW_TOOLBAR;
-    spec.style = WS_CHILD | WS_VISIBLE;
-    HWND hBar = platform::win::createWindowAround(toolbar, false, spec);
-    m_wndBar.Attach(hBar);
-    // Its last message reaches the framework, which lets the bar object go of the window.
-    SetWindowLongPtrA(hBar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc));
-  }
+  if (s_withBar && !m_wndBar.Create(this, AFX_IDW_TOOLBAR)) return -1;
   return 0;
+}
+
+BOOL CTestBar::Create(CWnd* pParentWnd, UINT nID) {
+  auto* window = qobject_cast<QMainWindow*>(platform::win::widgetOf(pParentWnd->m_hWnd));
+  auto* toolbar = new QToolBar(window);
+  window->addToolBar(toolbar);
+  return CreateAround(toolbar, pParentWnd, WS_VISIBLE, nID);
 }
 
 BEGIN_MESSAGE_MAP(CTestTemplate, CSingleDocTemplate)

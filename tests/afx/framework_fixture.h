@@ -71,6 +71,12 @@ class CTestView : public CView {
   DECLARE_MESSAGE_MAP()
 };
 
+// A bar around a Qt toolbar, as a toolbar class would make it.
+class CTestBar : public CControlBar {
+ public:
+  BOOL Create(CWnd* pParentWnd, UINT nID);
+};
+
 // A frame that can carry a toolbar-like control bar under the toolbar's number.
 class CTestFrame : public CFrameWnd {
   DECLARE_DYNCREATE(CTestFrame)
@@ -79,7 +85,7 @@ class CTestFrame : public CFrameWnd {
   static bool s_withBar;
   CTestFrame() { ++s_live; }
   ~CTestFrame() override { --s_live; }
-  CControlBar m_wndBar;
+  CTestBar m_wndBar;
 
  protected:
   int OnCreate(LPCREATESTRUCT lpCreateStruct);

@@ -58,6 +58,9 @@ TEST_F(StartUpTest, MenuBarHasTheFourJapaneseMenusWithMnemonics) {
       EXPECT_FALSE(items[i]->isChecked());
     }
   }
+  // Each item's prompt is its command string up to the line feed; Exit's string has none.
+  EXPECT_EQ(bar[0]->actions()[0]->statusTip().toStdString(), "新規にファイルを作成");
+  EXPECT_EQ(bar[0]->actions()[5]->statusTip().toStdString(), "アプリケーションを終了し、ファイルの保存を指示\\終了");
   // Alt+S opens Settings although its title mixes a full-width and an ASCII parenthesis.
   EXPECT_EQ(QKeySequence::mnemonic(bar[1]->title()), QKeySequence(Qt::ALT | Qt::Key_S));
   EXPECT_EQ(QKeySequence::mnemonic(bar[0]->title()), QKeySequence(Qt::ALT | Qt::Key_F));
