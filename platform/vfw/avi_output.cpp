@@ -1,5 +1,7 @@
 #include "vfw/avi_output.h"
 
+#include "vfw/avi_library.h"
+
 namespace platform::vfw {
 
 namespace {
@@ -14,6 +16,7 @@ void AviOutput::OutputContextDeleter::operator()(AVFormatContext* c) const {
 size_t AviOutput::liveCount() { return g_liveOutputs; }
 
 HRESULT AviOutput::create(const std::string& path, std::shared_ptr<AviOutput>& output) {
+  quietFfmpegLogs();
   output.reset();
   AVFormatContext* raw = nullptr;
   if (avformat_alloc_output_context2(&raw, nullptr, "avi", path.c_str()) < 0 || !raw)

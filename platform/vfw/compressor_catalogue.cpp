@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 
+#include "vfw/avi_library.h"
 #include "vfw/ffmpeg_ptr.h"
 
 namespace platform::vfw {
@@ -41,6 +42,7 @@ bool sameCode(uint32_t a, uint32_t b) {
 
 // Whether the encoder opens for this size: the one sure test of what it takes.
 bool encoderOpens(const CompressorInfo& info, int width, int height) {
+  quietFfmpegLogs();
   const AVCodec* codec = avcodec_find_encoder_by_name(info.encoder);
   if (!codec) return false;
   CodecContextPtr context(avcodec_alloc_context3(codec));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "vfw/avi_library.h"
 #include "vfw/dib_format.h"
 #include "vfw/pixel_range.h"
 
@@ -45,6 +46,7 @@ HRESULT FrameReader::open(const std::string& path, int videoNumber,
 }
 
 HRESULT FrameReader::openFile(const std::string& path, int videoNumber) {
+  quietFfmpegLogs();
   m_input = openAviInput(path);
   if (!m_input) return AVIERR_FILEOPEN;
   m_stream = nthVideoStream(*m_input, videoNumber);

@@ -110,16 +110,31 @@ std::vector<ProbedStream> probeStreams(const std::string& path) {
   return streams;
 }
 
-std::vector<bool> keyFrameFlags(const std::string& path) {
-  std::vector<bool> flags;
+std::vector<StoredPacket> storedPackets(const std::string& path) {
+  std::vector<StoredPacket> packets;
   const ProgramResult result = runProgram({"ffprobe", "-v", "error", "-select_streams", "v:0",
-                                           "-show_entries", "packet=flags", "-of", "csv=p=0", path});
-  if (result.exitCode != 0) return flags;
+                                           "-show_entries", "packet=flags,size", "-of", "csv=p=0", path});
+  if (result.exitCode != 0) return packets;
   std::istringstream lines(result.out);
   std::string line;
-  while (std::getline(lines, line))
-    if (!line.empty()) flags.push_back(line[0] == 'K');
+  while (std::getline(lines, line)) {
+    const size_t comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    packets.push_back({line.compare(comma + 1, 1, "K") == 0, std::atol(line.substr(0, comma).c_str())});
+  }
+  return packets;
+}
+
+std::vector<bool> keyFrameFlags(const std::string& path) {
+  std::vector<bool> flags;
+  for (const StoredPacket& p : storedPackets(path)) flags.push_back(p.key);
   return flags;
+}
+
+long storedBytes(const std::string& path) {
+  long bytes = 0;
+  for (const StoredPacket& p : storedPackets(path)) bytes += p.size;
+  return bytes;
 }
 
 bool readStoredFormat(const std::string& path, StoredFormat& format) {

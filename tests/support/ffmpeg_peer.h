@@ -48,9 +48,14 @@ struct ProbedStream {
 };
 std::vector<ProbedStream> probeStreams(const std::string& path);
 
-// For each stored packet of the first video stream, in order: whether ffprobe sees it as a key
-// frame. Empty on failure.
+// The stored packets of the first video stream, in order, as ffprobe sees them. Empty on failure.
+struct StoredPacket {
+  bool key = false;
+  long size = 0;
+};
+std::vector<StoredPacket> storedPackets(const std::string& path);
 std::vector<bool> keyFrameFlags(const std::string& path);
+long storedBytes(const std::string& path);  // the packets' sizes added up
 
 // The biCompression / biHeight / biBitCount of the first video stream's stored format, read
 // from the file's bytes (the strf chunk). false when there is none.

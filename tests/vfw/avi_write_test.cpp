@@ -4,12 +4,14 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 
 #include "movie_writer.h"
 #include "support/image_compare.h"
+#include "support/test_images.h"
 #include "support/temp_dir.h"
 #include "vfw/vfw.h"
 #include "vfw/vfw_testing.h"
@@ -120,6 +122,60 @@ INSTANTIATE_TEST_SUITE_P(
                       CompressorCase{"cvid", "cvid", "cinepak", 32},
                       CompressorCase{"MSVC", "MSVC", "msvideo1", 28}),
     caseName);
+
+// Quality, key frames and data rate as chosen in the chooser reach the encoder.
+TEST_F(WriteTest, ChosenSettingsReachTheEncoder) {
+  const std::vector<DibImage> detailed = patternImages(160, 120, 12);
+  // Grey, so that what is lost to colour subsampling does not hide what the quality changes.
+  std::vector<DibImage> grey = detailed;
+  for (DibImage& image : grey)
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        uint8_t* p = image.pixel(x, y);
+        p[0] = p[2] = p[1];
+      }
+  // A small square moving over a still background: no frame looks like a new scene.
+  std::vector<DibImage> calm;
+  for (int i = 0; i < 12; ++i) {
+    calm.push_back(smoothImage(160, 120, 0));
+    for (int y = 40; y < 56; ++y)
+      for (int x = 10 + 4 * i; x < 26 + 4 * i; ++x) std::fill_n(calm.back().pixel(x, y), 3, 250);
+  }
+  auto write = [&](const char* name, const std::vector<DibImage>& images, MovieOptions options) {
+    const std::string path = m_dir.file(name);
+    EXPECT_TRUE(writeMovie(path, images, options)) << name;
+    return path;
+  };
+  // A key frame at least every `every` frames: the encoder may add more (on a change of scene).
+  auto keyFrameEvery = [](const std::vector<bool>& flags, size_t every) {
+    if (flags.size() != 12) return false;
+    for (size_t i = 0; i < flags.size(); i += every)
+      if (!flags[i]) return false;
+    return true;
+  };
+
+  for (const char* c : {"MJPG", "FMP4", "H264"}) {
+    SCOPED_TRACE(c);
+    EXPECT_GT(storedBytes(write("fine.avi", detailed, MovieOptions{code(c), 9500})),
+              3 * storedBytes(write("coarse.avi", detailed, MovieOptions{code(c), 500})) / 2);
+    const std::vector<DibImage> fine = decodeWithFfmpeg(write("fine.avi", grey, MovieOptions{code(c), 9500}));
+    const std::vector<DibImage> coarse = decodeWithFfmpeg(write("coarse.avi", grey, MovieOptions{code(c), 500}));
+    ASSERT_EQ(fine.size(), 12u);
+    ASSERT_EQ(coarse.size(), 12u);
+    EXPECT_GT(psnr(fine[6], grey[6]), psnr(coarse[6], grey[6]) + 3);
+  }
+  for (const char* c : {"FMP4", "H264"}) {
+    SCOPED_TRACE(c);
+    EXPECT_TRUE(keyFrameEvery(keyFrameFlags(write("keys.avi", calm, MovieOptions{code(c), -1, 4})), 4));
+    EXPECT_TRUE(keyFrameEvery(keyFrameFlags(write("keys.avi", calm, MovieOptions{code(c), -1, 5})), 5));
+    // Left to the encoder, key frames are rarer.
+    EXPECT_FALSE(keyFrameEvery(keyFrameFlags(write("keys.avi", calm, MovieOptions{code(c)})), 4));
+    EXPECT_GT(storedBytes(write("fast.avi", detailed, MovieOptions{code(c), -1, 0, 2000})),
+              2 * storedBytes(write("slow.avi", detailed, MovieOptions{code(c), -1, 0, 4})));
+  }
+  // Motion JPEG keeps every frame a key frame whatever is asked.
+  EXPECT_EQ(keyFrameFlags(write("mjpg.avi", calm, MovieOptions{code("MJPG"), -1, 4})), std::vector<bool>(12, true));
+}
 
 // "DIB " keeps the canvas as it is: uncompressed, positive height (bottom-up), rows padded.
 TEST_F(WriteTest, UncompressedIsStoredBottomUp) {
