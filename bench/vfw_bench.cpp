@@ -1,0 +1,126 @@
+// Throughput of the video services at 1920 x 1080: reading Motion JPEG frames in order, and
+// writing them uncompressed ("DIB ") and as Motion JPEG. bench/compare.sh runs the ffmpeg
+// program on the same work for comparison.
+//
+// The source file is $DUVO_BENCH_SOURCE (a 1920 x 1080 Motion JPEG AVI); outputs go to
+// $DUVO_BENCH_OUTPUT_DIR (default /tmp).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "vfw/vfw.h"
+
+namespace {
+
+std::string sourcePath() {
+  const char* path = std::getenv("DUVO_BENCH_SOURCE");
+  return path ? path : "";
+}
+
+std::string outputPath(const char* name) {
+  const char* dir = std::getenv("DUVO_BENCH_OUTPUT_DIR");
+  return std::string(dir ? dir : "/tmp") + "/" + name;
+}
+
+struct Source {
+  PAVISTREAM stream = nullptr;
+  BITMAPINFOHEADER format{};
+  bool open(benchmark::State& state) {
+    if (AVIStreamOpenFromFileA(&stream, sourcePath().c_str(), streamtypeVIDEO, 0, OF_READ, nullptr) != AVIERR_OK) {
+      state.SkipWithError("set DUVO_BENCH_SOURCE to a Motion JPEG AVI (bench/compare.sh makes one)");
+      return false;
+    }
+    LONG size = sizeof format;
+    AVIStreamReadFormat(stream, 0, &format, &size);
+    return true;
+  }
+  ~Source() {
+    if (stream) AVIStreamRelease(stream);
+  }
+};
+
+// The source's frames decoded once, as the recorder's canvas would hold them.
+const std::vector<std::vector<uint8_t>>& canvasImages(benchmark::State& state) {
+  static std::vector<std::vector<uint8_t>> images;
+  if (!images.empty()) return images;
+  Source source;
+  if (!source.open(state)) return images;
+  for (LONG f = 0; f < AVIStreamLength(source.stream); ++f) {
+    images.emplace_back(source.format.biSizeImage);
+    AVIStreamRead(source.stream, f, 1, images.back().data(), static_cast<LONG>(images.back().size()), nullptr, nullptr);
+  }
+  return images;
+}
+
+void BM_ReadInOrder(benchmark::State& state) {
+  Source source;
+  if (!source.open(state)) return;
+  const LONG length = AVIStreamLength(source.stream);
+  std::vector<uint8_t> buffer(source.format.biSizeImage);
+  int64_t frames = 0;
+  for (auto _ : state) {
+    for (LONG f = 0; f < length; ++f) {
+      if (AVIStreamRead(source.stream, f, 1, buffer.data(), static_cast<LONG>(buffer.size()), nullptr, nullptr)) {
+        state.SkipWithError("read failed");
+        return;
+      }
+    }
+    frames += length;
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+
+void writeMovie(benchmark::State& state, DWORD handler, const char* name) {
+  const auto& images = canvasImages(state);
+  if (images.empty()) return;
+  Source source;
+  if (!source.open(state)) return;
+  const BITMAPINFOHEADER format = source.format;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    PAVIFILE file = nullptr;
+    PAVISTREAM stream = nullptr, compressed = nullptr;
+    AVISTREAMINFOA info{};
+    info.fccType = streamtypeVIDEO;
+    info.fccHandler = handler;
+    info.dwScale = 1;
+    info.dwRate = 30;
+    info.rcFrame = RECT{0, 0, format.biWidth, format.biHeight};
+    std::strcpy(info.szName, "VIDEO");
+    AVICOMPRESSOPTIONS options{};
+    options.fccType = streamtypeVIDEO;
+    options.fccHandler = handler;
+    options.dwQuality = static_cast<DWORD>(ICQUALITY_DEFAULT);
+    bool ok = AVIFileOpenA(&file, outputPath(name).c_str(), OF_WRITE | OF_CREATE, nullptr) == AVIERR_OK &&
+              AVIFileCreateStreamA(file, &stream, &info) == AVIERR_OK &&
+              AVIMakeCompressedStream(&compressed, stream, &options, nullptr) == AVIERR_OK &&
+              AVIStreamSetFormat(compressed, 0, const_cast<BITMAPINFOHEADER*>(&format), sizeof format) == AVIERR_OK;
+    for (size_t i = 0; ok && i < images.size(); ++i)
+      ok = AVIStreamWrite(compressed, static_cast<LONG>(i), 1, const_cast<uint8_t*>(images[i].data()),
+                          static_cast<LONG>(images[i].size()), AVIIF_KEYFRAME, nullptr, nullptr) == AVIERR_OK;
+    // Finishing the file (flushing the encoder, the index) is part of the work.
+    if (compressed) AVIStreamRelease(compressed);
+    if (stream) AVIStreamRelease(stream);
+    if (file) AVIFileRelease(file);
+    if (!ok) {
+      state.SkipWithError("write failed");
+      return;
+    }
+    frames += static_cast<int64_t>(images.size());
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+
+void BM_WriteUncompressed(benchmark::State& state) { writeMovie(state, mmioFOURCC('D', 'I', 'B', ' '), "bench_dib.avi"); }
+void BM_WriteMotionJpeg(benchmark::State& state) { writeMovie(state, mmioFOURCC('M', 'J', 'P', 'G'), "bench_mjpg.avi"); }
+
+BENCHMARK(BM_ReadInOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteUncompressed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteMotionJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
