@@ -6,13 +6,14 @@ namespace platform::win {
 
 PixelPlane planeOfImage(QImage& image) {
   PixelPlane plane;
-  if (image.isNull() || image.format() != QImage::Format_RGB32) return plane;
+  const bool rgb32 = image.format() == QImage::Format_RGB32;
+  if (image.isNull() || (!rgb32 && image.format() != QImage::Format_BGR888)) return plane;
   plane.top = image.bits();
   plane.width = image.width();
   plane.height = image.height();
-  plane.bytesPerPixel = 4;
+  plane.bytesPerPixel = rgb32 ? 4 : 3;
   plane.stride = image.bytesPerLine();
-  plane.opaqueAlpha = true;
+  plane.opaqueAlpha = rgb32;
   return plane;
 }
 

@@ -13,7 +13,7 @@ struct PixelPlane {
   uint8_t* top = nullptr;   // first byte of the top row
   int width = 0;
   int height = 0;
-  int bytesPerPixel = 0;    // 3 (DIB 24) or 4 (DIB 32, Qt RGB32)
+  int bytesPerPixel = 0;    // 3 (DIB 24, Qt BGR888) or 4 (DIB 32, Qt RGB32)
   ptrdiff_t stride = 0;     // bytes from one row to the row below it
   bool opaqueAlpha = false; // the fourth byte must be 0xFF (Qt RGB32)
 
@@ -22,7 +22,7 @@ struct PixelPlane {
   uint8_t* row(int y) const { return top + y * stride; }
 };
 
-PixelPlane planeOfImage(QImage& image);  // Format_RGB32 only
+PixelPlane planeOfImage(QImage& image);  // Format_RGB32 or Format_BGR888 only
 
 // Copies src's rectangle at srcPos into dst at dstRect (same size), restricted to both planes.
 void copyPixels(const PixelPlane& dst, const QRect& dstRect, const PixelPlane& src, QPoint srcPos);

@@ -57,7 +57,8 @@ QImage& surfaceCovering(HWND hwnd, const QRect& rect) {
   const int width = std::max({surface.width(), rect.right() + 1, 1});
   const int height = std::max({surface.height(), rect.bottom() + 1, 1});
   if (width != surface.width() || height != surface.height()) {
-    QImage grown(width, height, QImage::Format_RGB32);
+    // The layout of a 24-bit DIB's rows: frames go in and out of the surface by plain copies.
+    QImage grown(width, height, QImage::Format_BGR888);
     grown.fill(backgroundColor(hwnd));
     if (!surface.isNull()) {
       QPainter painter(&grown);

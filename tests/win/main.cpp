@@ -1,8 +1,12 @@
+// The window layer's tests run on Qt's offscreen platform unless told otherwise.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "win/qt_bridge.h"
 
 int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ::testing::InitGoogleTest(&argc, argv);
   platform::win::ensureApplication(argc, argv);
   return RUN_ALL_TESTS();
