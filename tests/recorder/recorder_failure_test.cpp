@@ -32,7 +32,10 @@ TEST_P(RecorderSeamFailure, ShowsItsMessageAndGivesEverythingBack) {
   failNext(f.call);
   m_gdiLeakAllowed = f.dcLeftByFault;
 
-  EXPECT_EQ(begin(path, 64, 48, chooseCompressor(fourcc("MJPG")), true), nullptr);
+  {
+    rectest::IntendedLeaks leaks(f.dcLeftByFault > 0);
+    EXPECT_EQ(begin(path, 64, 48, chooseCompressor(fourcc("MJPG")), true), nullptr);
+  }
 
   expectOneErrorBox(f.text);
   expectHoldsNoRecording();

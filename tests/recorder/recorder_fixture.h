@@ -16,11 +16,36 @@
 #include "win/test_window.h"
 #include "win/testing.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace rectest {
 
 const char kErrorCaption[] = "エラー";
 
 uint32_t fourcc(const char (&code)[5]);
+
+// Keeps the leak checker from counting what a test leaks on purpose (a release that a fault
+// makes fail keeps its object, as a real failure would).
+class IntendedLeaks {
+ public:
+  explicit IntendedLeaks(bool active) : m_active(active) {
+#if defined(__SANITIZE_ADDRESS__)
+    if (m_active) __lsan_disable();
+#endif
+  }
+  ~IntendedLeaks() {
+#if defined(__SANITIZE_ADDRESS__)
+    if (m_active) __lsan_enable();
+#endif
+  }
+  IntendedLeaks(const IntendedLeaks&) = delete;
+  IntendedLeaks& operator=(const IntendedLeaks&) = delete;
+
+ private:
+  [[maybe_unused]] bool m_active;
+};
 
 class RecorderTest : public ::testing::Test {
  protected:
