@@ -1,5 +1,7 @@
 // The record command and the playback tick: which frames of which source a run shows and
 // records, and how runs start and end.
+#include <QApplication>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 
@@ -7,6 +9,7 @@
 #include "recorder/AviRecorder.h"
 #include "vfw/vfw_testing.h"
 #include "view_fixture.h"
+#include "win/qt_bridge.h"
 #include "win/testing.h"
 
 using namespace viewtest;
@@ -295,4 +298,29 @@ TEST_F(PlaybackTest, ClosingTheWindowDuringARecordingFinishesTheFile) {
   EXPECT_EQ(g_pRecorder, nullptr);
   EXPECT_EQ(recorded(out), expectedRun(0, 5, 4));
   EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(PlaybackTest, ViewSmallerThanTheFrameStillRecordsTheWholeFrame) {
+  loadFirst(makeSource("big1.avi", 1, 4, 0, 320, 240));
+  loadSecond(makeSource("big2.avi", 2, 4, 0, 320, 240));
+  pt::deliverPendingPaints();
+  QWidget* viewWidget = platform::win::widgetOf(viewWindow());
+  viewWidget->window()->resize(160, 120);
+  QApplication::processEvents();
+  pt::deliverPendingPaints();
+  ASSERT_LT(viewWidget->width(), 320);
+
+  const std::string out = tempPath("big.avi");
+  startRecording(out);
+  pt::queueModal(pt::closeMessageBox());
+  ticks(6);
+  const auto images = duvo::test::decodeWithFfmpeg(out);
+  ASSERT_EQ(images.size(), 3u);
+  for (size_t i = 0; i < images.size(); ++i) {
+    // The corner far outside the visible view holds the frame too.
+    const uint8_t* corner = images[i].pixel(319, 239);
+    const FrameId id = identify(corner[0], corner[1], corner[2]);
+    EXPECT_EQ(id.frame, int(i) + 1);
+    EXPECT_EQ(id.source, 2);
+  }
 }
