@@ -40,7 +40,10 @@ class OwnerDisabled {
     }
   }
   ~OwnerDisabled() {
-    if (platform::win::liveWindow(m_owner)) --m_owner->modalDepth;
+    if (!platform::win::liveWindow(m_owner)) return;
+    --m_owner->modalDepth;
+    // The keyboard goes back to the owner, also where no window manager hands it back.
+    if (m_owner->modalDepth == 0 && m_owner->widget) m_owner->widget->activateWindow();
   }
   bool active() const { return m_owner && !IsWindowEnabled(m_owner); }
 
