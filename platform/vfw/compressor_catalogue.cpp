@@ -79,6 +79,7 @@ const std::vector<CompressorInfo>& compressorCatalogue() {
 }
 
 const CompressorInfo* findCompressor(uint32_t handler) {
+  if (handler == 0) handler = kFourccDib;  // no code: uncompressed, as a zero biCompression says
   for (const CompressorInfo& info : compressorCatalogue())
     if (sameCode(info.handler, handler)) return &info;
   return nullptr;

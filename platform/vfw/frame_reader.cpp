@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "vfw/avi_header.h"
 #include "vfw/avi_library.h"
 #include "vfw/dib_format.h"
 #include "vfw/pixel_range.h"
@@ -64,7 +65,11 @@ HRESULT FrameReader::openFile(const std::string& path, int videoNumber) {
   // reordering delay.
   m_length = static_cast<LONG>(std::clamp<int64_t>(m_stream->nb_frames, 0, INT32_MAX));
   const bool decoded = decodeNext();
-  if (avformat_index_get_entries_count(m_stream) > 0)
+  // The stream header says where numbering starts; the demuxer shows it only as the timestamp
+  // of the first stored frame, which a leading dropped frame moves.
+  if (const auto start = videoStreamStart(path, videoNumber); start && *start <= INT32_MAX)
+    m_start = static_cast<LONG>(*start);
+  else if (avformat_index_get_entries_count(m_stream) > 0)
     m_start = static_cast<LONG>(avformat_index_get_entry(m_stream, 0)->timestamp);
   else if (m_firstSentTs != INT64_MIN)
     m_start = static_cast<LONG>(m_firstSentTs);
@@ -74,7 +79,9 @@ HRESULT FrameReader::openFile(const std::string& path, int videoNumber) {
   if (decoded) {
     m_width = m_next->width;
     m_height = m_next->height;
-    m_delay = m_nextTs - m_start;
+    // Measured against the first stored frame, which need not be the first frame number when
+    // the file begins with dropped frames.
+    m_delay = m_nextTs - (m_firstSentTs != INT64_MIN ? m_firstSentTs : m_start);
     std::swap(m_current, m_next);
     m_currentTs = m_nextTs;
     m_hasCurrent = true;

@@ -184,3 +184,36 @@ TEST_F(OpenStream, DamagedFrameIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file that begins with a dropped frame: there is nothing to show for it, and the frames
+// after it keep their numbers.
+TEST_F(OpenStream, LeadingDroppedFrameShiftsNothing) {
+  AviLayout layout;
+  layout.width = 16;
+  layout.height = 8;
+  std::vector<DibImage> images;
+  for (int i = 0; i < 6; ++i) images.push_back(patternImage(16, 8, i));
+  layout.format = bitmapFormat(16, 8, 24, 0, static_cast<uint32_t>(images[0].bytes.size()));
+  layout.frames.push_back({});
+  for (int i = 1; i < 6; ++i) layout.frames.push_back({images[i].bytes, true});
+  const std::string path = fixtureFolder() + "/leading_drop.avi";
+  ASSERT_TRUE(writeAvi(path, layout));
+  open(path);
+  EXPECT_EQ(AVIStreamStart(m_stream), 0);
+  EXPECT_EQ(AVIStreamLength(m_stream), 6);
+  DibImage got = makeDibImage(16, 8);
+  for (long f : {3L, 1L, 5L, 0L, 2L}) {
+    const HRESULT result = AVIStreamRead(m_stream, f, 1, got.bytes.data(), static_cast<LONG>(got.bytes.size()),
+                                         nullptr, nullptr);
+    if (f == 0) {
+      EXPECT_NE(result, AVIERR_OK);
+    } else {
+      ASSERT_EQ(result, AVIERR_OK) << f;
+      EXPECT_TRUE(samePixels(got, images[f])) << f;
+    }
+  }
+}
+
+}  // namespace

@@ -307,6 +307,34 @@ TEST_F(WriteTest, FailedWriteKeepsWhatWasWritten) {
   for (size_t i = 0; i < read.size(); ++i) EXPECT_TRUE(samePixels(read[i], images[i])) << i;
 }
 
+// More than 1 GiB of uncompressed frames: the file grows past its first RIFF list and stays
+// whole (OpenDML indexes). Slow and large, so it runs only when asked for:
+//   vfw_tests --gtest_also_run_disabled_tests --gtest_filter=*OverOneGigabyte*
+TEST_F(WriteTest, DISABLED_OverOneGigabyteStaysReadable) {
+  const int width = 1920, height = 1080, frames = 180;  // 6.2 MB a frame, 1.1 GB in all
+  const std::string path = m_dir.file("large.avi");
+  MovieHandles handles;
+  ASSERT_EQ(openMovie(path, width, height, MovieOptions{}, handles), AVIERR_OK);
+  DibImage image = makeDibImage(width, height);
+  for (LONG i = 0; i < frames; ++i) {
+    std::fill(image.bytes.begin(), image.bytes.end(), static_cast<uint8_t>(i));
+    ASSERT_EQ(appendImage(handles, i, image), AVIERR_OK) << i;
+  }
+  releaseMovie(handles);
+  EXPECT_GT(std::filesystem::file_size(path), 1ull << 30);
+  EXPECT_EQ(storedPackets(path).size(), static_cast<size_t>(frames));
+
+  PAVISTREAM stream = nullptr;
+  ASSERT_EQ(AVIStreamOpenFromFileA(&stream, path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr), AVIERR_OK);
+  EXPECT_GE(AVIStreamLength(stream), frames);
+  for (LONG f : {frames - 1, 10, frames - 2}) {
+    ASSERT_EQ(AVIStreamRead(stream, f, 1, image.bytes.data(), static_cast<LONG>(image.bytes.size()), nullptr,
+                            nullptr), AVIERR_OK);
+    EXPECT_EQ(image.bytes[12345], static_cast<uint8_t>(f)) << f;
+  }
+  AVIStreamRelease(stream);
+}
+
 TEST_F(WriteTest, FormatsTheCompressorCannotTakeAreRefused) {
   MovieHandles handles;
   EXPECT_NE(openMovie(m_dir.file("a.avi"), 66, 50, MovieOptions{code("MSVC")}, handles), AVIERR_OK);

@@ -85,7 +85,8 @@ SmallDib makeDib(int bitCount, bool topDown) {
   h.biClrUsed = static_cast<DWORD>(palette.size());
   dib.info.resize(sizeof h + palette.size() * sizeof(RGBQUAD));
   std::memcpy(dib.info.data(), &h, sizeof h);
-  std::memcpy(dib.info.data() + sizeof h, palette.data(), palette.size() * sizeof(RGBQUAD));
+  if (!palette.empty())
+    std::memcpy(dib.info.data() + sizeof h, palette.data(), palette.size() * sizeof(RGBQUAD));
   return dib;
 }
 
