@@ -90,6 +90,14 @@ bool writeAvi(const std::string& path, const AviLayout& layout) {
   w.close(strl);
   w.close(hdrl);
 
+  if (layout.vistaLayout) {
+    w.tag("JUNK");
+    w.u32(0);
+    const size_t garbage = w.open("LIST");
+    w.tag("movi");
+    for (int i = 0; i < 301; ++i) w.u8(static_cast<uint8_t>(i * 53 + 7));
+    w.close(garbage);
+  }
   const size_t movi = w.open("LIST");
   const size_t moviTag = w.size();
   w.tag("movi");

@@ -21,6 +21,9 @@ struct AviLayout {
   uint32_t start = 0;           // the stream header's first frame number
   std::vector<AviChunk> frames;
   bool index = true;            // write idx1
+  // As the first release of Windows Vista wrote them: a zero-size JUNK chunk, then a movi list
+  // of garbage, then a second movi list with the frames (which idx1 points into).
+  bool vistaLayout = false;
 };
 
 bool writeAvi(const std::string& path, const AviLayout& layout);

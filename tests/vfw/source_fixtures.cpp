@@ -55,6 +55,12 @@ Built withDroppedFrames() {
   return b;
 }
 
+Built vistaLayout() {
+  Built b = rawFrames(64, 48, 10);
+  b.layout.vistaLayout = true;
+  return b;
+}
+
 Built withoutIndex() {
   Built b = rawFrames(64, 48, 16);
   b.layout.index = false;
@@ -137,6 +143,7 @@ const std::map<std::string, Recipe>& recipes() {
       {"start5", {64, 48, true, {}, {}, startingAtFive}},
       {"dropped_frames", {64, 48, true, {}, {}, withDroppedFrames}},
       {"no_index", {64, 48, true, {}, {}, withoutIndex}},
+      {"vista_layout", {64, 48, true, {}, {}, vistaLayout}},
   };
   return table;
 }
