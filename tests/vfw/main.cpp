@@ -6,6 +6,10 @@
 
 #include "win/qt_bridge.h"
 
+// libx264 keeps a few bytes from its first use until the process ends; that is the library's
+// own affair, not a leak of the services, so the leak checker of sanitised builds skips it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libx264.so\n"; }
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   // The application outlives main (it ends in an exit handler) and keeps a reference to argc.
