@@ -2,6 +2,8 @@
 // device contexts need one) on the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <cstdlib>
 
 #include "win/qt_bridge.h"
@@ -16,5 +18,8 @@ int main(int argc, char** argv) {
   static int applicationArgc = argc;
   platform::win::ensureApplication(applicationArgc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // Windows destroyed by the tests go now, while Qt is whole, not in the exit handlers.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return result;
 }
