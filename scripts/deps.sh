@@ -16,7 +16,7 @@ install_missing() {
 
 # Build tools and libraries.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libx11-dev)
 # What Duvo needs at run time besides its libraries: Qt's platform plugins and a Japanese font.
 RUNTIME_PACKAGES=(qt6-qpa-plugins fonts-ipafont-gothic fontconfig)
 # What the tests need: GoogleTest, ffmpeg as an independent reader and writer of AVI files.

@@ -23,6 +23,8 @@
 #include "afx/object.h"
 #include "afx/ole.h"
 #include "afx/resource_table.h"
+#include "afx/status_bar.h"
+#include "afx/tool_bar.h"
 #include "afx/view.h"
 #include "afx/win_app.h"
 #include "afx/wnd.h"

@@ -38,6 +38,12 @@ class CFrameWnd : public CWnd {
   // Control bars are the frame's children whose numbers are their toggle commands.
   CControlBar* GetControlBar(UINT nID);
   void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+  // The frame edges (CBRS_ALIGN_*) that accept docking bars.
+  void EnableDocking(DWORD dwDockStyle);
+  DWORD GetDockingSides() const { return m_dwDockStyle; }
+  // Docks the bar on the edge nDockBarID names (AFX_IDW_DOCKBAR_*), or on its own alignment's
+  // edge for 0. The position along the edge is the platform's: lpRect is not read.
+  void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
 
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
@@ -57,6 +63,7 @@ class CFrameWnd : public CWnd {
   CString m_strTitle;
   UINT m_nIDHelp = 0;
   CView* m_pViewActive = nullptr;
+  DWORD m_dwDockStyle = 0;
 
   DECLARE_MESSAGE_MAP()
 };

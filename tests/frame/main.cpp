@@ -1,0 +1,15 @@
+// The frame's tests start the application in this process, on Qt's offscreen platform.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "win/qt_bridge.h"
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ::testing::InitGoogleTest(&argc, argv);
+  platform::win::ensureApplication(argc, argv);
+  const int result = RUN_ALL_TESTS();
+  platform::win::endApplication();
+  return result;
+}
