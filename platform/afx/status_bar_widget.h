@@ -1,7 +1,8 @@
 // The Qt side of a status bar: a QStatusBar of the frame's main window with one label per pane.
 // Pane 0 is the message pane: it shows the prompt of the highlighted menu item or hovered button
 // (the status tips that reach the main window), and the idle text otherwise. Panes of the lock-key
-// indicators show their text while the key's toggle is on. Internal to the framework.
+// indicators show their text while the key's toggle is on. The system menu's prompts are not
+// shown: that menu belongs to the window manager here. Internal to the framework.
 #pragma once
 
 #include <QStatusBar>

@@ -1,6 +1,7 @@
 // CToolBar: a row of command buttons with images from one bitmap resource, on a QToolBar of the
 // frame's main window. A button sends its command to the frame as a menu item does; resting the
-// pointer on it shows its tooltip and writes its prompt into the frame's status bar.
+// pointer on it shows its tooltip and writes its prompt into the frame's status bar. Buttons are
+// not greyed by update handlers: a command without a handler is dropped by the frame when clicked.
 #pragma once
 
 #include <vector>
