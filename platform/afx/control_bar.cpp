@@ -22,5 +22,5 @@ BOOL CControlBar::CreateAround(QWidget* pWidget, CWnd* pParentWnd, DWORD dwStyle
   spec.parent = pParentWnd ? pParentWnd->m_hWnd : nullptr;
   spec.id = static_cast<int>(nID);
   PrepareCreation();
-  return FinishCreation(platform::win::createWindowAround(pWidget, false, spec));
+  return FinishCreation(this, platform::win::createWindowAround(pWidget, false, spec));
 }

@@ -56,7 +56,7 @@ INT_PTR CDialog::DoModal() {
   spec.name = tpl->caption.c_str();
   spec.className = "#32770";
   PrepareCreation();
-  if (!FinishCreation(platform::win::createWindowAround(widget, false, spec))) {
+  if (!FinishCreation(this, platform::win::createWindowAround(widget, false, spec))) {
     m_pWidget.reset();
     return -1;
   }

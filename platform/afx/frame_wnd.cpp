@@ -107,7 +107,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
   spec.className = cs.lpszClass;
   spec.createParam = cs.lpCreateParams;
   PrepareCreation();
-  return FinishCreation(platform::win::createWindowAround(window, true, spec));
+  return FinishCreation(this, platform::win::createWindowAround(window, true, spec));
 }
 
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {

@@ -35,7 +35,8 @@ LPCSTR AfxFrameOrViewClass() {
     WNDCLASSA wc{};
     wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     wc.lpfnWndProc = &AfxWndProc;
-    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+    // A system colour's index plus one names that colour's brush.
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
     wc.lpszClassName = className;
     RegisterClassA(&wc);
     return className;
@@ -103,13 +104,13 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
 
 void CWnd::PrepareCreation() { afx::windowBeingCreated() = this; }
 
-BOOL CWnd::FinishCreation(HWND hWnd) {
+BOOL CWnd::FinishCreation(CWnd* pWnd, HWND hWnd) {
   CWnd*& creating = afx::windowBeingCreated();
   if (hWnd) return TRUE;
-  if (creating == this) {
-    // Refused before its first message: the object never met its handle.
+  if (creating == pWnd) {
+    // Refused before its first message: the object never met its handle and is still alive.
     creating = nullptr;
-    PostNcDestroy();
+    pWnd->PostNcDestroy();
   }
   return FALSE;
 }
@@ -135,7 +136,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
   PrepareCreation();
   HWND hWnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x,
                                 cs.y, cs.cx, cs.cy, cs.hwndParent, cs.hMenu, nullptr, cs.lpCreateParams);
-  return FinishCreation(hWnd);
+  return FinishCreation(this, hWnd);
 }
 
 BOOL CWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,

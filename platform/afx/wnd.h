@@ -89,9 +89,10 @@ class CWnd : public CCmdTarget {
 
   // The object is known to the framework before its handle exists, while it is being created.
   void PrepareCreation();
-  // Ends a creation: TRUE with the window created; FALSE after a refused creation, when the
-  // object has gone through PostNcDestroy (and may have deleted itself).
-  BOOL FinishCreation(HWND hWnd);
+  // Ends the creation of pWnd's window: TRUE with the window created; FALSE after a refused
+  // creation, when the object has gone through PostNcDestroy and may have deleted itself (so it
+  // is a parameter, not this: nothing may touch the object after a refusal).
+  static BOOL FinishCreation(CWnd* pWnd, HWND hWnd);
 
   friend LRESULT AfxWndProc(HWND, UINT, WPARAM, LPARAM);
 };

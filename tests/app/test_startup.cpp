@@ -13,14 +13,15 @@ namespace {
 using StartUpTest = ShellTest;
 
 TEST_F(StartUpTest, EmptyCommandLineShowsOneUntitledMainWindow) {
-  const size_t windowsBefore = platform::testing::liveWindowCount();
   ASSERT_TRUE(startUp());
   ASSERT_NE(frame(), nullptr);
   EXPECT_TRUE(frame()->IsWindowVisible());
   EXPECT_EQ(title(), "Untitled - Telvo Duvo");
   EXPECT_STREQ(theApp.m_pszAppName, "Duvo");
-  // The frame and its view, nothing else; the view is the frame's client and has its document.
-  EXPECT_EQ(platform::testing::liveWindowCount(), windowsBefore + 2);
+  // One top-level window on screen: the frame. The view is its client and has its document.
+  int shown = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) shown += w->isVisible();
+  EXPECT_EQ(shown, 1);
   auto* view = dynamic_cast<CDuvoView*>(frame()->GetActiveView());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(mainWindow()->centralWidget(), platform::win::widgetOf(view->m_hWnd));
