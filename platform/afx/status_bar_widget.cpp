@@ -16,7 +16,7 @@ namespace {
 // How often the lock-key panes look at the keyboard: the toggles can change in any window.
 constexpr int kLockKeyPollMs = 200;
 // Space between a pane's frame and its text.
-constexpr int kPanePadding = 4;
+constexpr int kPanePadding = 6;
 
 bool isLockKeyPane(UINT id) { return id == ID_INDICATOR_CAPS || id == ID_INDICATOR_NUM || id == ID_INDICATOR_SCRL; }
 
