@@ -16,5 +16,8 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   platform::win::ensureApplication(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // Before main returns: Qt's globals must still be alive when the application ends.
+  platform::win::endApplication();
+  return result;
 }
