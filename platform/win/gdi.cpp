@@ -3,6 +3,8 @@
 #include <QPalette>
 #include <QWidget>
 #include <limits>
+#include <map>
+#include <memory>
 #include <new>
 #include <set>
 
@@ -39,21 +41,21 @@ void freeDC(HDC hdc) {
 
 QRect toQRect(const RECT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
 
+// Stock objects live as long as the process and are never deleted by callers.
 HGDIOBJ stockObject(int index) {
-  static std::map<int, HGDIOBJ> stock;
-  auto it = stock.find(index);
-  if (it != stock.end()) return it->second;
-  HGDIOBJ object = nullptr;
-  if (index == DEFAULT_GUI_FONT) {
-    object = new HGDIOBJ__(HGDIOBJ__::Kind::Font);
-    object->font = defaultFont();
-  } else {
-    object = new HGDIOBJ__(HGDIOBJ__::Kind::Brush);
-    object->color = index == BLACK_BRUSH ? RGB(0, 0, 0) : RGB(255, 255, 255);
+  static std::map<int, std::unique_ptr<HGDIOBJ__>> stock;
+  std::unique_ptr<HGDIOBJ__>& object = stock[index];
+  if (!object) {
+    if (index == DEFAULT_GUI_FONT) {
+      object = std::make_unique<HGDIOBJ__>(HGDIOBJ__::Kind::Font);
+      object->font = defaultFont();
+    } else {
+      object = std::make_unique<HGDIOBJ__>(HGDIOBJ__::Kind::Brush);
+      object->color = index == BLACK_BRUSH ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    }
+    object->stock = true;
   }
-  object->stock = true;
-  stock[index] = object;
-  return object;
+  return object.get();
 }
 
 }  // namespace
@@ -302,14 +304,14 @@ DWORD GetSysColor(int index) {
 }
 
 HBRUSH GetSysColorBrush(int index) {
-  static std::map<int, HGDIOBJ> brushes;
-  HGDIOBJ& brush = brushes[index];
+  static std::map<int, std::unique_ptr<HGDIOBJ__>> brushes;
+  std::unique_ptr<HGDIOBJ__>& brush = brushes[index];
   if (!brush) {
-    brush = new HGDIOBJ__(HGDIOBJ__::Kind::Brush);
+    brush = std::make_unique<HGDIOBJ__>(HGDIOBJ__::Kind::Brush);
     brush->stock = true;
   }
   brush->color = GetSysColor(index);
-  return brush;
+  return brush.get();
 }
 
 namespace platform::testing {
