@@ -1,4 +1,6 @@
-// The frame's tests start the application in this process, on Qt's offscreen platform.
+// The entry of the test programs that need nothing but a Qt application: their tests run on
+// Qt's offscreen platform unless told otherwise, and the application ends before main returns,
+// while Qt's own globals are still alive.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
