@@ -34,9 +34,15 @@ class OwnerDisabled {
       return;
     }
     ++m_owner->modalDepth;
-    if (QWidget* ownerWidget = m_owner->widget) {
+    QWidget* ownerWidget = m_owner->widget;
+    if (ownerWidget && ownerWidget->isEnabled()) {
       if (dialog.parentWidget() != ownerWidget) dialog.setParent(ownerWidget, dialog.windowFlags() | Qt::Dialog);
       dialog.setWindowModality(Qt::WindowModal);
+    } else if (dialog.parentWidget()) {
+      // An owner disabled by EnableWindow would disable its Qt children too, this dialog with
+      // them; the owner takes no input anyway, so the dialog stands on its own.
+      dialog.setParent(nullptr, dialog.windowFlags() | Qt::Dialog);
+      dialog.setWindowModality(Qt::NonModal);
     }
   }
   ~OwnerDisabled() {

@@ -324,3 +324,20 @@ TEST_F(PlaybackTest, ViewSmallerThanTheFrameStillRecordsTheWholeFrame) {
     EXPECT_EQ(id.source, 2);
   }
 }
+
+TEST_F(PlaybackTest, FailedPreparationIsReportedAndTheRunStillPlays) {
+  // The main window is disabled while the recording is set up; the recorder's message must
+  // still be answerable.
+  loadBoth(4);
+  pt::queueModal(pt::chooseFile(tempPath("missing-folder/out.avi")));
+  pt::queueModal(pt::chooseCompressor(kDib));
+  pt::queueModal(pt::closeMessageBox());
+  command(ID_FILE_RECORD_AVI);
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0], "保存するファイルが開けませんでした。");
+  EXPECT_TRUE(IsWindowEnabled(theApp.m_pMainWnd->m_hWnd));
+  EXPECT_EQ(g_hCanvasDC, nullptr);
+  pt::queueModal(pt::closeMessageBox());
+  ticks(6);
+  EXPECT_EQ(count(kFinished), 1u);
+}
