@@ -18,7 +18,7 @@ BEGIN_MESSAGE_MAP(CDuvoView, CView)
   ON_COMMAND(ID_FILE_NEW, &CDuvoView::OnFileNew)
 END_MESSAGE_MAP()
 
-static const char kAviFilter[] = "AVIムービーファイル(*.avi)|*.avi|";
+const char kAviFileFilter[] = "AVIムービーファイル(*.avi)|*.avi|";
 
 CDuvoView::CDuvoView()
     : m_pShownStream(NULL),
@@ -60,7 +60,7 @@ void CDuvoView::OnFileLoadFirst() { LoadSource(m_pStream1, m_strPath1); }
 void CDuvoView::OnFileLoadSecond() { LoadSource(m_pStream2, m_strPath2); }
 
 void CDuvoView::LoadSource(PAVISTREAM& slot, std::string& slotPath) {
-  CFileDialog dlg(TRUE, "avi", NULL, OFN_HIDEREADONLY, kAviFilter);
+  CFileDialog dlg(TRUE, "avi", NULL, OFN_HIDEREADONLY, kAviFileFilter);
   if (dlg.DoModal() != IDOK) return;
 
   // Opened into a local: a failed open leaves the slot as it was.

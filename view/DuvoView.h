@@ -10,6 +10,9 @@
 
 class CDuvoDoc;
 
+// The one filter of the view's file dialogs: AVI movie files.
+extern const char kAviFileFilter[];
+
 class CDuvoView : public CView {
  protected:
   CDuvoView();

@@ -10,7 +10,6 @@ namespace {
 
 const UINT_PTR kPlaybackTimer = 1;
 const UINT kTickMilliseconds = 33;
-const char kAviFilter[] = "AVIムービーファイル(*.avi)|*.avi|";
 
 }  // namespace
 
@@ -24,7 +23,7 @@ void CDuvoView::OnFileRecordAvi() {
     return;
   }
 
-  CFileDialog dlg(FALSE, "avi", NULL, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kAviFilter);
+  CFileDialog dlg(FALSE, "avi", NULL, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kAviFileFilter);
   if (dlg.DoModal() == IDOK) {
     // The save dialog ran a message loop: a load or New may have changed the sources meanwhile.
     if (m_pStream1 == NULL || m_pStream2 == NULL) return;
