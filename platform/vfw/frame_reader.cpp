@@ -5,6 +5,7 @@
 
 #include "vfw/avi_header.h"
 #include "vfw/avi_library.h"
+#include "vfw/dib_conversion.h"
 #include "vfw/dib_format.h"
 #include "vfw/pixel_range.h"
 
@@ -271,14 +272,7 @@ HRESULT FrameReader::convert(const AVFrame& frame, uint8_t* dst) {
     setScalerRanges(m_scaler.get(), fullRange, true);
     m_scalerKey = key;
   }
-  SwsContext* scaler = m_scaler.get();
-  // Bottom-up: the destination starts at the last row and steps backwards.
-  const int stride = static_cast<int>(bgr24RowBytes(m_width));
-  uint8_t* planes[4] = {dst + static_cast<ptrdiff_t>(m_height - 1) * stride, nullptr, nullptr, nullptr};
-  const int strides[4] = {-stride, 0, 0, 0};
-  if (sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, planes, strides) != m_height)
-    return AVIERR_INTERNAL;
-  return AVIERR_OK;
+  return scaleIntoDib(m_scaler.get(), frame, m_width, m_height, dst, m_staging);
 }
 
 }  // namespace platform::vfw

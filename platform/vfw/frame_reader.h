@@ -16,6 +16,7 @@
 #include <string>
 
 #include "vfw/avifile.h"
+#include "vfw/dib_conversion.h"
 #include "vfw/ffmpeg_ptr.h"
 
 namespace platform::vfw {
@@ -69,6 +70,7 @@ class FrameReader {
   };
   ScalerPtr m_scaler;
   ScalerKey m_scalerKey;
+  StagingFrame m_staging;  // for widths libswscale may not write in place
   PacketPtr m_packet;
   AVStream* m_stream = nullptr;
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "vfw/dib_conversion.h"
 #include "vfw/dib_format.h"
 #include "vfw/pixel_range.h"
 
@@ -101,7 +102,7 @@ HRESULT VideoEncoder::configure(const CompressorInfo& info, const EncoderSetting
   // Accurate rounding keeps libswscale off its shortcut from BGR to 4:2:0, which ignores the
   // full range that Motion JPEG needs.
   m_scaler.reset(sws_getContext(width, m_height, AV_PIX_FMT_BGR24, width, m_height, target,
-                                SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+                                SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr));
   if (!m_scaler) return AVIERR_COMPRESSOR;
   setScalerRanges(m_scaler.get(), true, fullRange);
   return AVIERR_OK;
@@ -111,16 +112,10 @@ HRESULT VideoEncoder::encode(const uint8_t* image, int64_t sample, const PacketS
   if (m_flushed) return AVIERR_UNSUPPORTED;
   // The encoder may still hold the last frame (threads, look-ahead): never write into it.
   if (av_frame_make_writable(m_frame.get()) < 0) return AVIERR_MEMORY;
-  const int stride = static_cast<int>(bgr24RowBytes(m_context->width));
-  const uint8_t* planes[4] = {image, nullptr, nullptr, nullptr};
-  int strides[4] = {stride, 0, 0, 0};
-  if (!m_topDown) {  // bottom-up: start at the last row and step backwards
-    planes[0] = image + static_cast<ptrdiff_t>(m_height - 1) * stride;
-    strides[0] = -stride;
-  }
-  if (sws_scale(m_scaler.get(), planes, strides, 0, m_height, m_frame->data, m_frame->linesize) !=
-      m_height)
-    return AVIERR_INTERNAL;
+  if (const HRESULT converted = scaleFromDib(m_scaler.get(), image, m_context->width, m_height,
+                                             m_topDown, *m_frame, m_staging);
+      converted != AVIERR_OK)
+    return converted;
   m_frame->pts = sample;
   m_frame->quality = m_frameQuality;
   m_frame->pict_type = AV_PICTURE_TYPE_NONE;

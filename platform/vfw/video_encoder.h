@@ -7,6 +7,7 @@
 
 #include "vfw/avifile.h"
 #include "vfw/compressor_catalogue.h"
+#include "vfw/dib_conversion.h"
 #include "vfw/ffmpeg_ptr.h"
 
 namespace platform::vfw {
@@ -41,6 +42,7 @@ class VideoEncoder {
   CodecContextPtr m_context;
   ScalerPtr m_scaler;
   FramePtr m_frame;
+  StagingFrame m_staging;  // for widths libswscale may not read in place
   PacketPtr m_packet;
   int m_height = 0;
   bool m_topDown = false;

@@ -1,5 +1,6 @@
 #include "support/ffmpeg_peer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -40,7 +41,45 @@ bool makeTestVideo(const std::string& path, int width, int height, int frames,
   return runFfmpeg(args);
 }
 
+bool makeTestVideos(const std::vector<std::string>& paths, const std::vector<std::pair<int, int>>& sizes,
+                    int frames, const std::vector<std::string>& encodeArgs) {
+  int widest = 2, tallest = 2;
+  for (const auto& [w, h] : sizes) {
+    widest = std::max(widest, (w + 1) & ~1);
+    tallest = std::max(tallest, (h + 1) & ~1);
+  }
+  std::string graph = "[0:v]split=" + std::to_string(paths.size());
+  for (size_t i = 0; i < paths.size(); ++i) graph += "[s" + std::to_string(i) + "]";
+  for (size_t i = 0; i < paths.size(); ++i)
+    graph += ";[s" + std::to_string(i) + "]crop=" + std::to_string(sizes[i].first) + ":" +
+             std::to_string(sizes[i].second) + ":0:0[o" + std::to_string(i) + "]";
+  std::vector<std::string> args = {
+      "-f", "lavfi", "-i",
+      "testsrc2=size=" + std::to_string(widest) + "x" + std::to_string(tallest) + ":rate=30,format=rgb24",
+      "-filter_complex", graph};
+  for (size_t i = 0; i < paths.size(); ++i) {
+    args.insert(args.end(), {"-map", "[o" + std::to_string(i) + "]", "-frames:v", std::to_string(frames)});
+    args.insert(args.end(), encodeArgs.begin(), encodeArgs.end());
+    args.push_back(paths[i]);
+  }
+  return runFfmpeg(args);
+}
+
 namespace {
+
+// Splits ffmpeg's packed BGR24 output into DIB images of width x height.
+std::vector<DibImage> packedFrames(const std::string& bytes, int width, int height) {
+  std::vector<DibImage> frames;
+  const size_t packedRow = static_cast<size_t>(width) * 3;
+  const size_t frameBytes = packedRow * height;
+  for (size_t offset = 0; frameBytes > 0 && offset + frameBytes <= bytes.size(); offset += frameBytes) {
+    DibImage image = makeDibImage(width, height);
+    for (int y = 0; y < height; ++y)
+      std::memcpy(image.pixel(0, y), bytes.data() + offset + y * packedRow, packedRow);
+    frames.push_back(std::move(image));
+  }
+  return frames;
+}
 
 bool frameSize(const std::string& path, int& width, int& height) {
   for (const ProbedStream& s : probeStreams(path)) {
@@ -66,15 +105,24 @@ std::vector<DibImage> decodeWithFfmpeg(const std::string& path) {
     std::cerr << "ffmpeg decode failed: " << result.err << "\n";
     return frames;
   }
-  const size_t packedRow = static_cast<size_t>(width) * 3;
-  const size_t frameBytes = packedRow * height;
-  for (size_t offset = 0; offset + frameBytes <= result.out.size(); offset += frameBytes) {
-    DibImage image = makeDibImage(width, height);
-    for (int y = 0; y < height; ++y)
-      std::memcpy(image.pixel(0, y), result.out.data() + offset + y * packedRow, packedRow);
-    frames.push_back(std::move(image));
+  return packedFrames(result.out, width, height);
+}
+
+std::vector<std::vector<DibImage>> decodeAllWithFfmpeg(const std::vector<std::string>& paths,
+                                                       const std::vector<std::pair<int, int>>& sizes) {
+  std::vector<std::string> args;
+  for (const std::string& path : paths) args.insert(args.end(), {"-i", path});
+  for (size_t i = 0; i < paths.size(); ++i)
+    args.insert(args.end(), {"-map", std::to_string(i) + ":v:0", "-vsync", "passthrough", "-f",
+                             "rawvideo", "-pix_fmt", "bgr24", paths[i] + ".bgr"});
+  std::vector<std::vector<DibImage>> decoded(paths.size());
+  if (!runFfmpeg(args)) return decoded;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    std::ifstream in(paths[i] + ".bgr", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    decoded[i] = packedFrames(bytes, sizes[i].first, sizes[i].second);
   }
-  return frames;
+  return decoded;
 }
 
 std::vector<ProbedStream> probeStreams(const std::string& path) {

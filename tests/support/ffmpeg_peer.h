@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace duvo::test {
@@ -31,9 +32,17 @@ bool runFfmpeg(const std::vector<std::string>& args);
 bool makeTestVideo(const std::string& path, int width, int height, int frames,
                    const std::vector<std::string>& encodeArgs);
 
+// Many test videos of one encoding in one run of ffmpeg: crops of the same moving picture, each
+// of paths[i] with sizes[i] (width, height).
+bool makeTestVideos(const std::vector<std::string>& paths, const std::vector<std::pair<int, int>>& sizes,
+                    int frames, const std::vector<std::string>& encodeArgs);
+
 // Every frame of the first video stream of path as ffmpeg decodes it to BGR24, in the order
 // it hands them out (no frame dropped or repeated by ffmpeg itself). Empty on failure.
 std::vector<DibImage> decodeWithFfmpeg(const std::string& path);
+// The same for many files of known sizes in one run of ffmpeg; one list of frames per path.
+std::vector<std::vector<DibImage>> decodeAllWithFfmpeg(const std::vector<std::string>& paths,
+                                                       const std::vector<std::pair<int, int>>& sizes);
 
 // What ffprobe says about a file's streams.
 struct ProbedStream {
