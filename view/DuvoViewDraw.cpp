@@ -2,6 +2,7 @@
 // copied into the recording's canvas and appended while a recording exists; or the instructions.
 #include <cstring>
 
+#include "alternation/Alternation.h"
 #include "app/DuvoDoc.h"
 #include "recorder/AviRecorder.h"
 #include "view/DuvoView.h"
@@ -66,11 +67,10 @@ void CDuvoView::DrawStreamFrame(PAVISTREAM pStream, LONG lFrame) {
   HDC hdc = ::GetDC(m_hWnd);
   if (bRead) DrawDibDraw(m_hDrawDib, hdc, 0, 0, -1, -1, &bih, m_pFrameData, 0, 0, -1, -1, 0);
   if (hCanvasDC != NULL) {
-    if (!bRead && g_pRecorder != NULL) {
-      lWidth = g_pRecorder->m_nWidth;
-      lHeight = g_pRecorder->m_nHeight;
-    }
-    ::BitBlt(hCanvasDC, 0, 0, lWidth, lHeight, hdc, 0, 0, SRCCOPY);
+    const CaptureSize size =
+        CapturedSize(bRead != FALSE, lWidth, lHeight, g_pRecorder ? g_pRecorder->m_nWidth : 0,
+                     g_pRecorder ? g_pRecorder->m_nHeight : 0);
+    ::BitBlt(hCanvasDC, 0, 0, size.lWidth, size.lHeight, hdc, 0, 0, SRCCOPY);
   }
   ::ReleaseDC(m_hWnd, hdc);
   if (m_pFrameData != NULL) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "alternation/Alternation.h"
 #include "recorder/AviRecorder.h"
 #include "view/DuvoView.h"
 
@@ -61,8 +62,7 @@ void CDuvoView::OnFileRecordAvi() {
 }
 
 void CDuvoView::OnTimer(UINT_PTR nIDEvent) {
-  const LONG lBlock = m_lFrame / m_nInterval;
-  if (lBlock % 2 == 0)
+  if (TickShowsSecondSource(m_lFrame, m_nInterval))
     m_pShownStream = m_pStream2;
   else
     m_pShownStream = m_pStream1;

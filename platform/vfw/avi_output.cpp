@@ -1,5 +1,7 @@
 #include "vfw/avi_output.h"
 
+#include <string>
+
 #include "vfw/avi_library.h"
 
 namespace platform::vfw {
@@ -15,13 +17,14 @@ void AviOutput::OutputContextDeleter::operator()(AVFormatContext* c) const {
 
 size_t AviOutput::liveCount() { return g_liveOutputs; }
 
-HRESULT AviOutput::create(const std::string& path, std::shared_ptr<AviOutput>& output) {
+HRESULT AviOutput::create(const std::string& path, std::shared_ptr<AviOutput>& output, const char* muxer) {
   quietFfmpegLogs();
   output.reset();
   AVFormatContext* raw = nullptr;
-  if (avformat_alloc_output_context2(&raw, nullptr, "avi", path.c_str()) < 0 || !raw)
+  if (avformat_alloc_output_context2(&raw, nullptr, muxer, path.c_str()) < 0 || !raw)
     return AVIERR_MEMORY;
   std::shared_ptr<AviOutput> made(new AviOutput(raw));
+  made->m_avi = std::string(muxer) == "avi";
   // Opening for writing creates the file or truncates it, as the caller expects at once.
   if (avio_open(&made->m_context->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return AVIERR_FILEOPEN;
   ++g_liveOutputs;
@@ -29,11 +32,16 @@ HRESULT AviOutput::create(const std::string& path, std::shared_ptr<AviOutput>& o
   return AVIERR_OK;
 }
 
-AviOutput::~AviOutput() {
-  if (m_context->pb) {
-    finish();
-    --g_liveOutputs;
-  }
+AviOutput::~AviOutput() { close(); }
+
+HRESULT AviOutput::close() {
+  if (m_closed || !m_context->pb) return m_error;
+  m_closed = true;
+  if (const HRESULT finished = finish(); finished != AVIERR_OK && m_error == AVIERR_OK) m_error = finished;
+  // The last bytes go out when the file is closed; a failure there is a failure to write.
+  if (avio_closep(&m_context->pb) < 0 && m_error == AVIERR_OK) m_error = AVIERR_FILEWRITE;
+  --g_liveOutputs;
+  return m_error;
 }
 
 AVStream* AviOutput::addStream() {
@@ -45,8 +53,10 @@ HRESULT AviOutput::writeHeader() {
   for (unsigned i = 0; i < m_context->nb_streams; ++i)
     if (m_context->streams[i]->codecpar->codec_id == AV_CODEC_ID_NONE) return AVIERR_BADFORMAT;
   AVDictionary* options = nullptr;
-  // Uncompressed frames arrive bottom-up, as a DIB holds them, and are stored so.
-  av_dict_set(&options, "flipped_raw_rgb", "1", 0);
+  // Uncompressed frames arrive bottom-up, as a DIB holds them, and an AVI file stores them so.
+  if (m_avi) av_dict_set(&options, "flipped_raw_rgb", "1", 0);
+  // Matroska keeps uncompressed RGB only with a DIB's header.
+  av_dict_set(&options, "allow_raw_vfw", "1", 0);
   const int result = avformat_write_header(m_context.get(), &options);
   av_dict_free(&options);
   if (result < 0) return AVIERR_FILEWRITE;
@@ -60,18 +70,21 @@ HRESULT AviOutput::write(AVPacket& packet, AVRational timeBase) {
   }
   av_packet_rescale_ts(&packet, timeBase, m_context->streams[packet.stream_index]->time_base);
   // Not interleaved: the muxer takes the caller's bytes without copying them.
-  if (av_write_frame(m_context.get(), &packet) < 0) return AVIERR_FILEWRITE;
+  HRESULT result = av_write_frame(m_context.get(), &packet) < 0 ? AVIERR_FILEWRITE : AVIERR_OK;
   // Each frame goes to the file at once, so that a full disk is reported by the write that
   // met it and the frames before it are on disk.
   avio_flush(m_context->pb);
-  if (m_context->pb->error < 0) return AVIERR_FILEWRITE;
-  return AVIERR_OK;
+  if (m_context->pb->error < 0) result = AVIERR_FILEWRITE;
+  if (result != AVIERR_OK && m_error == AVIERR_OK) m_error = result;
+  return result;
 }
 
 // A file whose streams never got a format has nothing to finish and stays as created.
-void AviOutput::finish() {
-  if (!m_headerWritten && writeHeader() != AVIERR_OK) return;
-  av_write_trailer(m_context.get());
+HRESULT AviOutput::finish() {
+  if (!m_headerWritten && writeHeader() != AVIERR_OK) return AVIERR_OK;
+  if (av_write_trailer(m_context.get()) < 0) return AVIERR_FILEWRITE;
+  avio_flush(m_context->pb);
+  return m_context->pb->error < 0 ? AVIERR_FILEWRITE : AVIERR_OK;
 }
 
 }  // namespace platform::vfw

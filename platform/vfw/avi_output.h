@@ -1,5 +1,6 @@
-// One AVI file being written by libavformat's muxer. Shared by the file handle and the streams
-// created in it; the last holder to let go finishes the file (header lengths, index). Internal.
+// One movie file being written by libavformat's muxer: an AVI file for the AVIFile service, or
+// any container the command-line render names. Shared by the file handle and the streams created
+// in it; the last holder to let go finishes the file (header lengths, index). Internal.
 #pragma once
 
 #include <memory>
@@ -12,8 +13,10 @@ namespace platform::vfw {
 
 class AviOutput {
  public:
-  // Creates the file, or empties an existing one. AVIERR_FILEOPEN when it cannot be written.
-  static HRESULT create(const std::string& path, std::shared_ptr<AviOutput>& output);
+  // Creates the file, or empties an existing one, for the muxer named (FFmpeg's name: "avi",
+  // "matroska", "mp4", "mov"). AVIERR_FILEOPEN when it cannot be written.
+  static HRESULT create(const std::string& path, std::shared_ptr<AviOutput>& output,
+                        const char* muxer = "avi");
   ~AviOutput();
   AviOutput(const AviOutput&) = delete;
   AviOutput& operator=(const AviOutput&) = delete;
@@ -26,17 +29,29 @@ class AviOutput {
   // Writes one packet (timestamps in the stream's own time base at creation). The header goes
   // out with the first packet.
   HRESULT write(AVPacket& packet, AVRational timeBase);
+  // Finishes the file now (index, header lengths, trailer). The result tells whether every write
+  // since creation, and the finishing itself, reached the file; later calls repeat it.
+  HRESULT close();
+  // AVI rows are stored bottom-up as a DIB holds them; other containers store them top-down.
+  bool storesRowsBottomUp() const { return m_avi; }
+  bool isAvi() const { return m_avi; }
+  bool keepsFourcc() const { return m_avi || std::string(m_context->oformat->name) == "matroska"; }
+  // Containers that keep a codec's set-up once, in their header, rather than in the frames.
+  bool wantsGlobalHeader() const { return (m_context->oformat->flags & AVFMT_GLOBALHEADER) != 0; }
 
  private:
   explicit AviOutput(AVFormatContext* context) : m_context(context) {}
   HRESULT writeHeader();
-  void finish();
+  HRESULT finish();
 
   struct OutputContextDeleter {
     void operator()(AVFormatContext* c) const;
   };
   std::unique_ptr<AVFormatContext, OutputContextDeleter> m_context;
   bool m_headerWritten = false;
+  bool m_avi = true;
+  bool m_closed = false;
+  HRESULT m_error = AVIERR_OK;  // the first write that failed, kept to the end
 };
 
 }  // namespace platform::vfw

@@ -14,9 +14,17 @@ CompressedStream::CompressedStream(FileStream& target, const CompressorInfo& com
 
 // The frames the encoder still holds go out before the file can be finished.
 CompressedStream::~CompressedStream() {
-  if (m_encoder) m_encoder->flush([this](AVPacket& p) { return m_target.writePacket(p); });
+  drain();
   m_encoder.reset();
   m_target.release();
+}
+
+HRESULT CompressedStream::drain() {
+  if (m_encoder) {
+    const HRESULT flushed = m_encoder->flush([this](AVPacket& p) { return m_target.writePacket(p); });
+    if (flushed != AVIERR_OK && m_error == AVIERR_OK) m_error = flushed;
+  }
+  return m_error;
 }
 
 HRESULT CompressedStream::setFormat(LONG position, const void* format, LONG formatSize) {
@@ -34,6 +42,7 @@ HRESULT CompressedStream::setFormat(LONG position, const void* format, LONG form
     settings.width = header.biWidth;
     settings.height = header.biHeight;
     settings.timeBase = m_target.timeBase();
+    settings.globalHeader = m_target.wantsGlobalHeader();
     if (m_options.dwQuality <= 10000) settings.quality = static_cast<long>(m_options.dwQuality);
     if ((m_options.dwFlags & AVICOMPRESSF_KEYFRAMES) && m_options.dwKeyFrameEvery <= INT32_MAX)
       settings.keyFrameEvery = static_cast<int>(m_options.dwKeyFrameEvery);
@@ -59,7 +68,11 @@ HRESULT CompressedStream::write(LONG start, const void* buffer, LONG bufferSize,
   if (start < m_nextSample) return AVIERR_BADPARAM;  // samples are appended in order
   m_nextSample = static_cast<int64_t>(start) + 1;
   // Uncompressed frames are all key frames.
-  if (!m_encoder) return m_target.write(start, buffer, bufferSize, AVIIF_KEYFRAME, bytesWritten);
+  if (!m_encoder) {
+    const HRESULT result = m_target.write(start, buffer, bufferSize, AVIIF_KEYFRAME, bytesWritten);
+    if (result != AVIERR_OK && m_error == AVIERR_OK) m_error = result;
+    return result;
+  }
   LONG written = 0;
   const HRESULT result = m_encoder->encode(static_cast<const uint8_t*>(buffer), start,
                                            [&](AVPacket& packet) {
@@ -67,6 +80,7 @@ HRESULT CompressedStream::write(LONG start, const void* buffer, LONG bufferSize,
                                              return m_target.writePacket(packet);
                                            });
   if (bytesWritten) *bytesWritten = written;
+  if (result != AVIERR_OK && m_error == AVIERR_OK) m_error = result;
   return result;
 }
 

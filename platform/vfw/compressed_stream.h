@@ -17,6 +17,9 @@ class CompressedStream final : public AviStream {
                    const AVICOMPRESSOPTIONS& options);
   ~CompressedStream() override;
 
+  // Hands on the frames the encoder still holds; the first failure of any write or of this.
+  HRESULT drain();
+
   HRESULT setFormat(LONG position, const void* format, LONG formatSize) override;
   // Which frames become key frames is the compressor's choice, made from the options.
   HRESULT write(LONG start, const void* buffer, LONG bufferSize, DWORD flags,
@@ -30,6 +33,7 @@ class CompressedStream final : public AviStream {
   size_t m_imageBytes = 0;
   bool m_hasFormat = false;
   int64_t m_nextSample = 0;
+  HRESULT m_error = AVIERR_OK;
 };
 
 }  // namespace platform::vfw

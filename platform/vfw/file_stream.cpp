@@ -31,7 +31,8 @@ HRESULT FileStream::setFormat(LONG, const void* format, LONG formatSize) {
   p->bits_per_coded_sample = 24;
   p->width = header.biWidth;
   p->height = std::abs(header.biHeight);
-  m_topDown = header.biHeight < 0;
+  // Rows are turned over when they come in the other way round from how the file stores them.
+  m_turnOver = (header.biHeight < 0) == m_output->storesRowsBottomUp();
   m_imageBytes = bgr24ImageBytes(header.biWidth, header.biHeight);
   m_hasFormat = true;
   return AVIERR_OK;
@@ -40,7 +41,9 @@ HRESULT FileStream::setFormat(LONG, const void* format, LONG formatSize) {
 HRESULT FileStream::setCodecParameters(const AVCodecContext& encoder, uint32_t fourcc) {
   if (m_hasFormat || m_nextSample > 0) return AVIERR_UNSUPPORTED;
   if (avcodec_parameters_from_context(m_stream->codecpar, &encoder) < 0) return AVIERR_MEMORY;
-  m_stream->codecpar->codec_tag = fourcc;
+  // AVI and Matroska store a DIB's header, whose code some decoders read (Ut Video's variant);
+  // the other containers name the codec their own way and the muxer picks it.
+  m_stream->codecpar->codec_tag = m_output->keepsFourcc() ? fourcc : 0;
   m_hasFormat = true;
   return AVIERR_OK;
 }
@@ -51,7 +54,7 @@ HRESULT FileStream::write(LONG start, const void* buffer, LONG bufferSize, DWORD
   if (!buffer || bufferSize < 0 || static_cast<size_t>(bufferSize) < m_imageBytes)
     return AVIERR_BUFFERTOOSMALL;
   const auto* bytes = static_cast<const uint8_t*>(buffer);
-  if (m_topDown) {
+  if (m_turnOver) {
     const size_t row = bgr24RowBytes(m_stream->codecpar->width);
     const size_t rows = m_imageBytes / row;
     m_flipped.resize(m_imageBytes);

@@ -17,7 +17,7 @@ class FileStream final : public AviStream {
 
   static FileStream* from(AviStream* stream) { return dynamic_cast<FileStream*>(stream); }
 
-  // Uncompressed 24-bit frames, stored as given (bottom-up; a top-down format is turned over).
+  // Uncompressed 24-bit frames, stored in the file's row order (bottom-up in an AVI file).
   HRESULT setFormat(LONG position, const void* format, LONG formatSize) override;
   HRESULT write(LONG start, const void* buffer, LONG bufferSize, DWORD flags,
                 LONG* bytesWritten) override;
@@ -28,6 +28,7 @@ class FileStream final : public AviStream {
   HRESULT writePacket(AVPacket& packet);
   AVRational timeBase() const { return m_timeBase; }
   bool hasFormat() const { return m_hasFormat; }
+  bool wantsGlobalHeader() const { return m_output->wantsGlobalHeader(); }
 
  private:
   HRESULT fillGapBefore(int64_t sample);
@@ -36,10 +37,10 @@ class FileStream final : public AviStream {
   AVStream* m_stream;
   AVRational m_timeBase;
   bool m_hasFormat = false;
-  bool m_topDown = false;
+  bool m_turnOver = false;        // the rows come the other way round from how they are stored
   size_t m_imageBytes = 0;
   int64_t m_nextSample = 0;
-  std::vector<uint8_t> m_flipped;  // a top-down frame turned over
+  std::vector<uint8_t> m_flipped;  // a frame turned over
   PacketPtr m_packet = makePacket();  // points at the caller's bytes while one write runs
 };
 

@@ -20,20 +20,32 @@ namespace {
 // Enough to cover the frames a decoder holds back, however many threads it runs.
 constexpr size_t kRecentPackets = 64;
 
-InputContextPtr openAviInput(const std::string& path) {
+// Only AVI files are opened for an AVI-only reader, whatever their name says.
+InputContextPtr openInputFile(const std::string& path, bool aviOnly) {
   AVFormatContext* raw = nullptr;
-  // Only AVI files are accepted, whatever their name says.
-  if (avformat_open_input(&raw, path.c_str(), av_find_input_format("avi"), nullptr) < 0)
+  if (avformat_open_input(&raw, path.c_str(), aviOnly ? av_find_input_format("avi") : nullptr, nullptr) < 0)
     return nullptr;
-  return InputContextPtr(raw);
+  InputContextPtr input(raw);
+  // Other containers may say little in their headers (MPEG-TS); a look at the first packets
+  // fills in the streams' parameters.
+  if (!aviOnly && avformat_find_stream_info(input.get(), nullptr) < 0) return nullptr;
+  return input;
 }
 
+// The number-th video stream; a cover picture stored as a video stream is not one.
 AVStream* nthVideoStream(AVFormatContext& input, int number) {
   for (unsigned i = 0; i < input.nb_streams; ++i) {
     AVStream* s = input.streams[i];
-    if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && number-- == 0) return s;
+    if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(s->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+        number-- == 0)
+      return s;
   }
   return nullptr;
+}
+
+bool isIntraOnly(AVCodecID codec) {
+  const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec);
+  return descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY);
 }
 
 }  // namespace
@@ -42,38 +54,61 @@ HRESULT FrameReader::open(const std::string& path, int videoNumber,
                           std::unique_ptr<FrameReader>& reader) {
   reader.reset();
   std::unique_ptr<FrameReader> made(new FrameReader());
-  const HRESULT result = made->openFile(path, videoNumber);
+  // As many decoding threads as the machine has.
+  const HRESULT result = made->openFile(path, videoNumber, Container::Avi, 0);
   if (result == AVIERR_OK) reader = std::move(made);
   return result;
 }
 
-HRESULT FrameReader::openFile(const std::string& path, int videoNumber) {
-  quietFfmpegLogs();
-  m_input = openAviInput(path);
+HRESULT FrameReader::openMovie(const std::string& path, std::unique_ptr<FrameReader>& reader) {
+  reader.reset();
+  std::unique_ptr<FrameReader> made(new FrameReader());
+  const HRESULT result = made->openFile(path, 0, Container::Any, 1);
+  if (result == AVIERR_OK) reader = std::move(made);
+  return result;
+}
+
+HRESULT FrameReader::openInput() {
+  m_input = openInputFile(m_path, m_container == Container::Avi);
   if (!m_input) return AVIERR_FILEOPEN;
-  m_stream = nthVideoStream(*m_input, videoNumber);
+  m_stream = nthVideoStream(*m_input, m_videoNumber);
   if (!m_stream) return AVIERR_NODATA;
   for (unsigned i = 0; i < m_input->nb_streams; ++i)
     if (m_input->streams[i] != m_stream) m_input->streams[i]->discard = AVDISCARD_ALL;
+  return AVIERR_OK;
+}
+
+HRESULT FrameReader::openFile(const std::string& path, int videoNumber, Container container, int threads) {
+  quietFfmpegLogs();
+  m_path = path;
+  m_container = container;
+  m_videoNumber = videoNumber;
+  if (const HRESULT result = openInput(); result != AVIERR_OK) return result;
+  // An AVI file keeps the stream's own numbering whichever way it is opened.
+  m_forward = std::string(m_input->iformat->name) != "avi";
+  m_intraOnly = isIntraOnly(m_stream->codecpar->codec_id);
   m_packet = makePacket();
   m_current = makeFrame();
   m_next = makeFrame();
   if (!m_packet || !m_current || !m_next) return AVIERR_MEMORY;
 
-  if (const HRESULT result = openDecoder(); result != AVIERR_OK) return result;
+  if (const HRESULT result = openDecoder(threads); result != AVIERR_OK) return result;
 
   // The first frame proves that the stream decodes, and gives the image size and the decoder's
   // reordering delay.
   m_length = static_cast<LONG>(std::clamp<int64_t>(m_stream->nb_frames, 0, INT32_MAX));
   const bool decoded = decodeNext();
-  // The stream header says where numbering starts; the demuxer shows it only as the timestamp
-  // of the first stored frame, which a leading dropped frame moves.
-  if (const auto start = videoStreamStart(path, videoNumber); start && *start <= INT32_MAX)
+  if (m_forward) {
+    m_start = 0;
+  } else if (const auto start = videoStreamStart(path, videoNumber); start && *start <= INT32_MAX) {
+    // The stream header says where numbering starts; the demuxer shows it only as the
+    // timestamp of the first stored frame, which a leading dropped frame moves.
     m_start = static_cast<LONG>(*start);
-  else if (avformat_index_get_entries_count(m_stream) > 0)
+  } else if (avformat_index_get_entries_count(m_stream) > 0) {
     m_start = static_cast<LONG>(avformat_index_get_entry(m_stream, 0)->timestamp);
-  else if (m_firstSentTs != INT64_MIN)
+  } else if (m_firstSentTs != INT64_MIN) {
     m_start = static_cast<LONG>(m_firstSentTs);
+  }
   if (m_length == 0) {
     if (const HRESULT result = measureLength(); result != AVIERR_OK) return result;
   }
@@ -82,13 +117,15 @@ HRESULT FrameReader::openFile(const std::string& path, int videoNumber) {
     m_height = m_next->height;
     // Measured against the first stored frame, which need not be the first frame number when
     // the file begins with dropped frames.
-    m_delay = m_nextTs - (m_firstSentTs != INT64_MIN ? m_firstSentTs : m_start);
+    m_delay = m_forward ? 0 : m_nextTs - (m_firstSentTs != INT64_MIN ? m_firstSentTs : m_start);
     std::swap(m_current, m_next);
     m_currentTs = m_nextTs;
     m_hasCurrent = true;
     m_hasNext = false;
   } else if (m_length > 0) {
     return AVIERR_BADFORMAT;  // frames are there but none decodes
+  } else if (m_forward) {
+    return AVIERR_NODATA;  // a movie without a single frame
   } else {
     m_width = m_stream->codecpar->width;
     m_height = m_stream->codecpar->height;
@@ -98,7 +135,7 @@ HRESULT FrameReader::openFile(const std::string& path, int videoNumber) {
   return AVIERR_OK;
 }
 
-HRESULT FrameReader::openDecoder() {
+HRESULT FrameReader::openDecoder(int threads) {
   const AVCodec* codec = avcodec_find_decoder(m_stream->codecpar->codec_id);
   if (!codec) return AVIERR_NOCOMPRESSOR;
   m_decoder.reset(avcodec_alloc_context3(codec));
@@ -106,49 +143,77 @@ HRESULT FrameReader::openDecoder() {
   if (avcodec_parameters_to_context(m_decoder.get(), m_stream->codecpar) < 0)
     return AVIERR_BADFORMAT;
   m_decoder->pkt_timebase = m_stream->time_base;
-  m_decoder->thread_count = 0;  // as many as the machine has
+  m_decoder->thread_count = threads;
   m_decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   if (avcodec_open2(m_decoder.get(), codec, nullptr) < 0) return AVIERR_NOCOMPRESSOR;
   return AVIERR_OK;
 }
 
-// A header that gives no frame count (a file whose writing was cut short) is counted from the
-// packets themselves, in a separate pass so that the reading position stays where it is.
+// A header that gives no frame count (a file whose writing was cut short, or a container that
+// keeps none) is counted from the packets themselves, in a separate pass so that the reading
+// position stays where it is.
 HRESULT FrameReader::measureLength() {
-  InputContextPtr scan = openAviInput(m_input->url ? m_input->url : "");
+  InputContextPtr scan = openInputFile(m_path, m_container == Container::Avi);
   if (!scan) return AVIERR_FILEREAD;
   const int index = m_stream->index;
+  if (index >= static_cast<int>(scan->nb_streams)) return AVIERR_FILEREAD;
   for (unsigned i = 0; i < scan->nb_streams; ++i)
     if (static_cast<int>(i) != index) scan->streams[i]->discard = AVDISCARD_ALL;
   PacketPtr packet = makePacket();
   if (!packet) return AVIERR_MEMORY;
   int64_t last = INT64_MIN;
+  int64_t stored = 0;
   while (av_read_frame(scan.get(), packet.get()) >= 0) {
-    if (packet->stream_index == index && packet->dts != AV_NOPTS_VALUE)
-      last = std::max(last, packet->dts);
+    if (packet->stream_index == index) {
+      if (packet->dts != AV_NOPTS_VALUE) last = std::max(last, packet->dts);
+      if (packet->size > 0) ++stored;
+    }
     av_packet_unref(packet.get());
   }
-  m_length = last == INT64_MIN ? 0 : static_cast<LONG>(std::clamp<int64_t>(last - m_start + 1, 0, INT32_MAX));
+  const int64_t length = m_forward ? stored : (last == INT64_MIN ? 0 : last - m_start + 1);
+  m_length = static_cast<LONG>(std::clamp<int64_t>(length, 0, INT32_MAX));
   return AVIERR_OK;
 }
 
 HRESULT FrameReader::read(LONG frame, uint8_t* dst) {
   if (frame < m_start || static_cast<int64_t>(frame) >= static_cast<int64_t>(m_start) + m_length)
     return AVIERR_BADPARAM;
+  if (m_forward) return readForward(frame, dst);
   const int64_t wanted = frame + m_delay;
 
   if (m_hasCurrent && m_currentTs == wanted) return convert(*m_current, dst);
   if (m_hasCurrent && m_currentTs < wanted && m_hasNext && m_nextTs > wanted)
     return repeatsCurrent(wanted) ? convert(*m_current, dst) : AVIERR_FILEREAD;
 
-  // Going on from here is no slower than seeking when no key frame lies between.
+  // Going on from here is no slower than seeking when no key frame lies between, or when the
+  // key frame is the next packet anyway.
   const bool ahead = m_hasCurrent && m_currentTs < wanted;
-  if (ahead && !m_endOfInput && keyFrameAtOrBefore(frame) <= m_lastSentTs) {
+  if (ahead && !m_endOfInput && keyFrameAtOrBefore(frame) <= m_lastSentTs + 1) {
     const Step step = decodeUntil(wanted);
     if (step == Step::Found) return convert(*m_current, dst);
     if (step == Step::Undecodable) return AVIERR_FILEREAD;
   }
   return seekAndDecode(wanted) == AVIERR_OK ? convert(*m_current, dst) : AVIERR_FILEREAD;
+}
+
+HRESULT FrameReader::readForward(LONG frame, uint8_t* dst) {
+  const bool behind = (m_hasCurrent && m_currentTs > frame) || (!m_hasCurrent && m_hasNext && m_nextTs > frame) ||
+                      (!m_hasCurrent && !m_hasNext && m_outputNumber > frame);
+  if (behind && !rewind()) return AVIERR_FILEREAD;
+  m_decodeFrom = frame;
+  return decodeUntil(frame) == Step::Found ? convert(*m_current, dst) : AVIERR_FILEREAD;
+}
+
+// Back to the first frame: the input opened again, the decoder emptied.
+bool FrameReader::rewind() {
+  if (openInput() != AVIERR_OK) return false;
+  avcodec_flush_buffers(m_decoder.get());
+  forgetFrames();
+  m_endOfInput = false;
+  m_packetNumber = 0;
+  m_outputNumber = 0;
+  m_decodeFrom = 0;
+  return true;
 }
 
 HRESULT FrameReader::seekAndDecode(int64_t wanted) {
@@ -178,6 +243,7 @@ int64_t FrameReader::keyFrameAtOrBefore(int64_t packetTs) const {
 }
 
 bool FrameReader::repeatsCurrent(int64_t wanted) const {
+  if (m_forward) return false;  // every frame numbered is a frame the decoder gave
   const int64_t packetTs = wanted - m_delay;
   return std::find(m_recentPackets.begin(), m_recentPackets.end(), packetTs) == m_recentPackets.end();
 }
@@ -232,7 +298,14 @@ bool FrameReader::decodeNext() {
     const int received = avcodec_receive_frame(decoder, m_next.get());
     if (received == 0) {
       const int64_t ts = m_next->best_effort_timestamp;
-      m_nextTs = ts != AV_NOPTS_VALUE ? ts : (m_hasCurrent ? m_currentTs + 1 : m_lastSentTs + m_delay);
+      if (m_forward) {
+        // Intra-only packets carry their own number through the decoder (some were skipped);
+        // other decoders hand every frame out, in presentation order.
+        m_nextTs = m_intraOnly && m_next->pts != AV_NOPTS_VALUE ? m_next->pts : m_outputNumber;
+        m_outputNumber = m_nextTs + 1;
+      } else {
+        m_nextTs = ts != AV_NOPTS_VALUE ? ts : (m_hasCurrent ? m_currentTs + 1 : m_lastSentTs + m_delay);
+      }
       m_hasNext = true;
       return true;
     }
@@ -247,7 +320,18 @@ bool FrameReader::decodeNext() {
       avcodec_send_packet(decoder, nullptr);  // drain the frames the decoder still holds
       continue;
     }
-    if (m_packet->stream_index == m_stream->index) {
+    if (m_packet->stream_index == m_stream->index && m_forward) {
+      if (m_packet->size > 0) {
+        const int64_t number = m_packetNumber++;
+        if (m_intraOnly) {
+          m_packet->pts = m_packet->dts = number;
+          // A frame before the one wanted is not needed: its packet is not decoded.
+          if (number >= m_decodeFrom) avcodec_send_packet(decoder, m_packet.get());
+        } else {
+          avcodec_send_packet(decoder, m_packet.get());
+        }
+      }
+    } else if (m_packet->stream_index == m_stream->index) {
       if (m_firstSentTs == INT64_MIN) m_firstSentTs = m_packet->dts;
       m_lastSentTs = m_packet->dts != AV_NOPTS_VALUE ? m_packet->dts : m_lastSentTs + 1;
       if (m_packet->size > 0) {

@@ -8,6 +8,11 @@
 // is when that is nearer than the key frame at or before n, and seeks to that key frame
 // otherwise. A frame that the file stores as an empty chunk (a dropped frame) reads as the frame
 // before it.
+//
+// A movie opened with openMovie() may be in any container FFmpeg demuxes. An AVI file reads as
+// above; in any other container frames are numbered from 0 in presentation order and are read
+// forward: reading an earlier frame than the last one starts again from the beginning. Packets
+// of an intra-only stream are decoded only for the frames read.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +30,10 @@ class FrameReader {
  public:
   // Opens the videoNumber-th video stream (from 0). AVIERR_OK, or an error with reader unset.
   static HRESULT open(const std::string& path, int videoNumber, std::unique_ptr<FrameReader>& reader);
+  // Opens the first video stream of a movie in any container, decoded on the calling thread
+  // alone (callers that want more run readers side by side). AVIERR_FILEOPEN: not a movie that
+  // can be read; AVIERR_NODATA: no video stream, or no frames; AVIERR_NOCOMPRESSOR: no decoder.
+  static HRESULT openMovie(const std::string& path, std::unique_ptr<FrameReader>& reader);
 
   LONG start() const { return m_start; }
   LONG length() const { return m_length; }
@@ -38,10 +47,15 @@ class FrameReader {
  private:
   enum class Step { Found, Missed, Failed, Undecodable };
 
+  enum class Container { Avi, Any };
+
   FrameReader() = default;
-  HRESULT openFile(const std::string& path, int videoNumber);
-  HRESULT openDecoder();
+  HRESULT openFile(const std::string& path, int videoNumber, Container container, int threads);
+  HRESULT openInput();
+  HRESULT openDecoder(int threads);
   HRESULT measureLength();
+  HRESULT readForward(LONG frame, uint8_t* dst);
+  bool rewind();
 
   // Puts the decoder at the key frame at or before packet timestamp `packetTs`; seeks further
   // back while the wanted frame comes out of the decoder only after it was passed.
@@ -57,6 +71,16 @@ class FrameReader {
   // absence means it did not decode; else it is a dropped frame that repeats the one before.
   bool repeatsCurrent(int64_t wanted) const;
   HRESULT convert(const AVFrame& frame, uint8_t* dst);
+
+  std::string m_path;
+  Container m_container = Container::Avi;
+  int m_videoNumber = 0;
+  // Frames numbered in presentation order, read forward (any container but AVI).
+  bool m_forward = false;
+  bool m_intraOnly = false;     // every frame a key frame: packets not read are not decoded
+  int64_t m_packetNumber = 0;   // forward: the number of the next packet with data
+  int64_t m_outputNumber = 0;   // forward: the number of the next frame out of the decoder
+  int64_t m_decodeFrom = 0;     // forward, intra-only: packets before this number are skipped
 
   InputContextPtr m_input;
   CodecContextPtr m_decoder;

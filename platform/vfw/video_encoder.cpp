@@ -54,6 +54,7 @@ HRESULT VideoEncoder::configure(const CompressorInfo& info, const EncoderSetting
   c.time_base = settings.timeBase;
   c.framerate = av_inv_q(settings.timeBase);
   c.max_b_frames = 0;  // samples stay in the order they are written
+  if (settings.globalHeader) c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   c.thread_count = 0;
   c.thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
 

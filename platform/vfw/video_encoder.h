@@ -19,6 +19,7 @@ struct EncoderSettings {
   long quality = -1;     // 0..10000, -1 the compressor's default
   int keyFrameEvery = 0; // 0: the encoder's default
   int64_t bytesPerSecond = 0;  // 0: no data rate asked
+  bool globalHeader = false;   // the codec's set-up goes to the container's header
 };
 
 class VideoEncoder {

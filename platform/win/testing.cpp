@@ -1,29 +1,8 @@
 #include "win/testing.h"
 
-#include <map>
-
 #include "win/window.h"
 
 namespace platform::testing {
-
-namespace {
-std::map<std::string, int>& faults() {
-  static std::map<std::string, int> armed;
-  return armed;
-}
-}  // namespace
-
-void failNext(const std::string& call, int times) { faults()[call] += times; }
-void clearFaults() { faults().clear(); }
-
-bool consumeFault(const char* call) {
-  auto& armed = faults();
-  if (armed.empty()) return false;
-  auto it = armed.find(call);
-  if (it == armed.end() || it->second <= 0) return false;
-  if (--it->second == 0) armed.erase(it);
-  return true;
-}
 
 size_t liveWindowCount() { return platform::win::windowCount(); }
 

@@ -1,1 +1,0 @@
-// Stands in for a platform module without sources yet.

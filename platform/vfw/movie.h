@@ -1,0 +1,104 @@
+// Movies for the command-line render, read and written on the same paths as the AVIFile
+// service: sources in any container FFmpeg demuxes, outputs in the container their file name
+// says. Plain C++, no window: the render links only this and the standard library.
+//
+// Images are 24-bit BI_RGB DIBs as the window's canvas holds them: rows of bgr24 pixels padded
+// to 4 bytes, bottom row first. One object is used by one thread at a time; different objects
+// may be used on different threads at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::vfw {
+
+class FrameReader;
+
+// The first video stream of a movie file. An AVI file's frames are numbered as the window
+// numbers them (from the stream's start, dropped frames repeating the one before); in any other
+// container from 0, in presentation order, and they read fastest in increasing order.
+class MovieSource {
+ public:
+  // The source, or nullptr with `reason` saying why in a few words ("has no video stream").
+  static std::unique_ptr<MovieSource> open(const std::string& path, std::string& reason);
+  ~MovieSource();
+  MovieSource(const MovieSource&) = delete;
+  MovieSource& operator=(const MovieSource&) = delete;
+
+  long start() const;
+  long length() const;
+  int width() const;
+  int height() const;
+  size_t imageBytes() const;
+
+  // Decodes frame `frame` into image (imageBytes() bytes). False, writing nothing, for a frame
+  // outside the stream or one that does not decode.
+  bool read(long frame, uint8_t* image);
+
+ private:
+  explicit MovieSource(std::unique_ptr<FrameReader> reader);
+  std::unique_ptr<FrameReader> m_reader;
+};
+
+// A compressor of the catalogue, as the render offers it.
+struct MovieCodec {
+  std::string code;   // the four-character code, "DIB " for uncompressed frames
+  std::string name;   // as the window's compressor chooser shows it
+  std::string suits;  // what it is good for, in a few words
+};
+std::vector<MovieCodec> movieCodecs();
+// The catalogue's entry for a four-character code or a name (letter case aside); false when
+// there is none.
+bool findMovieCodec(const std::string& codeOrName, MovieCodec& codec);
+
+// The output containers by file name extension: ".avi", ".mkv", ".mp4", ".mov" (letter case
+// aside). False for any other name.
+bool isMovieExtension(const std::string& path);
+// Whether the container of path's extension holds the codec.
+bool containerHolds(const std::string& path, const MovieCodec& codec);
+
+struct MovieSettings {
+  std::string code = "DIB ";   // the codec's four-character code
+  int quality = -1;            // 0..100; -1: the codec's default
+  long keyFrameEvery = 0;      // 0: the codec's choice
+  long kilobytesPerSecond = 0; // 0: no data rate asked
+};
+
+// An output movie of one video stream named "VIDEO" at 30 frames per second.
+class MovieOutput {
+ public:
+  // Creates path, emptying a file there, for width x height images. nullptr with `reason` when
+  // the container, the codec, the size or the file refuse; what was created is removed again.
+  static std::unique_ptr<MovieOutput> create(const std::string& path, int width, int height,
+                                             const MovieSettings& settings, std::string& reason);
+  // Finishes the file if finish() was not called.
+  ~MovieOutput();
+  MovieOutput(const MovieOutput&) = delete;
+  MovieOutput& operator=(const MovieOutput&) = delete;
+
+  size_t imageBytes() const { return m_imageBytes; }
+  // Appends one image as the next frame, a key frame as the window hands every frame over.
+  bool append(const uint8_t* image);
+  // Drains the encoder and writes the index and trailer. True when every frame and the
+  // finishing reached the file; `reason` otherwise. Later calls give the same answer.
+  bool finish(std::string& reason);
+  long framesAppended() const { return m_frames; }
+
+ private:
+  struct Streams;
+  MovieOutput() = default;
+  std::unique_ptr<Streams> m_streams;
+  size_t m_imageBytes = 0;
+  long m_frames = 0;
+  bool m_finished = false;
+  bool m_failed = false;
+  std::string m_reason;
+};
+
+// FFmpeg's own messages are left out: the render says what went wrong in its own words.
+void silenceLibraryMessages();
+
+}  // namespace platform::vfw

@@ -1,0 +1,223 @@
+// The render's output: the AVIFile service's own writing path (a compressing stream over a
+// stream of an output file), in the container the file name says.
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "vfw/avi_output.h"
+#include "vfw/compressed_stream.h"
+#include "vfw/compressor_catalogue.h"
+#include "vfw/dib_format.h"
+#include "vfw/file_stream.h"
+#include "vfw/movie.h"
+
+namespace platform::vfw {
+
+namespace {
+
+struct Container {
+  const char* extension;
+  const char* muxer;
+};
+const Container kContainers[] = {
+    {".avi", "avi"}, {".mkv", "matroska"}, {".mp4", "mp4"}, {".mov", "mov"}};
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+const Container* containerOf(const std::string& path) {
+  const std::string extension = lowered(std::filesystem::path(path).extension().string());
+  for (const Container& c : kContainers)
+    if (extension == c.extension) return &c;
+  return nullptr;
+}
+
+std::string suitsText(const CompressorInfo& info) {
+  switch (info.handler) {
+    case kFourccDib: return "uncompressed, exact; AVI and Matroska only";
+    case mmioFOURCC('M', 'J', 'P', 'G'): return "every frame a picture; fast, editors take it";
+    case mmioFOURCC('F', 'F', 'V', '1'): return "lossless, compact";
+    case mmioFOURCC('H', 'F', 'Y', 'U'): return "lossless, fast";
+    case mmioFOURCC('U', 'L', 'R', 'G'): return "lossless, fast, editors take it";
+    case mmioFOURCC('F', 'M', 'P', '4'): return "small files, old players";
+    case mmioFOURCC('H', '2', '6', '4'): return "smallest files, every player";
+    case mmioFOURCC('c', 'v', 'i', 'd'): return "old players; sizes in multiples of 4";
+    case mmioFOURCC('M', 'S', 'V', 'C'): return "old players; sizes in multiples of 4";
+    default: return "";
+  }
+}
+
+MovieCodec movieCodecOf(const CompressorInfo& info) {
+  return MovieCodec{fourccText(info.handler).append(4 - std::min<size_t>(4, fourccText(info.handler).size()), ' '),
+                    info.name, suitsText(info)};
+}
+
+const CompressorInfo* compressorOf(const std::string& code) {
+  if (code.size() != 4) return nullptr;
+  return findCompressor(mmioFOURCC(code[0], code[1], code[2], code[3]));
+}
+
+}  // namespace
+
+std::vector<MovieCodec> movieCodecs() {
+  std::vector<MovieCodec> codecs;
+  for (const CompressorInfo& info : compressorCatalogue()) codecs.push_back(movieCodecOf(info));
+  return codecs;
+}
+
+bool findMovieCodec(const std::string& codeOrName, MovieCodec& codec) {
+  const std::string wanted = lowered(codeOrName);
+  for (const CompressorInfo& info : compressorCatalogue()) {
+    const MovieCodec candidate = movieCodecOf(info);
+    std::string code = lowered(candidate.code);
+    // "DIB" is as good as "DIB ": trailing blanks of a code are easily lost on a command line.
+    while (!code.empty() && code.back() == ' ') code.pop_back();
+    std::string given = wanted;
+    while (!given.empty() && given.back() == ' ') given.pop_back();
+    if (given == code || wanted == lowered(candidate.name)) {
+      codec = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool isMovieExtension(const std::string& path) { return containerOf(path) != nullptr; }
+
+bool containerHolds(const std::string& path, const MovieCodec& codec) {
+  const Container* container = containerOf(path);
+  const CompressorInfo* info = compressorOf(codec.code);
+  if (!container || !info) return false;
+  const std::string muxer = container->muxer;
+  if (muxer == "avi" || muxer == "matroska") return true;
+  // The other containers have no place for a DIB's rows.
+  if (info->uncompressed()) return false;
+  const AVCodec* encoder = avcodec_find_encoder_by_name(info->encoder);
+  const AVOutputFormat* format = av_guess_format(container->muxer, nullptr, nullptr);
+  return encoder && format && avformat_query_codec(format, encoder->id, FF_COMPLIANCE_NORMAL) == 1;
+}
+
+// What one output holds: the file, its stream and the compressing stream in front of it.
+struct MovieOutput::Streams {
+  std::shared_ptr<AviOutput> output;
+  FileStream* stream = nullptr;
+  CompressedStream* compressed = nullptr;
+  std::string path;
+
+  ~Streams() { release(); }
+  void release() {
+    if (compressed) compressed->release();
+    if (stream) stream->release();
+    compressed = nullptr;
+    stream = nullptr;
+  }
+};
+
+std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int width, int height,
+                                                 const MovieSettings& settings, std::string& reason) {
+  const Container* container = containerOf(path);
+  if (!container) {
+    reason = "has no movie file name extension (.avi, .mkv, .mp4 or .mov)";
+    return nullptr;
+  }
+  const CompressorInfo* compressor = compressorOf(settings.code);
+  if (!compressor) {
+    reason = "cannot be written with the codec \"" + settings.code + "\"";
+    return nullptr;
+  }
+  if (!containerHolds(path, movieCodecOf(*compressor))) {
+    reason = std::string("cannot hold ") + compressor->label();
+    return nullptr;
+  }
+  if (!compressorAccepts(*compressor, width, height)) {
+    reason = std::string("cannot be written with ") + compressor->label() + " at " + std::to_string(width) +
+             " x " + std::to_string(height) +
+             (compressor->sizeMultipleOf4 ? ": it takes sizes in multiples of 4" : "");
+    return nullptr;
+  }
+
+  std::unique_ptr<MovieOutput> movie(new MovieOutput());
+  movie->m_streams = std::make_unique<Streams>();
+  Streams& s = *movie->m_streams;
+  s.path = path;
+  errno = 0;
+  if (AviOutput::create(path, s.output, container->muxer) != AVIERR_OK) {
+    reason = std::string("cannot be created") + (errno ? std::string(": ") + std::strerror(errno) : "");
+    return nullptr;
+  }
+  auto refuse = [&](const std::string& why) -> std::unique_ptr<MovieOutput> {
+    reason = why;
+    movie.reset();  // the file is closed before it goes
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    return nullptr;
+  };
+
+  AVISTREAMINFOA info{};
+  info.fccType = streamtypeVIDEO;
+  info.fccHandler = compressor->handler;
+  info.dwScale = 1;
+  info.dwRate = 30;
+  info.dwQuality = static_cast<DWORD>(-1);
+  info.rcFrame = RECT{0, 0, width, height};
+  std::strcpy(info.szName, "VIDEO");
+  AVStream* avStream = s.output->addStream();
+  if (!avStream) return refuse("cannot be written: out of memory");
+  s.stream = new FileStream(s.output, avStream, info);
+
+  AVICOMPRESSOPTIONS options{};
+  options.fccType = streamtypeVIDEO;
+  options.fccHandler = compressor->handler;
+  options.dwQuality = settings.quality < 0 ? static_cast<DWORD>(-1) : static_cast<DWORD>(settings.quality) * 100;
+  if (settings.keyFrameEvery > 0) {
+    options.dwKeyFrameEvery = static_cast<DWORD>(settings.keyFrameEvery);
+    options.dwFlags |= AVICOMPRESSF_KEYFRAMES;
+  }
+  if (settings.kilobytesPerSecond > 0) {
+    options.dwBytesPerSecond = static_cast<DWORD>(std::min<long>(settings.kilobytesPerSecond, UINT32_MAX / 1024) * 1024);
+    options.dwFlags |= AVICOMPRESSF_DATARATE;
+  }
+  s.compressed = new CompressedStream(*s.stream, *compressor, options);
+  const BITMAPINFOHEADER header = bgr24Header(width, height);
+  if (s.compressed->setFormat(0, &header, sizeof header) != AVIERR_OK)
+    return refuse(std::string("cannot be written with ") + compressor->label());
+  movie->m_imageBytes = header.biSizeImage;
+  return movie;
+}
+
+MovieOutput::~MovieOutput() {
+  std::string ignored;
+  if (m_streams) finish(ignored);
+}
+
+bool MovieOutput::append(const uint8_t* image) {
+  if (m_finished || !m_streams) return false;
+  const HRESULT result = m_streams->compressed->write(m_frames, image, static_cast<LONG>(m_imageBytes),
+                                                      AVIIF_KEYFRAME, nullptr);
+  ++m_frames;  // the sample is used up either way, as in the window's recordings
+  if (result != AVIERR_OK) m_failed = true;
+  return result == AVIERR_OK;
+}
+
+bool MovieOutput::finish(std::string& reason) {
+  if (!m_finished) {
+    m_finished = true;
+    Streams& s = *m_streams;
+    const HRESULT drained = s.compressed->drain();
+    s.release();
+    const HRESULT closed = s.output->close();
+    if (m_failed || drained != AVIERR_OK || closed != AVIERR_OK) {
+      m_failed = true;
+      m_reason = "could not be written completely (disk full or removed?)";
+    }
+  }
+  if (m_failed) reason = m_reason;
+  return !m_failed;
+}
+
+}  // namespace platform::vfw

@@ -1,0 +1,58 @@
+#include <utility>
+
+#include "vfw/avi_library.h"
+#include "vfw/dib_format.h"
+#include "vfw/frame_reader.h"
+#include "vfw/movie.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace platform::vfw {
+
+namespace {
+
+std::string openFailure(HRESULT result) {
+  switch (result) {
+    case AVIERR_FILEOPEN: return "is not a movie file that can be read";
+    case AVIERR_NODATA: return "has no video frames";
+    case AVIERR_NOCOMPRESSOR: return "has video in a format that cannot be decoded";
+    case AVIERR_BADFORMAT: return "has video frames that do not decode";
+    case AVIERR_MEMORY: return "is too large to read";
+    default: return "cannot be read";
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<MovieSource> MovieSource::open(const std::string& path, std::string& reason) {
+  std::unique_ptr<FrameReader> reader;
+  const HRESULT result = FrameReader::openMovie(path, reader);
+  if (result != AVIERR_OK) {
+    reason = openFailure(result);
+    return nullptr;
+  }
+  return std::unique_ptr<MovieSource>(new MovieSource(std::move(reader)));
+}
+
+MovieSource::MovieSource(std::unique_ptr<FrameReader> reader) : m_reader(std::move(reader)) {}
+MovieSource::~MovieSource() = default;
+
+long MovieSource::start() const { return m_reader->start(); }
+long MovieSource::length() const { return m_reader->length(); }
+int MovieSource::width() const { return m_reader->width(); }
+int MovieSource::height() const { return m_reader->height(); }
+size_t MovieSource::imageBytes() const { return bgr24ImageBytes(width(), height()); }
+
+bool MovieSource::read(long frame, uint8_t* image) {
+  if (frame < INT32_MIN || frame > INT32_MAX) return false;
+  return m_reader->read(static_cast<LONG>(frame), image) == AVIERR_OK;
+}
+
+void silenceLibraryMessages() {
+  quietFfmpegLogs();
+  av_log_set_level(AV_LOG_QUIET);
+}
+
+}  // namespace platform::vfw

@@ -1,0 +1,56 @@
+#include "render/CaptureCanvas.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "alternation/Alternation.h"
+
+namespace {
+
+size_t rowBytesOf(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~size_t(3); }
+
+}  // namespace
+
+CaptureCanvas::CaptureCanvas(int width, int height)
+    : m_width(width),
+      m_height(height),
+      m_rowBytes(rowBytesOf(width)),
+      m_canvas(m_rowBytes * height, 0),
+      m_view(m_rowBytes * height, 0) {
+  // White pixels; the row padding stays 0 as in the canvas.
+  for (int y = 0; y < height; ++y) std::memset(&m_view[y * m_rowBytes], 0xFF, static_cast<size_t>(width) * 3);
+}
+
+void CaptureCanvas::drawTopLeft(std::vector<uint8_t>& to, const uint8_t* image, int width, int height) const {
+  const size_t imageRow = rowBytesOf(width);
+  const int rows = std::min(height, m_height);
+  const size_t bytes = static_cast<size_t>(std::min(width, m_width)) * 3;
+  // Row y from the top is the (height - 1 - y)th stored row of a bottom-up image.
+  for (int y = 0; y < rows; ++y)
+    std::memcpy(&to[(m_height - 1 - y) * m_rowBytes], image + (height - 1 - y) * imageRow, bytes);
+}
+
+void CaptureCanvas::showInView(const uint8_t* image, int width, int height) {
+  if (image) drawTopLeft(m_view, image, width, height);
+}
+
+void CaptureCanvas::paint(const uint8_t* image, int width, int height) {
+  const CaptureSize captured = CapturedSize(image != nullptr, width, height, m_width, m_height);
+  const bool wholeCanvas = captured.lWidth >= m_width && captured.lHeight >= m_height;
+  if (image) {
+    if (wholeCanvas) {
+      // The frame covers all the canvas takes: view and canvas hold the same pixels.
+      drawTopLeft(m_canvas, image, width, height);
+      m_viewIsCanvas = true;
+      return;
+    }
+    if (m_viewIsCanvas) m_view = m_canvas;
+    m_viewIsCanvas = false;
+    drawTopLeft(m_view, image, width, height);
+    drawTopLeft(m_canvas, image, width, height);
+    return;
+  }
+  // Nothing drawn: the canvas takes the view as it is.
+  if (!m_viewIsCanvas) m_canvas = m_view;
+  m_viewIsCanvas = true;
+}

@@ -1,0 +1,37 @@
+// The window's view and its recording canvas, without a window: what one paint of a recording
+// run leaves in the canvas. The view keeps every frame drawn into it; a paint draws the frame
+// at the view's top-left corner and copies the part the capture rule names into the canvas.
+// Images are 24-bit bottom-up DIBs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CaptureCanvas {
+ public:
+  // A canvas of the recording's frame size, black as a new DIB section is, in front of a view
+  // whose background has just been erased: white, the window colour of the desktop's usual
+  // palette. Only the part of the view that the canvas can take is kept.
+  CaptureCanvas(int width, int height);
+
+  // The view as the record command finds it: the frame shown when the second source was loaded
+  // (nullptr when it could not be drawn), drawn over the erased background.
+  void showInView(const uint8_t* image, int width, int height);
+  // One paint: the frame drawn (nullptr when it could not be read), then the capture.
+  void paint(const uint8_t* image, int width, int height);
+
+  const uint8_t* image() const { return m_canvas.data(); }
+  size_t imageBytes() const { return m_canvas.size(); }
+
+ private:
+  // The top-left width x height of image, clipped to the canvas size, into `to`.
+  void drawTopLeft(std::vector<uint8_t>& to, const uint8_t* image, int width, int height) const;
+
+  int m_width;
+  int m_height;
+  size_t m_rowBytes;
+  std::vector<uint8_t> m_canvas;
+  std::vector<uint8_t> m_view;  // the view's top-left, as large as the canvas
+  bool m_viewIsCanvas = false;  // the view holds exactly the canvas (m_view is then stale)
+};

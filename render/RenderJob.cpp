@@ -1,0 +1,214 @@
+#include "render/RenderJob.h"
+
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "alternation/Alternation.h"
+#include "render/CaptureCanvas.h"
+
+using platform::vfw::MovieOutput;
+using platform::vfw::MovieSource;
+
+namespace {
+
+// Frames decoded ahead of the one being composed, per source: enough to keep the decoding busy
+// while a frame is encoded, few enough that memory stays flat.
+constexpr size_t kFramesAhead = 3;
+
+struct DecodedFrame {
+  long frame = 0;
+  bool read = false;
+  std::vector<uint8_t> image;
+};
+
+// A queue between two threads that blocks when empty and can be closed to wake both sides.
+template <class T>
+class Channel {
+ public:
+  void push(T value) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_items.push_back(std::move(value));
+    }
+    m_changed.notify_all();
+  }
+  // False once closed and empty.
+  bool pop(T& value) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_items.empty() || m_closed; });
+    if (m_items.empty()) return false;
+    value = std::move(m_items.front());
+    m_items.pop_front();
+    return true;
+  }
+  void close() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_closed = true;
+    }
+    m_changed.notify_all();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::deque<T> m_items;
+  bool m_closed = false;
+};
+
+// Decodes, on a thread of its own, the frames of one source that the output takes from it, in
+// order, into a fixed set of buffers that the composer hands back.
+class SourceDecoder {
+ public:
+  SourceDecoder(MovieSource& source, std::vector<long> frames) : m_source(source), m_frames(std::move(frames)) {
+    for (size_t i = 0; i < kFramesAhead + 1; ++i) {
+      DecodedFrame buffer;
+      buffer.image.resize(source.imageBytes());
+      m_free.push(std::move(buffer));
+    }
+    m_thread = std::thread([this] { decodeAll(); });
+  }
+  ~SourceDecoder() {
+    m_free.close();
+    m_ready.close();
+    m_thread.join();
+  }
+
+  bool next(DecodedFrame& frame) { return m_ready.pop(frame); }
+  void giveBack(DecodedFrame frame) { m_free.push(std::move(frame)); }
+
+ private:
+  void decodeAll() {
+    for (long number : m_frames) {
+      DecodedFrame buffer;
+      if (!m_free.pop(buffer)) return;  // the render stopped
+      buffer.frame = number;
+      buffer.read = m_source.read(number, buffer.image.data());
+      m_ready.push(std::move(buffer));
+    }
+  }
+
+  MovieSource& m_source;
+  std::vector<long> m_frames;
+  Channel<DecodedFrame> m_free;
+  Channel<DecodedFrame> m_ready;
+  std::thread m_thread;
+};
+
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error);
+}
+
+}  // namespace
+
+struct RenderJob::State {
+  RenderRequest request;
+  std::unique_ptr<MovieSource> first;
+  std::unique_ptr<MovieSource> second;
+  std::unique_ptr<MovieOutput> output;
+  long start = 0;  // the second source's range, which the run covers
+  long end = 0;
+};
+
+RenderJob::RenderJob(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+RenderJob::~RenderJob() = default;
+
+std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std::string& error) {
+  auto state = std::make_unique<State>();
+  state->request = request;
+  if (request.interval < 1) {
+    error = "the interval must be at least 1";
+    return nullptr;
+  }
+  for (const std::string* source : {&request.first, &request.second}) {
+    if (sameFile(request.output, *source)) {
+      error = request.output + ": is one of the sources; choose another output file";
+      return nullptr;
+    }
+  }
+  std::error_code ignored;
+  if (!request.overwrite && std::filesystem::exists(request.output, ignored)) {
+    error = request.output + ": already exists (use -y to overwrite)";
+    return nullptr;
+  }
+  std::string reason;
+  state->first = MovieSource::open(request.first, reason);
+  if (!state->first) {
+    error = request.first + ": " + reason;
+    return nullptr;
+  }
+  state->second = MovieSource::open(request.second, reason);
+  if (!state->second) {
+    error = request.second + ": " + reason;
+    return nullptr;
+  }
+  state->start = state->second->start();
+  state->end = state->second->start() + state->second->length();
+  if (RecordedFrameCount(state->start, state->end) == 0) {
+    error = request.second + ": has too few frames: the output would hold none";
+    return nullptr;
+  }
+  // The recording takes the first source's frame size.
+  state->output = MovieOutput::create(request.output, state->first->width(), state->first->height(),
+                                      request.settings, reason);
+  if (!state->output) {
+    error = request.output + ": " + reason;
+    return nullptr;
+  }
+  return std::unique_ptr<RenderJob>(new RenderJob(std::move(state)));
+}
+
+long RenderJob::totalFrames() const { return RecordedFrameCount(m_state->start, m_state->end); }
+
+long RenderJob::framesWritten() const { return m_state->output->framesAppended(); }
+
+bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long)>& progress, std::string& error) {
+  State& s = *m_state;
+  MovieSource& first = *s.first;
+  MovieSource& second = *s.second;
+  CaptureCanvas canvas(first.width(), first.height());
+  {
+    // Loading the second source showed its first frame in the view.
+    std::vector<uint8_t> shown(second.imageBytes());
+    if (second.read(s.start, shown.data())) canvas.showInView(shown.data(), second.width(), second.height());
+  }
+
+  const long firstFrame = FirstRecordedFrame(s.start);
+  std::vector<long> fromFirst, fromSecond;
+  for (long f = firstFrame; f < s.end; ++f)
+    (RecordedFrameFromSecondSource(f, s.request.interval) ? fromSecond : fromFirst).push_back(f);
+
+  bool appended = true;
+  {
+    SourceDecoder firstDecoder(first, std::move(fromFirst));
+    SourceDecoder secondDecoder(second, std::move(fromSecond));
+    for (long f = firstFrame; f < s.end && !stop.load(); ++f) {
+      const bool fromSecondSource = RecordedFrameFromSecondSource(f, s.request.interval);
+      SourceDecoder& decoder = fromSecondSource ? secondDecoder : firstDecoder;
+      const MovieSource& source = fromSecondSource ? second : first;
+      DecodedFrame decoded;
+      if (!decoder.next(decoded)) break;
+      canvas.paint(decoded.read ? decoded.image.data() : nullptr, source.width(), source.height());
+      decoder.giveBack(std::move(decoded));
+      if (!s.output->append(canvas.image())) {
+        appended = false;
+        break;
+      }
+      if (progress) progress(f - firstFrame + 1);
+    }
+  }  // the decoders stop here, whether every frame was used or not
+
+  std::string reason;
+  const bool finished = s.output->finish(reason);
+  if (!appended || !finished) {
+    error = s.request.output + ": " + (reason.empty() ? "could not be written completely" : reason);
+    return false;
+  }
+  return true;
+}

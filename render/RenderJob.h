@@ -1,0 +1,44 @@
+// One render: two sources alternated every N frames into an output movie, the same frames that a
+// recording run of the window appends when the user loads FIRST, then SECOND, and records with
+// nothing else repainting the view. The sources are decoded on threads of their own while the
+// output is composed and encoded on the calling thread; memory does not grow with the length.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "vfw/movie.h"
+
+struct RenderRequest {
+  std::string first;
+  std::string second;
+  std::string output;
+  int interval = 4;                     // >= 1
+  platform::vfw::MovieSettings settings;
+  bool overwrite = false;               // an existing output is emptied; else it is refused
+};
+
+class RenderJob {
+ public:
+  // Opens both sources and creates the output. nullptr with `error` set to one line that names
+  // the file and the reason ("clip.mp4: has no video frames"); nothing is created then.
+  static std::unique_ptr<RenderJob> prepare(const RenderRequest& request, std::string& error);
+  ~RenderJob();
+  RenderJob(const RenderJob&) = delete;
+  RenderJob& operator=(const RenderJob&) = delete;
+
+  long totalFrames() const;  // frames the output will hold
+
+  // Renders until every frame is appended or `stop` becomes true, calling progress(framesDone)
+  // after each frame, then finishes the output file (index, trailer) either way. True when the
+  // file is complete and every frame reached it; else `error` is one line naming the file.
+  bool run(const std::atomic<bool>& stop, const std::function<void(long)>& progress, std::string& error);
+  long framesWritten() const;  // frames the finished file holds
+
+ private:
+  struct State;
+  explicit RenderJob(std::unique_ptr<State> state);
+  std::unique_ptr<State> m_state;
+};
