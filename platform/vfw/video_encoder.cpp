@@ -7,6 +7,7 @@
 
 #include "vfw/dib_conversion.h"
 #include "vfw/dib_format.h"
+#include "vfw/dib_to_yuv.h"
 #include "vfw/pixel_range.h"
 
 extern "C" {
@@ -98,12 +99,13 @@ HRESULT VideoEncoder::configure(const CompressorInfo& info, const EncoderSetting
   m_frame->width = c.width;
   m_frame->height = c.height;
   if (av_frame_get_buffer(m_frame.get(), 0) < 0) return AVIERR_MEMORY;
+  // The YUV that the lossy encoders take is converted here; libswscale does the rest.
+  if (dibToYuvTakes(c.pix_fmt)) return AVIERR_OK;
   bool fullRange = false;
   const AVPixelFormat target = plainYuvFormat(c.pix_fmt, fullRange);
-  // Accurate rounding keeps libswscale off its shortcut from BGR to 4:2:0, which ignores the
-  // full range that Motion JPEG needs.
+  // Packed and planar RGB of other depths: the same colours, rearranged.
   m_scaler.reset(sws_getContext(width, m_height, AV_PIX_FMT_BGR24, width, m_height, target,
-                                SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr));
+                                SWS_BICUBIC, nullptr, nullptr, nullptr));
   if (!m_scaler) return AVIERR_COMPRESSOR;
   setScalerRanges(m_scaler.get(), true, fullRange);
   return AVIERR_OK;
@@ -113,10 +115,13 @@ HRESULT VideoEncoder::encode(const uint8_t* image, int64_t sample, const PacketS
   if (m_flushed) return AVIERR_UNSUPPORTED;
   // The encoder may still hold the last frame (threads, look-ahead): never write into it.
   if (av_frame_make_writable(m_frame.get()) < 0) return AVIERR_MEMORY;
-  if (const HRESULT converted = scaleFromDib(m_scaler.get(), image, m_context->width, m_height,
-                                             m_topDown, *m_frame, m_staging);
-      converted != AVIERR_OK)
+  if (!m_scaler) {
+    dibToYuv(image, m_context->width, m_height, m_topDown, *m_frame);
+  } else if (const HRESULT converted = scaleFromDib(m_scaler.get(), image, m_context->width, m_height,
+                                                    m_topDown, *m_frame, m_staging);
+             converted != AVIERR_OK) {
     return converted;
+  }
   m_frame->pts = sample;
   m_frame->quality = m_frameQuality;
   m_frame->pict_type = AV_PICTURE_TYPE_NONE;
