@@ -203,6 +203,10 @@ void EndAviRecording(CAviRecorder* pRecorder)
 	BOOL bReleasedFile = FALSE;
 	if (pRecorder->m_pFile != NULL)
 	{
+		// The file is finished here, with the frames the encoder held back until its stream was
+		// released: a failure to write them or the index leaves the file incomplete.
+		if (AVIFileEndWrite(pRecorder->m_pFile) != 0)
+			pRecorder->m_bWriteFailed = TRUE;
 		AVIFileRelease(pRecorder->m_pFile);
 		pRecorder->m_pFile = NULL;
 		bReleasedFile = TRUE;

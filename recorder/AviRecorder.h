@@ -28,7 +28,7 @@ public:
 	int m_nHeight;                     // always positive: the canvas is bottom-up
 	DWORD m_nImageSize;                // bytes in one canvas image
 	LONG m_lFrameCount;                // frames handed over so far: the next sample position
-	BOOL m_bWriteFailed;               // a frame of this recording was not taken by the stream
+	BOOL m_bWriteFailed;               // a frame, or the file's end, did not reach the file
 
 private:
 	// The record owns raw handles: it is never copied.

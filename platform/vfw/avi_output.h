@@ -32,6 +32,10 @@ class AviOutput {
   // Finishes the file now (index, header lengths, trailer). The result tells whether every write
   // since creation, and the finishing itself, reached the file; later calls repeat it.
   HRESULT close();
+  // A failure met outside write() (an encoder's last frames), reported by close().
+  void noteFailure(HRESULT error) {
+    if (m_error == AVIERR_OK) m_error = error;
+  }
   // AVI rows are stored bottom-up as a DIB holds them; other containers store them top-down.
   bool storesRowsBottomUp() const { return m_avi; }
   bool isAvi() const { return m_avi; }

@@ -70,6 +70,11 @@ HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG, LPVOID buffer, LONG 
   return result;
 }
 
+HRESULT AVIFileEndWrite(PAVIFILE file) {
+  AviFile* f = AviFile::live(file);
+  return f ? f->output()->close() : AVIERR_BADHANDLE;
+}
+
 ULONG AVIFileRelease(PAVIFILE file) {
   AviFile* f = AviFile::live(file);
   return f ? f->release() : 0;

@@ -135,6 +135,12 @@ HRESULT AVIStreamSetFormat(PAVISTREAM stream, LONG position, LPVOID format, LONG
 HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, LPVOID buffer, LONG bufferSize,
                        DWORD flags, LONG* samplesWritten, LONG* bytesWritten);
 ULONG AVIFileRelease(PAVIFILE file);  // references left
+// Beyond the original service, which finishes a file silently at its last release: finishes the
+// file now (index, header lengths) and says whether everything written to it reached the disk.
+// AVIERR_OK, or AVIERR_FILEWRITE when a frame, a frame an encoder held back until its stream
+// was released, or the finishing failed. Called after releasing the streams over the file; the
+// file handle is still released as usual. Later calls give the same answer.
+HRESULT AVIFileEndWrite(PAVIFILE file);
 
 #define AVIStreamOpenFromFile AVIStreamOpenFromFileA
 #define AVIFileOpen AVIFileOpenA

@@ -22,7 +22,10 @@ CompressedStream::~CompressedStream() {
 HRESULT CompressedStream::drain() {
   if (m_encoder) {
     const HRESULT flushed = m_encoder->flush([this](AVPacket& p) { return m_target.writePacket(p); });
-    if (flushed != AVIERR_OK && m_error == AVIERR_OK) m_error = flushed;
+    if (flushed != AVIERR_OK && m_error == AVIERR_OK) {
+      m_error = flushed;
+      m_target.noteFailure(flushed);  // so that the file's end reports it too
+    }
   }
   return m_error;
 }

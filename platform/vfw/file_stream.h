@@ -29,6 +29,7 @@ class FileStream final : public AviStream {
   AVRational timeBase() const { return m_timeBase; }
   bool hasFormat() const { return m_hasFormat; }
   bool wantsGlobalHeader() const { return m_output->wantsGlobalHeader(); }
+  void noteFailure(HRESULT error) { m_output->noteFailure(error); }
 
  private:
   HRESULT fillGapBefore(int64_t sample);

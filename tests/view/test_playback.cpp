@@ -289,6 +289,19 @@ TEST_F(PlaybackTest, FailedWritesEndWithTheIncompleteMessage) {
   EXPECT_EQ(count(kFinished), 0u);
 }
 
+TEST_F(PlaybackTest, AFileThatCannotBeFinishedEndsWithTheIncompleteMessage) {
+  // Every frame reaches the file, but its index does not.
+  loadBoth(6);
+  const std::string out = tempPath("unfinished.avi");
+  startRecording(out);
+  pt::failNext("av_write_trailer");
+  pt::queueModal(pt::closeMessageBox());
+  ticks(8);
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_NE(messages()[0].find("不完全"), std::string::npos);
+  EXPECT_EQ(count(kFinished), 0u);
+}
+
 TEST_F(PlaybackTest, ClosingTheWindowDuringARecordingFinishesTheFile) {
   loadBoth(10);
   const std::string out = tempPath("closed.avi");
