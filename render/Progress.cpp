@@ -32,6 +32,13 @@ std::string minutesAndSeconds(double seconds) {
 Progress::Progress(bool enabled, long totalFrames, std::FILE* out)
     : m_enabled(enabled), m_total(std::max(0L, totalFrames)), m_out(out), m_start(Clock::now()) {}
 
+Progress::~Progress() {
+  if (m_drawn && !m_finished) {
+    std::fputc('\n', m_out);
+    std::fflush(m_out);
+  }
+}
+
 void Progress::update(long framesDone) {
   if (!m_enabled || m_finished) return;
   if (m_drawn && Clock::now() - m_lastDraw < kRedrawEvery) return;

@@ -9,6 +9,8 @@ class Progress {
  public:
   // A disabled bar prints nothing at all.
   Progress(bool enabled, long totalFrames, std::FILE* out = stderr);
+  // Ends a line left unfinished, so that what is printed next starts on a line of its own.
+  ~Progress();
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
 

@@ -253,12 +253,12 @@ std::string renderHelpText() {
   return R"(Usage: duvo-render [OPTION]... FIRST SECOND -o OUTPUT
 Make a new video out of two movies by alternating between them every N frames.
 
-The output holds the frames that the Duvo window records when FIRST and then SECOND are loaded
-and recorded. SECOND sets the length: with its frames numbered S to E-1 (S is 0 except in some
-AVI files), the output holds frames S+1 to E-1, one fewer than SECOND has. Frame f comes from
-SECOND while (f-1)/N, rounded down, is even and from FIRST while it is odd: with N = 4, frames
-1-4 from SECOND, 5-8 from FIRST, 9-12 from SECOND and so on. A frame that a source lacks or
-cannot decode leaves the picture before it, as in the window.
+The output is what the Duvo window records after loading FIRST, then SECOND. SECOND sets the
+length: with its frames numbered S to E-1 (S is 0 except in some AVI files), the output holds
+frames S+1 to E-1, one fewer than SECOND has. Frame f is SECOND's frame f while (f-1)/N, rounded
+down, is even, and FIRST's frame f while it is odd: with N = 4, frames 1-4 come from SECOND, 5-8
+from FIRST, 9-12 from SECOND and so on. Where a source lacks a frame or cannot decode it, the
+picture before it stays, as in the window.
 
 The output has FIRST's frame size at 30 frames per second; a picture of another size is drawn
 at the top-left corner at 1:1. Sources may be in any container FFmpeg reads (AVI, MP4/MOV,
@@ -270,7 +270,8 @@ Options:
   -n, --interval=N       frames between switches, 1 or more (default: 4)
   -c, --codec=CODE       four-character code or name of the codec, see --list-codecs
                            (default: DIB, uncompressed; .mp4 and .mov need another)
-  -q, --quality=Q        compression quality from 0 to 100 (default: the codec's own)
+  -q, --quality=Q        quality from 0 to 100, for the codecs that have one (default:
+                           the codec's own)
   -k, --keyframe=N       a key frame every N frames, 1 to 100000 (default: the codec's
                            choice)
   -r, --data-rate=KBPS   aim at KBPS kilobytes (of 1024 bytes) per second, 1 to 2000000
@@ -287,7 +288,7 @@ SIGTERM) finishes the output file with the frames rendered so far.
 
 Exit status:
   0    the output was written completely
-  1    a file could not be read or written
+  1    a file was refused or could not be read or written
   2    the command line was wrong
   130  interrupted by SIGINT (Ctrl+C); 143 by SIGTERM
 

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "render/Progress.h"
@@ -60,30 +62,14 @@ int printText(const std::string& text) {
 
 std::string framesText(long frames) { return std::to_string(frames) + (frames == 1 ? " frame" : " frames"); }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  RenderOptions options;
+int render(const RenderRequest& request, ProgressMode progressMode) {
   std::string error;
-  if (!parseRenderOptions(argc, argv, options, error)) return usageError(error);
-  switch (options.action) {
-    case RenderAction::Help: return printText(renderHelpText());
-    case RenderAction::Version: return printText(renderVersionText());
-    case RenderAction::ListCodecs: return printText(codecListText());
-    case RenderAction::Render: break;
-  }
-
-  platform::vfw::silenceLibraryMessages();
-  // From here on a stop request is only noted: the render looks at it between frames, and a
-  // file created by then is finished, not left without its index.
-  installStopHandlers();
-  const RenderRequest& request = options.request;
   if (!checkRenderRequest(request, error)) return failure(error);
   std::unique_ptr<RenderJob> job = RenderJob::prepare(request, error);
   if (!job) return failure(error);
 
-  const bool showProgress = options.progress == ProgressMode::Shown ||
-                            (options.progress == ProgressMode::Automatic && isatty(STDERR_FILENO));
+  const bool showProgress =
+      progressMode == ProgressMode::Shown || (progressMode == ProgressMode::Automatic && isatty(STDERR_FILENO));
   Progress progress(showProgress, job->totalFrames());
   long framesDone = 0;
   const bool complete = job->run(
@@ -103,4 +89,31 @@ int main(int argc, char** argv) {
     return 128 + stopSignal;
   }
   return kExitRendered;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RenderOptions options;
+  std::string error;
+  if (!parseRenderOptions(argc, argv, options, error)) return usageError(error);
+  switch (options.action) {
+    case RenderAction::Help: return printText(renderHelpText());
+    case RenderAction::Version: return printText(renderVersionText());
+    case RenderAction::ListCodecs: return printText(codecListText());
+    case RenderAction::Render: break;
+  }
+
+  platform::vfw::silenceLibraryMessages();
+  // From here on a stop request is only noted: the render looks at it between frames, and a
+  // file created by then is finished, not left without its index.
+  installStopHandlers();
+  // The job is gone, and its file finished, by the time a failure is told.
+  try {
+    return render(options.request, options.progress);
+  } catch (const std::bad_alloc&) {
+    return failure(options.request.output + ": " + std::strerror(ENOMEM));
+  } catch (const std::exception& e) {
+    return failure(options.request.output + ": " + e.what());
+  }
 }
