@@ -1,0 +1,185 @@
+// The command line: what is refused as a usage error, and what --help, --version and
+// --list-codecs print.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "render_fixture.h"
+#include "support/temp_dir.h"
+#include "vfw/movie.h"
+
+using namespace duvo::test;
+
+namespace {
+
+const char kTryLine[] = "Try 'duvo-render --help' for more information.";
+
+// Columns a terminal gives the text: two for the CJK characters of the codec names.
+size_t columns(const std::string& text) {
+  size_t width = 0;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    width += length == 3 && lead >= 0xE3 ? 2 : 1;  // U+3000 and up: kana and ideographs
+    i += length;
+  }
+  return width;
+}
+
+std::string trimmed(std::string code) {
+  while (!code.empty() && code.back() == ' ') code.pop_back();
+  return code;
+}
+
+}  // namespace
+
+// Each case is the working command below with one thing wrong: the render must refuse it as a
+// usage error, saying what is wrong, and create nothing.
+TEST(RenderCommandLine, UsageErrorsExitWithStatus2AndAHint) {
+  TempDir dir("duvo-render-usage");
+  const std::string first = dir.file("first.mkv"), second = dir.file("second.mkv"), out = dir.file("out.avi");
+  ASSERT_TRUE(makeSources({{first, 0, 64, 48, 6}, {second, 1, 64, 48, 6}}, kLossless));
+  const ProgramResult working = runRender({first, second, "-o", out});
+  ASSERT_EQ(working.exitCode, 0) << working.err;
+  std::filesystem::remove(out);
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;  // part of the message line
+  };
+  const std::vector<Case> cases = {
+      {{}, "missing FIRST and SECOND"},
+      {{first, "-o", out}, "missing the SECOND movie file"},
+      {{first, second}, "missing -o OUTPUT"},
+      {{first, second, second, "-o", out}, "unexpected argument '" + second + "'"},
+      {{first, second, "-o", ""}, "empty file name for OUTPUT"},
+      {{"", second, "-o", out}, "empty file name for FIRST"},
+      {{"-n", "0", first, second, "-o", out}, "invalid interval '0'"},
+      {{"-n", "-1", first, second, "-o", out}, "invalid interval '-1'"},
+      {{"-n", "4x", first, second, "-o", out}, "invalid interval '4x'"},
+      {{"--interval=", first, second, "-o", out}, "invalid interval ''"},
+      {{"-n", " 4", first, second, "-o", out}, "invalid interval ' 4'"},
+      {{"-n", "+4", first, second, "-o", out}, "invalid interval '+4'"},
+      {{"-n", "0x10", first, second, "-o", out}, "invalid interval '0x10'"},
+      {{"-n", "2147483648", first, second, "-o", out}, "invalid interval '2147483648': too large"},
+      {{"-n", "99999999999999999999", first, second, "-o", out}, "invalid interval '99999999999999999999'"},
+      {{"-q", "101", first, second, "-o", out}, "invalid quality '101'"},
+      {{"--quality", "50.5", first, second, "-o", out}, "invalid quality '50.5'"},
+      {{"-k", "0", first, second, "-o", out}, "invalid key frame interval '0'"},
+      {{"--keyframe=100001", first, second, "-o", out}, "invalid key frame interval '100001'"},
+      {{"-r", "0", first, second, "-o", out}, "invalid data rate '0'"},
+      {{"--data-rate", "1e3", first, second, "-o", out}, "invalid data rate '1e3'"},
+      {{"-r", "2000001", first, second, "-o", out}, "invalid data rate '2000001'"},
+      {{"-c", "XVID", first, second, "-o", out}, "unknown codec 'XVID' (see --list-codecs)"},
+      {{"--codec=", first, second, "-o", out}, "unknown codec ''"},
+      {{"--bogus", first, second, "-o", out}, "unrecognized option '--bogus'"},
+      {{"-z", first, second, "-o", out}, "invalid option -- 'z'"},
+      {{"--overwrite=yes", first, second, "-o", out}, "option '--overwrite' doesn't allow an argument"},
+      {{"--o", out, first, second}, "option '--o' is ambiguous"},
+      {{first, second, "-o", out, "-n"}, "option requires an argument -- 'n'"},
+      {{first, second, "-o", out, "--interval"}, "option '--interval' requires an argument"},
+  };
+  for (const Case& c : cases) {
+    std::string command;
+    for (const std::string& a : c.args) command += " '" + a + "'";
+    SCOPED_TRACE("duvo-render" + command);
+    const ProgramResult result = runRender(c.args);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    const std::vector<std::string> lines = linesOf(result.err);
+    ASSERT_EQ(lines.size(), 2u) << result.err;
+    EXPECT_EQ(lines[0].rfind("duvo-render: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], kTryLine);
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
+TEST(RenderCommandLine, HelpDescribesTheCommand) {
+  for (const char* option : {"--help", "-h"}) {
+    SCOPED_TRACE(option);
+    // Whatever follows is not looked at.
+    const ProgramResult result = runRender({option, "--bogus"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    const std::vector<std::string> lines = linesOf(result.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "Usage: duvo-render [OPTION]... FIRST SECOND -o OUTPUT");
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 100u) << line;
+    for (const char* text : {"--output", "--interval", "--codec", "--quality", "--keyframe", "--data-rate",
+                             "--overwrite", "--progress", "--no-progress", "--list-codecs", "--help", "--version",
+                             "(default: 4)", "30 frames per second", "(f-1)/N", ".avi, .mkv", "130", "143",
+                             "Examples:", "Exit status:"})
+      EXPECT_NE(result.out.find(text), std::string::npos) << text;
+  }
+}
+
+TEST(RenderCommandLine, VersionIsTheProjects) {
+  const ProgramResult result = runRender({"--version"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, std::string("duvo-render ") + DUVO_VERSION + "\n");
+  EXPECT_EQ(result.err, "");
+}
+
+// One aligned line per codec of the catalogue, and every code and name it lists is one that
+// --codec takes and writes with the right encoder.
+TEST(RenderCommandLine, ListedCodecsAreAlignedAndAccepted) {
+  const ProgramResult result = runRender({"--list-codecs"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  const std::vector<platform::vfw::MovieCodec> codecs = platform::vfw::movieCodecs();
+  const std::vector<std::string> lines = linesOf(result.out);
+  ASSERT_EQ(lines.size(), codecs.size()) << result.out;
+  ASSERT_GE(codecs.size(), 3u);
+
+  size_t nameColumn = 0, suitsColumn = 0;
+  for (size_t i = 0; i < codecs.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    const std::string& line = lines[i];
+    const std::string code = trimmed(codecs[i].code);
+    EXPECT_EQ(line.rfind(code + " ", 0), 0u);
+    const size_t name = line.find(codecs[i].name, code.size());
+    const size_t suits = line.rfind(codecs[i].suits);
+    ASSERT_NE(name, std::string::npos);
+    ASSERT_NE(suits, std::string::npos);
+    ASSERT_FALSE(codecs[i].suits.empty());
+    EXPECT_EQ(suits + codecs[i].suits.size(), line.size());
+    if (i == 0) {
+      nameColumn = columns(line.substr(0, name));
+      suitsColumn = columns(line.substr(0, suits));
+    }
+    EXPECT_EQ(columns(line.substr(0, name)), nameColumn);
+    EXPECT_EQ(columns(line.substr(0, suits)), suitsColumn);
+  }
+
+  // What ffprobe calls each code's stream; the listing's codes and names, spelt as a user
+  // might, must each reach that encoder.
+  struct Expected {
+    const char* code;
+    const char* codecName;
+  };
+  const std::vector<Expected> streams = {{"DIB ", "rawvideo"}, {"MJPG", "mjpeg"},   {"FFV1", "ffv1"},
+                                         {"HFYU", "huffyuv"},  {"ULRG", "utvideo"}, {"FMP4", "mpeg4"},
+                                         {"H264", "h264"},     {"cvid", "cinepak"}, {"MSVC", "msvideo1"}};
+  TempDir dir("duvo-render-codecs");
+  const std::string first = dir.file("first.mkv"), second = dir.file("second.mkv");
+  ASSERT_TRUE(makeSources({{first, 0, 64, 48, 4}, {second, 1, 64, 48, 4}}, kLossless));
+  for (const platform::vfw::MovieCodec& codec : codecs) {
+    const auto expected = std::find_if(streams.begin(), streams.end(),
+                                       [&](const Expected& e) { return e.code == codec.code; });
+    ASSERT_NE(expected, streams.end()) << "a codec this test does not know: " << codec.code;
+    std::string lowerName = codec.name;
+    std::transform(lowerName.begin(), lowerName.end(), lowerName.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    for (const std::string& given : {trimmed(codec.code), lowerName}) {
+      SCOPED_TRACE("--codec '" + given + "'");
+      const std::string out = dir.file("out.mkv");
+      const ProgramResult render = runRender({"-y", "--codec", given, first, second, "-o", out});
+      ASSERT_EQ(render.exitCode, 0) << render.err;
+      const std::vector<ProbedStream> probed = probeStreams(out);
+      ASSERT_EQ(probed.size(), 1u);
+      EXPECT_EQ(probed[0].codecName, expected->codecName);
+    }
+  }
+}

@@ -1,0 +1,60 @@
+#include "render_fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace duvo::test {
+
+const std::vector<std::string> kH264 = {"-c:v", "libx264", "-pix_fmt", "yuv420p"};
+const std::vector<std::string> kLossless = {"-c:v", "ffv1", "-pix_fmt", "bgr0"};
+
+std::string renderProgram() { return DUVO_RENDER_PATH; }
+
+ProgramResult runRender(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {renderProgram()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return runProgram(argv);
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool makeSources(const std::vector<SourceMovie>& sources, const std::vector<std::string>& encodeArgs) {
+  // Saw-tooth ramps that move by whole steps each frame, plus a plane that changes with the
+  // frame number alone: neighbouring frames are some 15 dB apart.
+  const char* const planes[] = {"r='mod(X*4+N*23\\,256)':g='mod(Y*5+N*41\\,256)':b='mod(N*20\\,256)'",
+                                "r='mod(N*29+128\\,256)':g='mod(X*3+N*53\\,256)':b='mod(Y*6+N*31\\,256)'"};
+  std::vector<std::string> args;
+  for (const SourceMovie& s : sources)
+    args.insert(args.end(), {"-f", "lavfi", "-i",
+                             "nullsrc=size=" + std::to_string(s.width) + "x" + std::to_string(s.height) +
+                                 ":rate=30,format=gbrp,geq=" + planes[s.pattern % 2]});
+  for (size_t i = 0; i < sources.size(); ++i) {
+    args.insert(args.end(), {"-map", std::to_string(i) + ":v", "-frames:v", std::to_string(sources[i].frames)});
+    args.insert(args.end(), encodeArgs.begin(), encodeArgs.end());
+    args.push_back(sources[i].path);
+  }
+  return runFfmpeg(args);
+}
+
+long countFrames(const std::string& path) {
+  const ProgramResult result = runProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                                           "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", path});
+  if (result.exitCode != 0 || result.out.empty()) return -1;
+  char* end = nullptr;
+  const long frames = std::strtol(result.out.c_str(), &end, 10);
+  return end != result.out.c_str() ? frames : -1;
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace duvo::test

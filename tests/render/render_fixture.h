@@ -1,0 +1,43 @@
+// duvo-render as its users run it: the built program as a child process, on fixture movies made
+// by the ffmpeg program and checked by ffmpeg and ffprobe.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/ffmpeg_peer.h"
+#include "support/run_program.h"
+
+namespace duvo::test {
+
+// The built duvo-render with these arguments.
+ProgramResult runRender(const std::vector<std::string>& args);
+std::string renderProgram();
+
+// The lines of a program's output, without their ends.
+std::vector<std::string> linesOf(const std::string& text);
+
+// Encodings for sources: H.264 4:2:0 as cameras and players make it, and FFV1 RGB, which
+// decodes to exactly the pixels it was made from.
+extern const std::vector<std::string> kH264;
+extern const std::vector<std::string> kLossless;
+
+// A source of width x height with `frames` frames of pattern 0 or 1. Every frame differs
+// plainly from its neighbours and from the other pattern's frames, so a frame taken from the
+// wrong source or the wrong place cannot pass for the right one.
+struct SourceMovie {
+  std::string path;
+  int pattern = 0;
+  int width = 64;
+  int height = 48;
+  int frames = 12;
+};
+// All of them in one run of ffmpeg, in one encoding.
+bool makeSources(const std::vector<SourceMovie>& sources, const std::vector<std::string>& encodeArgs);
+
+// Frames ffmpeg decodes from the first video stream when it counts them all; -1 on failure.
+long countFrames(const std::string& path);
+
+std::string fileBytes(const std::string& path);
+
+}  // namespace duvo::test
