@@ -12,6 +12,7 @@
 #include "afx/resource_table.h"
 #include "afx/wnd.h"
 #include "win/qt_bridge.h"
+#include "win/termination_signals.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
@@ -101,7 +102,11 @@ BOOL CWinApp::InitApplication() { return TRUE; }
 BOOL CWinApp::InitInstance() { return TRUE; }
 
 int CWinApp::Run() {
+  platform::win::endLoopOnTerminationSignals();
   const int code = ::RunMessageLoop();
+  // Asked to end from outside: the main window closes as when the user closes it, whatever
+  // modal was open, so that its views finish their work.
+  if (platform::win::terminationSignal() != 0 && m_pMainWnd) m_pMainWnd->DestroyWindow();
   const int exitCode = ExitInstance();
   return exitCode ? exitCode : code;
 }

@@ -1,6 +1,8 @@
 // The record command and the playback tick: which frames of which source a run shows and
 // records, and how runs start and end.
 #include <QApplication>
+#include <QTimer>
+#include <csignal>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -310,6 +312,24 @@ TEST_F(PlaybackTest, ClosingTheWindowDuringARecordingFinishesTheFile) {
   ::SendMessageA(theApp.m_pMainWnd->m_hWnd, WM_CLOSE, 0, 0);
   EXPECT_EQ(g_pRecorder, nullptr);
   EXPECT_EQ(recorded(out), expectedRun(0, 5, 4));
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(PlaybackTest, TerminationSignalFinishesTheRecordingAsClosingTheWindowDoes) {
+  loadBoth(10);
+  const std::string out = tempPath("signalled.avi");
+  startRecording(out);
+  ticks(4);
+  // The signal arrives while the message loop runs, as it would from `kill`.
+  QTimer::singleShot(0, [] { raise(SIGTERM); });
+  EXPECT_EQ(theApp.Run(), 128 + SIGTERM);
+  EXPECT_EQ(theApp.m_pMainWnd, nullptr);
+  EXPECT_EQ(g_pRecorder, nullptr);
+  // Complete: the header counts its frames and ffmpeg decodes every one of them.
+  EXPECT_EQ(recorded(out), expectedRun(0, 5, 4));
+  const auto streams = duvo::test::probeStreams(out);
+  ASSERT_EQ(streams.size(), 1u);
+  EXPECT_EQ(streams[0].frames, 4);
   EXPECT_TRUE(messages().empty());
 }
 
