@@ -72,8 +72,9 @@ void Progress::draw(long framesDone) {
   else if (rate > 0) left = minutesAndSeconds((m_total - done) / rate);
   const std::string tail = std::string(counts) + "  " + speed + "  " + left + " left";
 
-  // The line stays shorter than the terminal: a wrapped line cannot be redrawn with '\r'.
-  const int room = terminalColumns(m_out) - 1 - static_cast<int>(tail.size()) - 2;
+  // The line stays shorter than the terminal, with room for the "^C" a terminal echoes: a
+  // wrapped line cannot be redrawn with '\r'.
+  const int room = terminalColumns(m_out) - 3 - static_cast<int>(tail.size()) - 2;
   const int barWidth = std::min(40, room);
   std::string line = "\r";
   if (barWidth >= 10) {
