@@ -43,6 +43,7 @@ class CDuvoView : public CView {
   void DrawStreamFrame(PAVISTREAM pStream, LONG lFrame);
   void DrawInstructions(CDC* pDC);
   void EndRecording(BOOL bTellUser);
+  void ShowRunProgress(BOOL bRunning);
   BOOL IsLoadedSource(const CString& path) const;
 
  public:

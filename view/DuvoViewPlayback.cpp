@@ -1,5 +1,6 @@
 // The record command and the playback tick: both sources shown alternately, every
 // m_nInterval frames, one frame a tick, recorded while a recording exists.
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -73,9 +74,27 @@ void CDuvoView::OnTimer(UINT_PTR nIDEvent) {
     // paint behind the message runs with the cursor past the end.
     m_lFrame = 0;
     KillTimer(kPlaybackTimer);
+    ShowRunProgress(FALSE);
     if (g_pRecorder != NULL) EndRecording(TRUE);
+  } else {
+    ShowRunProgress(TRUE);
   }
   CView::OnTimer(nIDEvent);
+}
+
+// The status bar's message while a run goes on: the frame this tick shows (and appends, while
+// recording) of the frames the run shows; the idle text once it has ended.
+void CDuvoView::ShowRunProgress(BOOL bRunning) {
+  CFrameWnd* pFrame = GetParentFrame();
+  if (pFrame == NULL) return;
+  if (!bRunning) {
+    pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+    return;
+  }
+  char szText[96];
+  snprintf(szText, sizeof szText, "%s %ld / %ld フレーム", g_pRecorder != NULL ? "録画中" : "再生中",
+           static_cast<long>(m_lFrame - m_lStart), RecordedFrameCount(m_lStart, m_lEnd));
+  pFrame->SetMessageText(szText);
 }
 
 // Ends the current recording: finishes the file, destroys the record and clears both globals;

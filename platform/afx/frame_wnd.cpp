@@ -7,6 +7,7 @@
 #include "afx/doc_template.h"
 #include "afx/document.h"
 #include "afx/frame_widgets.h"
+#include "afx/status_bar.h"
 #include "afx/view.h"
 #include "afx/win_app.h"
 #include "afx/module_state.h"
@@ -170,6 +171,20 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
     SetWindowText(pDoc->GetTitle() + " - " + m_strTitle);
   else
     SetWindowText(m_strTitle);
+}
+
+void CFrameWnd::SetMessageText(LPCSTR lpszText) {
+  if (auto* pBar = dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR))) pBar->SetMessageText(lpszText);
+}
+
+void CFrameWnd::SetMessageText(UINT nID) {
+  // The idle text is the bar's own; any other string is loaded.
+  if (nID == AFX_IDS_IDLEMESSAGE) {
+    SetMessageText(static_cast<LPCSTR>(nullptr));
+    return;
+  }
+  CString text;
+  if (text.LoadString(nID)) SetMessageText(text);
 }
 
 CControlBar* CFrameWnd::GetControlBar(UINT nID) { return dynamic_cast<CControlBar*>(GetDlgItem(static_cast<int>(nID))); }

@@ -36,6 +36,9 @@ class CFrameWnd : public CWnd {
   const CString& GetTitle() const { return m_strTitle; }
 
   // Control bars are the frame's children whose numbers are their toggle commands.
+  // The status bar's message pane, while no menu or button prompt shows.
+  void SetMessageText(LPCSTR lpszText);
+  void SetMessageText(UINT nID);
   CControlBar* GetControlBar(UINT nID);
   void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
   // The frame edges (CBRS_ALIGN_*) that accept docking bars.

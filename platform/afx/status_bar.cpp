@@ -68,6 +68,11 @@ CString CStatusBar::GetPaneText(int nIndex) const {
   return statusBar ? CString(statusBar->paneText(nIndex).toStdString()) : CString();
 }
 
+void CStatusBar::SetMessageText(LPCSTR lpszText) {
+  if (afx::StatusBarWidget* statusBar = statusBarWidgetOf(m_hWnd))
+    statusBar->setMessage(QString::fromUtf8(lpszText ? lpszText : ""));
+}
+
 BOOL CStatusBar::SetPaneText(int nIndex, LPCSTR lpszNewText) {
   afx::StatusBarWidget* statusBar = statusBarWidgetOf(m_hWnd);
   if (!statusBar || nIndex < 0 || nIndex >= statusBar->paneCount()) return FALSE;

@@ -83,6 +83,11 @@ void StatusBarWidget::setPaneText(int index, const QString& text) {
   if (QLabel* label = paneLabel(index)) label->setText(text);
 }
 
+void StatusBarWidget::setMessage(const QString& text) {
+  m_message = text;
+  if (!m_prompting) setPaneText(0, m_message.isEmpty() ? m_idleText : m_message);
+}
+
 void StatusBarWidget::updateLockKeys() {
   const LockKeyState state = currentLockKeys();
   for (int i = 0; i < paneCount(); ++i) {
@@ -102,7 +107,8 @@ void StatusBarWidget::updateLockKeys() {
 bool StatusBarWidget::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::StatusTip && watched == parentWidget() && paneCount() > 0) {
     const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-    setPaneText(0, tip.isEmpty() ? m_idleText : tip);
+    m_prompting = !tip.isEmpty();
+    setPaneText(0, m_prompting ? tip : (m_message.isEmpty() ? m_idleText : m_message));
     return true;
   }
   return QStatusBar::eventFilter(watched, event);

@@ -31,6 +31,8 @@ class StatusBarWidget : public QStatusBar {
   UINT paneID(int index) const;
   QString paneText(int index) const;
   void setPaneText(int index, const QString& text);
+  // What the message pane shows when no prompt does; empty: the idle text.
+  void setMessage(const QString& text);
   QLabel* paneLabel(int index) const;
 
   // Brings the lock-key panes up to date now (they also follow the keys by themselves).
@@ -43,6 +45,8 @@ class StatusBarWidget : public QStatusBar {
   void clearPanes();
 
   QString m_idleText;
+  QString m_message;
+  bool m_prompting = false;  // a prompt has the message pane
   std::vector<Pane> m_panes;
   std::vector<QLabel*> m_labels;
   QTimer m_lockKeyTimer;

@@ -1,6 +1,7 @@
 // The record command and the playback tick: which frames of which source a run shows and
 // records, and how runs start and end.
 #include <QApplication>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <csignal>
 #include <QWidget>
@@ -331,6 +332,38 @@ TEST_F(PlaybackTest, TerminationSignalFinishesTheRecordingAsClosingTheWindowDoes
   ASSERT_EQ(streams.size(), 1u);
   EXPECT_EQ(streams[0].frames, 4);
   EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(PlaybackTest, StatusBarCountsTheFramesOfARun) {
+  auto* frame = dynamic_cast<CFrameWnd*>(theApp.m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  auto* bar = dynamic_cast<CStatusBar*>(frame->GetControlBar(AFX_IDW_STATUS_BAR));
+  ASSERT_NE(bar, nullptr);
+  auto message = [&] { return std::string(static_cast<LPCSTR>(bar->GetPaneText(0))); };
+  QWidget* window = platform::win::widgetOf(frame->m_hWnd);
+
+  loadBoth(10);
+  startRecording(tempPath("counted.avi"));
+  ticks(3);
+  EXPECT_EQ(message(), "録画中 3 / 9 フレーム");
+  // A menu or button prompt takes the pane while the pointer is over it, then gives it back.
+  QStatusTipEvent prompt("プロンプト");
+  QApplication::sendEvent(window, &prompt);
+  EXPECT_EQ(message(), "プロンプト");
+  ticks(1);
+  EXPECT_EQ(message(), "プロンプト");
+  QStatusTipEvent gone{QString()};
+  QApplication::sendEvent(window, &gone);
+  EXPECT_EQ(message(), "録画中 4 / 9 フレーム");
+  pt::queueModal(pt::closeMessageBox());
+  ticks(10);
+  EXPECT_EQ(message(), "レディ");
+
+  startPreview();
+  ticks(2);
+  EXPECT_EQ(message(), "再生中 2 / 9 フレーム");
+  ticks(10);
+  EXPECT_EQ(message(), "レディ");
 }
 
 TEST_F(PlaybackTest, ViewSmallerThanTheFrameStillRecordsTheWholeFrame) {
