@@ -84,12 +84,17 @@ class SourceDecoder {
 
  private:
   void decodeAll() {
-    for (long number : m_frames) {
-      DecodedFrame buffer;
-      if (!m_free.pop(buffer)) return;  // the render stopped
-      buffer.frame = number;
-      buffer.read = m_source.read(number, buffer.image.data());
-      m_ready.push(std::move(buffer));
+    try {
+      for (long number : m_frames) {
+        DecodedFrame buffer;
+        if (!m_free.pop(buffer)) return;  // the render stopped
+        buffer.frame = number;
+        buffer.read = m_source.read(number, buffer.image.data());
+        m_ready.push(std::move(buffer));
+      }
+    } catch (...) {
+      // Out of memory here ends the frames on offer; the composer finishes the file.
+      m_ready.close();
     }
   }
 
@@ -133,7 +138,8 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
     }
   }
   std::error_code ignored;
-  if (!request.overwrite && std::filesystem::exists(request.output, ignored)) {
+  // A link counts as the file, even one that points nowhere yet.
+  if (!request.overwrite && std::filesystem::exists(std::filesystem::symlink_status(request.output, ignored))) {
     error = request.output + ": already exists (use -y to overwrite)";
     return nullptr;
   }
@@ -172,11 +178,14 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
   State& s = *m_state;
   MovieSource& first = *s.first;
   MovieSource& second = *s.second;
-  CaptureCanvas canvas(first.width(), first.height());
+  // Asked once here: the sources belong to their decoding threads from now on.
+  const int firstWidth = first.width(), firstHeight = first.height();
+  const int secondWidth = second.width(), secondHeight = second.height();
+  CaptureCanvas canvas(firstWidth, firstHeight);
   {
     // Loading the second source showed its first frame in the view.
     std::vector<uint8_t> shown(second.imageBytes());
-    if (second.read(s.start, shown.data())) canvas.showInView(shown.data(), second.width(), second.height());
+    if (second.read(s.start, shown.data())) canvas.showInView(shown.data(), secondWidth, secondHeight);
   }
 
   const long firstFrame = FirstRecordedFrame(s.start);
@@ -191,10 +200,10 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
     for (long f = firstFrame; f < s.end && !stop.load(); ++f) {
       const bool fromSecondSource = RecordedFrameFromSecondSource(f, s.request.interval);
       SourceDecoder& decoder = fromSecondSource ? secondDecoder : firstDecoder;
-      const MovieSource& source = fromSecondSource ? second : first;
       DecodedFrame decoded;
       if (!decoder.next(decoded)) break;
-      canvas.paint(decoded.read ? decoded.image.data() : nullptr, source.width(), source.height());
+      canvas.paint(decoded.read ? decoded.image.data() : nullptr, fromSecondSource ? secondWidth : firstWidth,
+                   fromSecondSource ? secondHeight : firstHeight);
       decoder.giveBack(std::move(decoded));
       if (!s.output->append(canvas.image())) {
         appended = false;

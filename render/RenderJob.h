@@ -32,8 +32,9 @@ class RenderJob {
   long totalFrames() const;  // frames the output will hold
 
   // Renders until every frame is appended or `stop` becomes true, calling progress(framesDone)
-  // after each frame, then finishes the output file (index, trailer) either way. True when the
-  // file is complete and every frame reached it; else `error` is one line naming the file.
+  // after each frame, then finishes the output file (index, trailer) either way. True when every
+  // frame appended, and the finishing, reached the file (a stop only makes it shorter); else
+  // `error` is one line naming the file.
   bool run(const std::atomic<bool>& stop, const std::function<void(long)>& progress, std::string& error);
   long framesWritten() const;  // frames the finished file holds
 

@@ -85,6 +85,7 @@ class MovieOutput {
   // Drains the encoder and writes the index and trailer. True when every frame and the
   // finishing reached the file; `reason` otherwise. Later calls give the same answer.
   bool finish(std::string& reason);
+  // Frames that the file took (a refused frame is not one).
   long framesAppended() const { return m_frames; }
 
  private:
@@ -92,6 +93,7 @@ class MovieOutput {
   MovieOutput() = default;
   std::unique_ptr<Streams> m_streams;
   size_t m_imageBytes = 0;
+  long m_nextSample = 0;
   long m_frames = 0;
   bool m_finished = false;
   bool m_failed = false;

@@ -197,20 +197,25 @@ MovieOutput::~MovieOutput() {
 
 bool MovieOutput::append(const uint8_t* image) {
   if (m_finished || !m_streams) return false;
-  const HRESULT result = m_streams->compressed->write(m_frames, image, static_cast<LONG>(m_imageBytes),
+  const HRESULT result = m_streams->compressed->write(m_nextSample, image, static_cast<LONG>(m_imageBytes),
                                                       AVIIF_KEYFRAME, nullptr);
-  ++m_frames;  // the sample is used up either way, as in the window's recordings
-  if (result != AVIERR_OK) m_failed = true;
-  return result == AVIERR_OK;
+  ++m_nextSample;  // the sample is used up either way, as in the window's recordings
+  if (result != AVIERR_OK) {
+    m_failed = true;
+    return false;
+  }
+  ++m_frames;
+  return true;
 }
 
 bool MovieOutput::finish(std::string& reason) {
   if (!m_finished) {
     m_finished = true;
     Streams& s = *m_streams;
-    const HRESULT drained = s.compressed->drain();
+    // An output whose creation failed half-way has less to finish.
+    const HRESULT drained = s.compressed ? s.compressed->drain() : AVIERR_OK;
     s.release();
-    const HRESULT closed = s.output->close();
+    const HRESULT closed = s.output ? s.output->close() : AVIERR_OK;
     if (m_failed || drained != AVIERR_OK || closed != AVIERR_OK) {
       m_failed = true;
       m_reason = "could not be written completely (disk full or removed?)";

@@ -91,6 +91,9 @@ TEST_F(RenderRefusal, NothingIsWrittenForARefusedRequest) {
       {{m_first, file("folder"), "-o", out}, file("folder"), "Is a directory"},
       {{m_first, oneFrame, "-o", out}, oneFrame, "too few frames"},
       {{"-c", "cvid", oddSize, m_second, "-o", out}, out, "multiples of 4"},
+      // Refused by the file system itself, once everything else was checked.
+      {{m_first, m_second, "-o", file(std::string(300, 'a') + ".avi")}, file(std::string(300, 'a') + ".avi"),
+       "cannot be created: File name too long"},
   };
   const std::map<std::string, std::string> before = snapshot(m_dir.path());
   for (const Case& c : cases) {
