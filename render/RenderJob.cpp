@@ -216,7 +216,8 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
   std::string reason;
   const bool finished = s.output->finish(reason);
   if (!appended || !finished) {
-    error = s.request.output + ": " + (reason.empty() ? "could not be written completely" : reason);
+    error = s.request.output + ": " + (reason.empty() ? "could not be written completely" : reason) +
+            "; it holds the first " + std::to_string(s.output->framesAppended()) + " frames";
     return false;
   }
   return true;

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/Duvo.h"
+#include "support/small_disk.h"
 #include "recorder/AviRecorder.h"
 #include "vfw/vfw_testing.h"
 #include "view_fixture.h"
@@ -290,6 +291,26 @@ TEST_F(PlaybackTest, FailedWritesEndWithTheIncompleteMessage) {
   ASSERT_EQ(messages().size(), 2u);  // the save dialog's question, then the end
   EXPECT_NE(messages()[1].find("不完全"), std::string::npos);
   EXPECT_EQ(count(kFinished), 0u);
+}
+
+TEST_F(PlaybackTest, ADiskThatFillsUpEndsWithTheIncompleteMessageAndKeepsTheFrames) {
+  duvo::test::SmallDisk disk(128 * 1024);
+  if (!disk.available()) GTEST_SKIP() << disk.why();
+  // 9 KB a frame: the disk holds about a dozen of the 39.
+  loadBoth(40);
+  const std::string out = disk.file("full.avi");
+  startRecording(out);
+  pt::queueModal(pt::closeMessageBox());
+  ticks(45);
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_NE(messages()[0].find("不完全"), std::string::npos);
+  // What reached the disk before it was full plays back, in order.
+  const auto frames = recorded(out);
+  ASSERT_GT(frames.size(), 5u);
+  ASSERT_LT(frames.size(), 39u);
+  auto expected = expectedRun(0, 40, 4);
+  expected.resize(frames.size());
+  EXPECT_EQ(frames, expected);
 }
 
 TEST_F(PlaybackTest, AFileThatCannotBeFinishedEndsWithTheIncompleteMessage) {
