@@ -30,8 +30,16 @@ constexpr Coefficients kVideoRange{fixed(65.481 / 255), fixed(128.553 / 255), fi
 
 inline uint8_t clamped(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 
+// The per-pixel loops are built twice, for the baseline and for AVX2, whose shuffles let the
+// compiler vectorise the three-byte pixels; the loader picks the one the processor runs.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define DUVO_PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define DUVO_PIXEL_LOOP
+#endif
+
 // One row of luma from a row of b, g, r triplets.
-void lumaRow(const uint8_t* bgr, uint8_t* y, int width, const Coefficients& c) {
+DUVO_PIXEL_LOOP void lumaRow(const uint8_t* bgr, uint8_t* y, int width, const Coefficients& c) {
   const int offset = c.yOffset * kOne + kOne / 2;
   for (int x = 0; x < width; ++x) {
     const int b = bgr[3 * x], g = bgr[3 * x + 1], r = bgr[3 * x + 2];
@@ -43,7 +51,7 @@ void lumaRow(const uint8_t* bgr, uint8_t* y, int width, const Coefficients& c) {
 // a sample covers one row): each sample the mean of `across` pixels of both rows, the last
 // column repeated at an odd width's edge. Chroma is linear in the pixels, so the mean's is the
 // mean of theirs.
-void chromaRow(const uint8_t* row, const uint8_t* next, uint8_t* u, uint8_t* v, int width, int across,
+DUVO_PIXEL_LOOP void chromaRow(const uint8_t* row, const uint8_t* next, uint8_t* u, uint8_t* v, int width, int across,
                const Coefficients& c) {
   if (across == 1) {
     const int offset = 2 * 128 * kOne + kOne;  // two pixels: 128 each, and a half for rounding

@@ -113,8 +113,15 @@ HRESULT VideoEncoder::configure(const CompressorInfo& info, const EncoderSetting
 
 HRESULT VideoEncoder::encode(const uint8_t* image, int64_t sample, const PacketSink& sink) {
   if (m_flushed) return AVIERR_UNSUPPORTED;
-  // The encoder may still hold the last frame (threads, look-ahead): never write into it.
-  if (av_frame_make_writable(m_frame.get()) < 0) return AVIERR_MEMORY;
+  // The encoder may still hold the last frame (threads, look-ahead): never write into it. A new
+  // buffer, not a copy of the old one, since every pixel is written anew.
+  if (!av_frame_is_writable(m_frame.get())) {
+    av_frame_unref(m_frame.get());
+    m_frame->format = m_context->pix_fmt;
+    m_frame->width = m_context->width;
+    m_frame->height = m_height;
+    if (av_frame_get_buffer(m_frame.get(), 0) < 0) return AVIERR_MEMORY;
+  }
   if (!m_scaler) {
     dibToYuv(image, m_context->width, m_height, m_topDown, *m_frame);
   } else if (const HRESULT converted = scaleFromDib(m_scaler.get(), image, m_context->width, m_height,
