@@ -1,0 +1,341 @@
+#!/usr/bin/env bash
+# Times duvo-render beside the ffmpeg program doing the same alternation of two 1920 x 1080, 30 fps
+# sources, beside `cat` for uncompressed frames, and measures duvo-render's peak memory for a short
+# and a long source. Prints a table (output frames per second and ratios) and keeps it in a file.
+#   bench/render_compare.sh
+# Settings, from the environment:
+#   DUVO_RENDER          the binary (default: build/duvo-render under the repository)
+#   BENCH_FRAMES         frames in each source (600); the output holds one fewer
+#   BENCH_RUNS           timed rounds of each case (3)
+#   BENCH_INTERVAL       frames between switches (4)
+#   BENCH_CASES          any of: mjpeg-dib mjpeg-mjpeg dib-dib h264-h264 (all four)
+#   BENCH_MEMORY_FRAMES  source lengths for the peak memory runs ("300 3000"; empty: none)
+#   BENCH_CACHE          where sources are made once and kept (/tmp/duvo-render-bench)
+#   BENCH_OUTPUT_DIR     where outputs are written, cat's too (BENCH_CACHE/out)
+#   BENCH_RESULTS        where the figures are kept (BENCH_CACHE/results.txt)
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+render="${DUVO_RENDER:-$root/build/duvo-render}"
+frames="${BENCH_FRAMES:-600}"
+runs="${BENCH_RUNS:-3}"
+interval="${BENCH_INTERVAL:-4}"
+cases="${BENCH_CASES:-mjpeg-dib mjpeg-mjpeg dib-dib h264-h264}"
+memory_frames="${BENCH_MEMORY_FRAMES-300 3000}"
+cache="${BENCH_CACHE:-/tmp/duvo-render-bench}"
+out="${BENCH_OUTPUT_DIR:-$cache/out}"
+results="${BENCH_RESULTS:-$cache/results.txt}"
+size=1920x1080
+
+fail() { echo "render_compare: $*" >&2; exit 1; }
+note() { echo "render_compare: $*" >&2; }
+
+if [ ! -x "$render" ]; then
+  fail "no duvo-render at $render: build it (cmake --build build) or set DUVO_RENDER"
+fi
+for tool in ffmpeg ffprobe awk; do
+  command -v "$tool" >/dev/null || fail "$tool is needed"
+done
+[ "$frames" -ge 3 ] || fail "BENCH_FRAMES must be at least 3"
+# A run over SECOND's frames 0 .. count-1 records frames 1 .. count-1, as the window does
+# (alternation/Alternation.h).
+last_frame() { echo $(($1 - 1)); }
+output_frames="$(last_frame "$frames")"
+
+# hyperfine and GNU time are plain Debian packages; install them when this user may.
+install_package() {
+  local apt=()
+  if [ "$(id -u)" -eq 0 ]; then apt=(apt-get)
+  elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then apt=(sudo apt-get)
+  else return 1
+  fi
+  command -v apt-get >/dev/null || return 1
+  DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq "$1" >/dev/null 2>&1 && return 0
+  "${apt[@]}" update -qq >/dev/null 2>&1 || return 1
+  DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq "$1" >/dev/null 2>&1
+}
+command -v hyperfine >/dev/null || install_package hyperfine \
+  || note "no hyperfine: timing with a plain loop"
+[ -x /usr/bin/time ] || install_package time || note "no /usr/bin/time: peak memory is skipped"
+
+mkdir -p "$cache" "$out"
+work="$(mktemp -d "${TMPDIR:-/tmp}/duvo-render-bench-XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+: >"$results"
+say() { printf '%s\n' "$*" | tee -a "$results"; }
+
+# --- sources -------------------------------------------------------------------------------------
+
+# Two pictures that move and differ everywhere, so that no frame of one equals a frame of the other.
+lavfi_first() { echo "testsrc2=size=$1:rate=30"; }
+lavfi_second() { echo "gradients=size=$1:rate=30:speed=0.02"; }
+declare -A encode_source=(
+  [mjpeg]="-c:v mjpeg -q:v 3 -pix_fmt yuvj420p"
+  [dib]="-c:v rawvideo -pix_fmt bgr24"
+  [h264]="-c:v libx264 -pix_fmt yuv420p"
+)
+declare -A source_ext=([mjpeg]=avi [dib]=avi [h264]=mp4)
+
+# Prints the path of a source, making it first when the cache does not have it yet.
+source_file() {  # which (first|second), kind (mjpeg|dib|h264), frame count, size
+  local which="$1" kind="$2" count="$3" dims="${4:-$size}"
+  local path="$cache/${which}_${kind}_${dims}_${count}.${source_ext[$kind]}"
+  if [ ! -s "$path" ]; then
+    note "making $path"
+    local lavfi
+    lavfi="$("lavfi_$which" "$dims")"
+    # Made under another name and moved, so that an interrupted run leaves no short source behind.
+    # shellcheck disable=SC2086
+    ffmpeg -nostdin -v error -y -f lavfi -i "$lavfi" -frames:v "$count" ${encode_source[$kind]} \
+      -f "${source_ext[$kind]}" "$path.part"
+    mv "$path.part" "$path"
+  fi
+  echo "$path"
+}
+
+# --- the two commands ----------------------------------------------------------------------------
+
+# Words for a shell command line, quoted only where needed so that the commands stay readable.
+shell_words() {
+  local word
+  for word in "$@"; do
+    if [[ "$word" =~ ^[A-Za-z0-9_./:=+,@%-]+$ ]]; then printf '%s ' "$word"
+    else printf "'%s' " "${word//\'/\'\\\'\'}"
+    fi
+  done
+}
+
+declare -A render_codec=([dib]="DIB " [mjpeg]=MJPG [h264]=H264)
+# What duvo-render's compressors do by default: Motion JPEG at quantiser 4, x264 at crf 23 and
+# preset medium without B-frames.
+declare -A ffmpeg_codec=(
+  [dib]="-c:v rawvideo -pix_fmt bgr24"
+  [mjpeg]="-c:v mjpeg -q:v 4 -pix_fmt yuvj420p"
+  [h264]="-c:v libx264 -pix_fmt yuv420p -bf 0"
+)
+
+render_command() {  # first, second, output kind, output
+  shell_words "$render" --no-progress -y -n "$interval" -c "${render_codec[$3]}" "$1" "$2" -o "$4"
+}
+
+# Output frame f (1 .. count-1) is frame f of SECOND when (f-1)/interval is even, of FIRST when odd.
+# Each input keeps its own frames; pts set to f-1 from the frame number before the select let
+# interleave put them in order whatever timestamps the sources carry.
+ffmpeg_command() {  # first, second, output kind, output, source frame count
+  local last
+  last="$(last_frame "$5")"
+  local keep="setpts=(N-1)/(30*TB),select='between(n\\,1\\,$last)*%s(mod(floor((n-1)/$interval)\\,2))'"
+  local graph
+  # shellcheck disable=SC2059
+  graph="[0:v]$(printf "$keep" "")[a];[1:v]$(printf "$keep" not)[b];[a][b]interleave=nb_inputs=2[v]"
+  # shellcheck disable=SC2086
+  shell_words ffmpeg -nostdin -v error -y -i "$1" -i "$2" -filter_complex "$graph" -map '[v]' \
+    -r 30 ${ffmpeg_codec[$3]} -f avi "$4"
+}
+
+frame_count() {  # the frames a reader finds in a video
+  ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames \
+    -of default=nokey=1:noprint_wrappers=1 "$1" 2>/dev/null || echo 0
+}
+
+# --- a check on a small clip that both programs pick the right frames -----------------------------
+
+# Uncompressed in and out, so every output frame must be bit for bit its source frame.
+check_alternation() {
+  local count=$((interval * 4 + 2))
+  [ "$count" -ge 20 ] || count=20
+  local first second
+  first="$(source_file first dib "$count" 64x48)"
+  second="$(source_file second dib "$count" 64x48)"
+  md5s() { ffmpeg -nostdin -v error -i "$1" -pix_fmt bgr24 -f framemd5 - | awk -F', *' '!/^#/ {print $2, $6}'; }
+  md5s "$first" >"$work/first.md5"
+  md5s "$second" >"$work/second.md5"
+  local name
+  for name in ffmpeg duvo-render; do
+    local made="$work/check-$name.avi"
+    if [ "$name" = ffmpeg ]; then
+      eval "$(ffmpeg_command "$first" "$second" dib "$made" "$count")"
+    elif ! eval "$(render_command "$first" "$second" dib "$made")" >/dev/null 2>"$work/err"; then
+      note "warning: duvo-render failed on the small clip: $(tail -n 3 "$work/err")"
+      continue
+    fi
+    md5s "$made" >"$work/made.md5"
+    local wrong
+    wrong=$(awk -v n="$interval" -v want="$(last_frame "$count")" '
+      FILENAME ~ /first.md5$/ { first[$1] = $2; next }
+      FILENAME ~ /second.md5$/ { second[$1] = $2; next }
+      { f = $1 + 1; made++
+        expected = (int((f - 1) / n) % 2 == 0) ? second[f] : first[f]
+        if ($2 != expected) bad++ }
+      END { if (made != want) print "made " made + 0 " frames, not " want; else if (bad) print bad " frames wrong" }
+    ' "$work/first.md5" "$work/second.md5" "$work/made.md5")
+    if [ -n "$wrong" ]; then
+      note "warning: $name's alternation of a ${count}-frame clip: $wrong"
+    else
+      note "$name picks the right frames on a ${count}-frame clip"
+    fi
+  done
+}
+
+# --- timing --------------------------------------------------------------------------------------
+
+declare -A command_of prepare_of
+declare -A times  # "name" -> seconds of each round, space separated
+
+# Times each named command once, in the order given, appending to times[name].
+time_round() {
+  local name
+  if command -v hyperfine >/dev/null; then
+    local args=(--runs 1 --shell bash --style none --export-csv "$work/round.csv")
+    for name in "$@"; do
+      args+=(--prepare "${prepare_of[$name]}" --command-name "$name" "${command_of[$name]}")
+    done
+    if ! hyperfine "${args[@]}" >/dev/null; then
+      for name in "$@"; do note "  $name: ${command_of[$name]}"; done
+      fail "a timed command failed; run the commands above by hand to see why"
+    fi
+    while IFS=, read -r name seconds _; do
+      times[$name]+="$seconds "
+    done < <(tail -n +2 "$work/round.csv")
+  else
+    for name in "$@"; do
+      bash -c "${prepare_of[$name]}"
+      local t0 t1
+      t0=$(date +%s%N)
+      bash -c "${command_of[$name]}" >/dev/null 2>"$work/err" \
+        || fail "$name failed: ${command_of[$name]}"$'\n'"$(tail -n 5 "$work/err")"
+      t1=$(date +%s%N)
+      times[$name]+="$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f", (b - a) / 1e9 }') "
+    done
+  fi
+}
+
+# Runs the rounds, turning the order round every other time so that neither command always runs
+# on a machine warmed, or slowed, by the other.
+time_rounds() {
+  local names=("$@") reversed=() i round name
+  for ((i = ${#names[@]} - 1; i >= 0; i--)); do reversed+=("${names[i]}"); done
+  for name in "${names[@]}"; do times[$name]=""; done
+  for ((round = 1; round <= runs; round++)); do
+    note "  round $round of $runs"
+    if ((round % 2)); then time_round "${names[@]}"; else time_round "${reversed[@]}"; fi
+  done
+}
+
+median() { tr ' ' '\n' | awk 'NF' | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# The median over rounds of one command's time over another's, both from the same round.
+paired_ratio() {  # numerator name, denominator name
+  paste -d' ' <(tr ' ' '\n' <<<"${times[$1]}" | awk 'NF') <(tr ' ' '\n' <<<"${times[$2]}" | awk 'NF') \
+    | awk '{ print $1 / $2 }' | median
+}
+
+declare -A label=([dib]="DIB" [mjpeg]="MJPG" [h264]="H264" [render]=duvo-render [ffmpeg]=ffmpeg)
+table=()
+cat_line=""
+
+time_case() {  # case name such as mjpeg-dib
+  local input="${1%-*}" output="${1#*-}"
+  if [ -z "${ffmpeg_codec[$output]:-}" ] || [ -z "${encode_source[$input]:-}" ]; then
+    fail "unknown case $1 (cases: mjpeg-dib mjpeg-mjpeg dib-dib h264-h264)"
+  fi
+  local first second title="${label[$input]} -> ${label[$output]}"
+  first="$(source_file first "$input" "$frames")"
+  second="$(source_file second "$input" "$frames")"
+  note "timing $title"
+  # Read once beforehand, so that the first timed run does not pay for the disk alone.
+  cat "$first" "$second" >/dev/null
+
+  local render_out="$out/render.avi" ffmpeg_out="$out/ffmpeg.avi" cat_out="$out/cat.bin"
+  command_of[render]="$(render_command "$first" "$second" "$output" "$render_out")"
+  prepare_of[render]="$(shell_words rm -f "$render_out")"
+  command_of[ffmpeg]="$(ffmpeg_command "$first" "$second" "$output" "$ffmpeg_out" "$frames")"
+  prepare_of[ffmpeg]="$(shell_words rm -f "$ffmpeg_out")"
+  local names=(render ffmpeg)
+  if [ "$input" = dib ] && [ "$output" = dib ]; then
+    # Copying the sources on the same file system: the floor for uncompressed frames.
+    command_of[cat]="$(shell_words cat "$first" "$second")> $(shell_words "$cat_out")"
+    prepare_of[cat]="$(shell_words rm -f "$cat_out")"
+    names+=(cat)
+  fi
+  time_rounds "${names[@]}"
+
+  # The last round's outputs are still there: both must hold the frames that were asked for.
+  local name count
+  for name in render ffmpeg; do
+    local made="$render_out"
+    [ "$name" = ffmpeg ] && made="$ffmpeg_out"
+    count="$(frame_count "$made")"
+    if [ "$count" != "$output_frames" ]; then
+      note "warning: ${label[$name]} made $count frames for $title, not $output_frames: its figure is not comparable"
+    fi
+  done
+  rm -f "$render_out" "$ffmpeg_out" "$cat_out"
+
+  local render_s ffmpeg_s
+  render_s="$(median <<<"${times[render]}")"
+  ffmpeg_s="$(median <<<"${times[ffmpeg]}")"
+  table+=("$(awk -v t="$title" -v n="$output_frames" -v r="$render_s" -v f="$ffmpeg_s" -v q="$(paired_ratio ffmpeg render)" \
+    'BEGIN { printf "%-16s %16.1f %12.1f %9.2fx", t, n / r, n / f, q }')")
+  if [ -n "${times[cat]:-}" ]; then
+    local cat_s
+    cat_s="$(median <<<"${times[cat]}")"
+    cat_line="$(awk -v r="$render_s" -v c="$cat_s" -v q="$(paired_ratio render cat)" -v dir="$out" \
+      'BEGIN { printf "DIB -> DIB: duvo-render %.2f s, cat of both sources %.2f s (in %s): duvo-render / cat = %.2fx (aim: at most 2x)", r, c, dir, q }')"
+    unset 'times[cat]'
+  fi
+}
+
+# --- peak memory ---------------------------------------------------------------------------------
+
+memory_lines=()
+peak_kb=()
+memory_runs=()
+
+measure_memory() {  # source frame count
+  local first second
+  first="$(source_file first mjpeg "$1")"
+  second="$(source_file second mjpeg "$1")"
+  note "peak memory, ${1}-frame sources"
+  local made="$out/memory.avi"
+  rm -f "$made"
+  if ! eval "$(shell_words /usr/bin/time -v -o "$work/time.txt") $(render_command "$first" "$second" mjpeg "$made")" \
+       >/dev/null 2>"$work/err"; then
+    fail "duvo-render failed on ${1}-frame sources: $(tail -n 5 "$work/err")"
+  fi
+  rm -f "$made"
+  local kb
+  kb="$(awk -F': *' '/Maximum resident set size/ { print $2 }' "$work/time.txt")"
+  peak_kb+=("$kb")
+  memory_runs+=("$1")
+  memory_lines+=("$(awk -v n="$1" -v k="$kb" 'BEGIN { printf "  %6d-frame sources: %8.1f MB", n, k / 1024 }')")
+}
+
+# --- the run -------------------------------------------------------------------------------------
+
+check_alternation
+for c in $cases; do time_case "$c"; done
+if [ -n "$memory_frames" ] && [ -x /usr/bin/time ]; then
+  for n in $memory_frames; do measure_memory "$n"; done
+fi
+
+say "duvo-render beside ffmpeg: $size, $frames-frame sources, $output_frames output frames, interval $interval,"
+say "median of $runs rounds, alternating order; $(nproc) cores; $(date -u +%Y-%m-%dT%H:%MZ); $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?')"
+say ""
+if [ ${#table[@]} -gt 0 ]; then
+  say "$(printf '%-16s %16s %12s %10s' case "duvo-render fps" "ffmpeg fps" ratio)"
+  for line in "${table[@]}"; do say "$line"; done
+  say "ratio = duvo-render fps / ffmpeg fps, the median of each round's own ratio (above 1: duvo-render is faster)"
+fi
+[ -z "$cat_line" ] || { say ""; say "$cat_line"; }
+if [ ${#memory_lines[@]} -gt 0 ]; then
+  say ""
+  say "duvo-render peak memory (maximum resident set), MJPG -> MJPG:"
+  for line in "${memory_lines[@]}"; do say "$line"; done
+  if [ ${#peak_kb[@]} -ge 2 ]; then
+    last=$((${#peak_kb[@]} - 1))
+    say "$(awk -v a="${peak_kb[0]}" -v b="${peak_kb[last]}" -v m="${memory_runs[0]}" -v n="${memory_runs[last]}" \
+      'BEGIN { printf "  %d frames / %d frames = %.2fx (aim: below 200 MB, and at most 1.1x)", n, m, b / a }')"
+  fi
+fi
+note "figures kept in $results"
