@@ -149,6 +149,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   // The window is valid from here on: invalidations during the paint ask for a new paint.
   hwnd->invalid = QRegion();
   hwnd->erasePending = false;
+  hwnd->paintedText.clear();
   ps->fErase = FALSE;
   if (erase) ps->fErase = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) ? FALSE : TRUE;
   return hdc;
@@ -158,7 +159,11 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   if (!ps) return FALSE;
   HDC hdc = liveDC(ps->hdc);
   if (!hdc) return FALSE;
-  if (QWidget* w = liveWindow(hwnd) ? hwnd->widget.data() : nullptr) w->update(hdc->clip.boundingRect());
+  if (QWidget* w = liveWindow(hwnd) ? hwnd->widget.data() : nullptr) {
+    w->update(hdc->clip.boundingRect());
+    const QString description = hwnd->paintedText.join('\n');
+    if (w->accessibleDescription() != description) w->setAccessibleDescription(description);
+  }
   freeDC(hdc);
   return TRUE;
 }

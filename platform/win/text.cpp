@@ -64,6 +64,7 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length) {
   for (const QRect& part : clipOf(hdc, cell))
     copyPixels(target, part, source, part.topLeft() - cell.topLeft());
   surfaceChanged(hdc, cell);
+  if (hdc->kind == HDC__::Kind::Paint && hdc->window) hdc->window->paintedText.append(string);
   return TRUE;
 }
 

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
+#include <QStringList>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -42,6 +43,9 @@ struct HWND__ {
   bool inPaint = false;
   bool shownOnce = false;
   QSize lastSize;
+  // The text lines the current paint drew: what a screen reader reads as the window's
+  // description once the paint is done, since the pixels say nothing to it.
+  QStringList paintedText;
 
   int modalDepth = 0;      // owned modals open: the window takes no input meanwhile
   int dispatchDepth = 0;   // messages being handled right now

@@ -1,8 +1,12 @@
 // Loading sources, the new command, and what the view shows after each.
+#include <QAccessible>
+#include <QWidget>
+#include <algorithm>
 #include <fstream>
 
 #include "vfw/vfw_testing.h"
 #include "view_fixture.h"
+#include "win/qt_bridge.h"
 #include "win/testing.h"
 
 using namespace viewtest;
@@ -111,4 +115,25 @@ TEST_F(ViewTest, FrameMatchesFfmpegsDecodeOfTheSource) {
       const uint8_t* want = frames[0].pixel(x, y);
       ASSERT_EQ(pixel(x, y), RGB(want[2], want[1], want[0])) << x << "," << y;
     }
+}
+
+// A screen reader cannot read pixels: the instructions the view draws are its accessible
+// description while they show, and only then.
+TEST_F(ViewTest, ScreenReadersReadTheInstructions) {
+  auto description = [&] {
+    QAccessibleInterface* accessible =
+        QAccessible::queryAccessibleInterface(platform::win::widgetOf(viewWindow()));
+    return accessible ? accessible->text(QAccessible::Description).toStdString() : std::string("none");
+  };
+  const std::string instructions = description();
+  EXPECT_EQ(std::count(instructions.begin(), instructions.end(), '\n'), 8);
+  EXPECT_EQ(instructions.rfind("このツールでは2つのAVIムービーファイルを\n", 0), 0u);
+  EXPECT_NE(instructions.find("「AVIに録画」でAVIムービーファイルに書き出せます。"), std::string::npos);
+
+  loadFirst(makeSource("a.avi", 1, 4));
+  pt::deliverPendingPaints();
+  EXPECT_EQ(description(), "");
+  command(ID_FILE_NEW);
+  pt::deliverPendingPaints();
+  EXPECT_EQ(description(), instructions);
 }
