@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "vfw/dib_conversion.h"
+#include "vfw/dib_format.h"
 #include "vfw/vfw.h"
 
 namespace {
@@ -117,7 +119,27 @@ void writeMovie(benchmark::State& state, DWORD handler, const char* name) {
 void BM_WriteUncompressed(benchmark::State& state) { writeMovie(state, mmioFOURCC('D', 'I', 'B', ' '), "bench_dib.avi"); }
 void BM_WriteMotionJpeg(benchmark::State& state) { writeMovie(state, mmioFOURCC('M', 'J', 'P', 'G'), "bench_mjpg.avi"); }
 
+// The colour conversion of one decoded 4:2:2 frame into a DIB: in place at a width libswscale
+// can write in place (1920), through FFmpeg's padded frame and a row copy at one it cannot (1918).
+void BM_ConvertIntoDib(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = 1080;
+  platform::vfw::FramePtr frame = platform::vfw::makeFrame();
+  frame->format = AV_PIX_FMT_YUV422P;
+  frame->width = width;
+  frame->height = height;
+  av_frame_get_buffer(frame.get(), 0);
+  for (int plane = 0; plane < 3; ++plane)
+    std::memset(frame->data[plane], 0x80, static_cast<size_t>(frame->linesize[plane]) * height);
+  platform::vfw::ScalerPtr scaler(sws_getContext(width, height, AV_PIX_FMT_YUV422P, width, height, AV_PIX_FMT_BGR24,
+                                                 SWS_BICUBIC, nullptr, nullptr, nullptr));
+  std::vector<uint8_t> dib(platform::vfw::bgr24ImageBytes(width, height));
+  platform::vfw::StagingFrame staging;
+  for (auto _ : state)
+    platform::vfw::scaleIntoDib(scaler.get(), *frame, width, height, dib.data(), staging);
+}
+
 BENCHMARK(BM_ReadInOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConvertIntoDib)->Arg(1920)->Arg(1918)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteUncompressed)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteMotionJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
