@@ -34,7 +34,20 @@ void CaptureCanvas::showInView(const uint8_t* image, int width, int height) {
   if (image) drawTopLeft(m_view, image, width, height);
 }
 
+void CaptureCanvas::paintPicture(platform::vfw::MoviePicture& picture) {
+  m_picture = std::move(picture);
+  m_pictureUnsettled = true;
+  m_viewIsCanvas = true;
+}
+
+void CaptureCanvas::settle() {
+  if (!m_pictureUnsettled) return;
+  m_pictureUnsettled = false;
+  m_picture.toImage(m_canvas.data());
+}
+
 void CaptureCanvas::paint(const uint8_t* image, int width, int height) {
+  settle();
   const CaptureSize captured = CapturedSize(image != nullptr, width, height, m_width, m_height);
   const bool wholeCanvas = captured.lWidth >= m_width && captured.lHeight >= m_height;
   if (image) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "vfw/movie.h"
+
 class CaptureCanvas {
  public:
   // A canvas of the recording's frame size, black as a new DIB section is, in front of a view
@@ -20,13 +22,23 @@ class CaptureCanvas {
   void showInView(const uint8_t* image, int width, int height);
   // One paint: the frame drawn (nullptr when it could not be read), then the capture.
   void paint(const uint8_t* image, int width, int height);
+  // One paint of a frame of exactly the canvas's size, kept as its decoder gave it: the canvas
+  // and the view hold it, and it becomes an image only when a later paint needs the pixels.
+  // Takes picture's frame and leaves the one kept before in its place.
+  void paintPicture(platform::vfw::MoviePicture& picture);
+  const platform::vfw::MoviePicture& picture() const { return m_picture; }
 
-  const uint8_t* image() const { return m_canvas.data(); }
+  const uint8_t* image() {
+    settle();
+    return m_canvas.data();
+  }
   size_t imageBytes() const { return m_canvas.size(); }
 
  private:
   // The top-left width x height of image, clipped to the canvas size, into `to`.
   void drawTopLeft(std::vector<uint8_t>& to, const uint8_t* image, int width, int height) const;
+  // A kept picture turned into the canvas's image.
+  void settle();
 
   int m_width;
   int m_height;
@@ -34,4 +46,6 @@ class CaptureCanvas {
   std::vector<uint8_t> m_canvas;
   std::vector<uint8_t> m_view;  // the view's top-left, as large as the canvas
   bool m_viewIsCanvas = false;  // the view holds exactly the canvas (m_view is then stale)
+  platform::vfw::MoviePicture m_picture;
+  bool m_pictureUnsettled = false;  // m_picture is the canvas; m_canvas is stale
 };

@@ -23,7 +23,8 @@ constexpr size_t kFramesAhead = 3;
 struct DecodedFrame {
   long frame = 0;
   bool read = false;
-  std::vector<uint8_t> image;
+  std::vector<uint8_t> image;           // the frame as a 24-bit image, or
+  platform::vfw::MoviePicture picture;  // as its decoder gave it
 };
 
 // A queue between two threads that blocks when empty and can be closed to wake both sides.
@@ -65,10 +66,12 @@ class Channel {
 // order, into a fixed set of buffers that the composer hands back.
 class SourceDecoder {
  public:
-  SourceDecoder(MovieSource& source, std::vector<long> frames) : m_source(source), m_frames(std::move(frames)) {
+  // With `pictures`, frames are handed on as their decoder gave them.
+  SourceDecoder(MovieSource& source, std::vector<long> frames, bool pictures)
+      : m_source(source), m_frames(std::move(frames)), m_pictures(pictures) {
     for (size_t i = 0; i < kFramesAhead + 1; ++i) {
       DecodedFrame buffer;
-      buffer.image.resize(source.imageBytes());
+      if (!pictures) buffer.image.resize(source.imageBytes());
       m_free.push(std::move(buffer));
     }
     m_thread = std::thread([this] { decodeAll(); });
@@ -89,7 +92,8 @@ class SourceDecoder {
         DecodedFrame buffer;
         if (!m_free.pop(buffer)) return;  // the render stopped
         buffer.frame = number;
-        buffer.read = m_source.read(number, buffer.image.data());
+        buffer.read = m_pictures ? m_source.readPicture(number, buffer.picture)
+                                 : m_source.read(number, buffer.image.data());
         m_ready.push(std::move(buffer));
       }
     } catch (...) {
@@ -100,6 +104,7 @@ class SourceDecoder {
 
   MovieSource& m_source;
   std::vector<long> m_frames;
+  bool m_pictures;
   Channel<DecodedFrame> m_free;
   Channel<DecodedFrame> m_ready;
   std::thread m_thread;
@@ -195,17 +200,27 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
 
   bool appended = true;
   {
-    SourceDecoder firstDecoder(first, std::move(fromFirst));
-    SourceDecoder secondDecoder(second, std::move(fromSecond));
+    // A source of the output's size goes to an encoder of YUV without the trip through a 24-bit
+    // image; it covers the canvas whole, so the canvas is the picture.
+    SourceDecoder firstDecoder(first, std::move(fromFirst), s.output->takesPictures(firstWidth, firstHeight));
+    SourceDecoder secondDecoder(second, std::move(fromSecond), s.output->takesPictures(secondWidth, secondHeight));
     for (long f = firstFrame; f < s.end && !stop.load(); ++f) {
       const bool fromSecondSource = RecordedFrameFromSecondSource(f, s.request.interval);
       SourceDecoder& decoder = fromSecondSource ? secondDecoder : firstDecoder;
       DecodedFrame decoded;
       if (!decoder.next(decoded)) break;
-      canvas.paint(decoded.read ? decoded.image.data() : nullptr, fromSecondSource ? secondWidth : firstWidth,
-                   fromSecondSource ? secondHeight : firstHeight);
-      decoder.giveBack(std::move(decoded));
-      if (!s.output->append(canvas.image())) {
+      bool written = false;
+      if (decoded.read && !decoded.picture.empty()) {
+        canvas.paintPicture(decoded.picture);
+        decoder.giveBack(std::move(decoded));
+        written = s.output->appendPicture(canvas.picture());
+      } else {
+        canvas.paint(decoded.read ? decoded.image.data() : nullptr, fromSecondSource ? secondWidth : firstWidth,
+                     fromSecondSource ? secondHeight : firstHeight);
+        decoder.giveBack(std::move(decoded));
+        written = s.output->append(canvas.image());
+      }
+      if (!written) {
         appended = false;
         break;
       }

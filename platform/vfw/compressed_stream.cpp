@@ -62,6 +62,16 @@ HRESULT CompressedStream::setFormat(LONG position, const void* format, LONG form
   return AVIERR_OK;
 }
 
+HRESULT CompressedStream::writePicture(LONG start, const AVFrame& picture) {
+  if (!takesPictures()) return AVIERR_UNSUPPORTED;
+  if (start < m_nextSample) return AVIERR_BADPARAM;  // samples are appended in order
+  m_nextSample = static_cast<int64_t>(start) + 1;
+  const HRESULT result =
+      m_encoder->encodePicture(picture, start, [&](AVPacket& packet) { return m_target.writePacket(packet); });
+  if (result != AVIERR_OK && m_error == AVIERR_OK) m_error = result;
+  return result;
+}
+
 HRESULT CompressedStream::write(LONG start, const void* buffer, LONG bufferSize, DWORD,
                                 LONG* bytesWritten) {
   if (bytesWritten) *bytesWritten = 0;

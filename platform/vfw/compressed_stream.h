@@ -19,6 +19,9 @@ class CompressedStream final : public AviStream {
 
   // Hands on the frames the encoder still holds; the first failure of any write or of this.
   HRESULT drain();
+  // For the render: whether decoded pictures can be written, and writing one at sample `start`.
+  bool takesPictures() const { return m_encoder && m_encoder->encodesYuv(); }
+  HRESULT writePicture(LONG start, const AVFrame& picture);
 
   HRESULT setFormat(LONG position, const void* format, LONG formatSize) override;
   // Which frames become key frames is the compressor's choice, made from the options.

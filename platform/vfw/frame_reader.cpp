@@ -1,6 +1,9 @@
 #include "vfw/frame_reader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "vfw/avi_header.h"
@@ -19,6 +22,16 @@ namespace {
 
 // Enough to cover the frames a decoder holds back, however many threads it runs.
 constexpr size_t kRecentPackets = 64;
+
+// The largest image handed out, 768 MiB at 24 bits: far beyond any video, and small enough
+// that a damaged header cannot make the reader or its callers allocate gigabytes.
+constexpr int64_t kMaxImagePixels = int64_t{16384} * 16384;
+
+bool beyondLargestImage(int64_t width, int64_t height) { return width * std::abs(height) > kMaxImagePixels; }
+
+// Every frame of an AVI file, a dropped one too, is a chunk with an 8-byte header; a frame of
+// any other container is a packet of at least one byte.
+constexpr int64_t kAviBytesPerFrame = 8;
 
 // Only AVI files are opened for an AVI-only reader, whatever their name says.
 InputContextPtr openInputFile(const std::string& path, bool aviOnly) {
@@ -80,10 +93,17 @@ HRESULT FrameReader::openInput() {
 
 HRESULT FrameReader::openFile(const std::string& path, int videoNumber, Container container, int threads) {
   quietFfmpegLogs();
+  // Opening a FIFO blocks until a writer comes, and a device may never end: only regular
+  // files are movies.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return AVIERR_FILEOPEN;
+  m_fileBytes = info.st_size;
   m_path = path;
   m_container = container;
   m_videoNumber = videoNumber;
   if (const HRESULT result = openInput(); result != AVIERR_OK) return result;
+  // Refused before a decoder allocates anything for it.
+  if (beyondLargestImage(m_stream->codecpar->width, m_stream->codecpar->height)) return AVIERR_BADFORMAT;
   // An AVI file keeps the stream's own numbering whichever way it is opened.
   m_forward = std::string(m_input->iformat->name) != "avi";
   m_intraOnly = isIntraOnly(m_stream->codecpar->codec_id);
@@ -112,6 +132,13 @@ HRESULT FrameReader::openFile(const std::string& path, int videoNumber, Containe
   if (m_length == 0) {
     if (const HRESULT result = measureLength(); result != AVIERR_OK) return result;
   }
+  // A header may claim more frames than the file can hold, or frame numbers past the largest
+  // LONG: callers would play, record or queue billions of frames. A stream numbered from the
+  // largest LONG has no number for a single frame, nor one for a cursor to step to.
+  const int64_t fileHolds = m_fileBytes / (m_forward ? 1 : kAviBytesPerFrame);
+  const int64_t numbersLeft = int64_t{INT32_MAX} - std::max<LONG>(m_start, 0);
+  if (numbersLeft == 0) return AVIERR_BADFORMAT;
+  m_length = static_cast<LONG>(std::min<int64_t>({m_length, fileHolds, numbersLeft}));
   if (decoded) {
     m_width = m_next->width;
     m_height = m_next->height;
@@ -130,7 +157,8 @@ HRESULT FrameReader::openFile(const std::string& path, int videoNumber, Containe
     m_width = m_stream->codecpar->width;
     m_height = m_stream->codecpar->height;
   }
-  if (m_width <= 0 || m_height <= 0 || bgr24ImageBytes(m_width, m_height) == 0)
+  if (m_width <= 0 || m_height <= 0 || beyondLargestImage(m_width, m_height) ||
+      bgr24ImageBytes(m_width, m_height) == 0)
     return AVIERR_BADFORMAT;
   return AVIERR_OK;
 }
@@ -143,6 +171,8 @@ HRESULT FrameReader::openDecoder(int threads) {
   if (avcodec_parameters_to_context(m_decoder.get(), m_stream->codecpar) < 0)
     return AVIERR_BADFORMAT;
   m_decoder->pkt_timebase = m_stream->time_base;
+  // Larger frames are refused by the decoder before it allocates them.
+  m_decoder->max_pixels = kMaxImagePixels;
   m_decoder->thread_count = threads;
   m_decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   if (avcodec_open2(m_decoder.get(), codec, nullptr) < 0) return AVIERR_NOCOMPRESSOR;
@@ -176,32 +206,43 @@ HRESULT FrameReader::measureLength() {
 }
 
 HRESULT FrameReader::read(LONG frame, uint8_t* dst) {
+  return find(frame, [this, dst](const AVFrame& picture) { return convert(picture, dst); });
+}
+
+HRESULT FrameReader::readPicture(LONG frame, AVFrame& picture) {
+  av_frame_unref(&picture);
+  return find(frame, [&picture](const AVFrame& found) {
+    return av_frame_ref(&picture, &found) < 0 ? AVIERR_MEMORY : AVIERR_OK;
+  });
+}
+
+HRESULT FrameReader::find(LONG frame, const Deliver& deliver) {
   if (frame < m_start || static_cast<int64_t>(frame) >= static_cast<int64_t>(m_start) + m_length)
     return AVIERR_BADPARAM;
-  if (m_forward) return readForward(frame, dst);
+  if (m_forward) return readForward(frame, deliver);
   const int64_t wanted = frame + m_delay;
 
-  if (m_hasCurrent && m_currentTs == wanted) return convert(*m_current, dst);
+  if (m_hasCurrent && m_currentTs == wanted) return deliver(*m_current);
   if (m_hasCurrent && m_currentTs < wanted && m_hasNext && m_nextTs > wanted)
-    return repeatsCurrent(wanted) ? convert(*m_current, dst) : AVIERR_FILEREAD;
+    return repeatsCurrent(wanted) ? deliver(*m_current) : AVIERR_FILEREAD;
 
   // Going on from here is no slower than seeking when no key frame lies between, or when the
   // key frame is the next packet anyway.
   const bool ahead = m_hasCurrent && m_currentTs < wanted;
   if (ahead && !m_endOfInput && keyFrameAtOrBefore(frame) <= m_lastSentTs + 1) {
     const Step step = decodeUntil(wanted);
-    if (step == Step::Found) return convert(*m_current, dst);
+    if (step == Step::Found) return deliver(*m_current);
     if (step == Step::Undecodable) return AVIERR_FILEREAD;
   }
-  return seekAndDecode(wanted) == AVIERR_OK ? convert(*m_current, dst) : AVIERR_FILEREAD;
+  return seekAndDecode(wanted) == AVIERR_OK ? deliver(*m_current) : AVIERR_FILEREAD;
 }
 
-HRESULT FrameReader::readForward(LONG frame, uint8_t* dst) {
+HRESULT FrameReader::readForward(LONG frame, const Deliver& deliver) {
   const bool behind = (m_hasCurrent && m_currentTs > frame) || (!m_hasCurrent && m_hasNext && m_nextTs > frame) ||
                       (!m_hasCurrent && !m_hasNext && m_outputNumber > frame);
   if (behind && !rewind()) return AVIERR_FILEREAD;
   m_decodeFrom = frame;
-  return decodeUntil(frame) == Step::Found ? convert(*m_current, dst) : AVIERR_FILEREAD;
+  return decodeUntil(frame) == Step::Found ? deliver(*m_current) : AVIERR_FILEREAD;
 }
 
 // Back to the first frame: the input opened again, the decoder emptied.

@@ -13,10 +13,16 @@
 // above; in any other container frames are numbered from 0 in presentation order and are read
 // forward: reading an earlier frame than the last one starts again from the beginning. Packets
 // of an intra-only stream are decoded only for the frames read.
+//
+// Only regular files are opened. An image larger than 16384 x 16384 pixels is refused
+// (AVIERR_BADFORMAT), and the length never exceeds the frames the file can hold nor takes frame
+// numbers past the largest LONG, whatever the headers claim; a stream numbered from the largest
+// LONG is refused (AVIERR_BADFORMAT).
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,6 +49,9 @@ class FrameReader {
   // Decodes frame `frame` into dst: height rows of bgr24RowBytes(width) bytes, bottom row first.
   // Writes nothing unless it returns AVIERR_OK.
   HRESULT read(LONG frame, uint8_t* dst);
+  // Frame `frame` as the decoder gave it, a new reference in picture, for callers that convert
+  // it themselves. picture is emptied unless it returns AVIERR_OK.
+  HRESULT readPicture(LONG frame, AVFrame& picture);
 
  private:
   enum class Step { Found, Missed, Failed, Undecodable };
@@ -54,7 +63,10 @@ class FrameReader {
   HRESULT openInput();
   HRESULT openDecoder(int threads);
   HRESULT measureLength();
-  HRESULT readForward(LONG frame, uint8_t* dst);
+  // Finds frame `frame` and hands the decoded picture to deliver, whose result it returns.
+  using Deliver = std::function<HRESULT(const AVFrame&)>;
+  HRESULT find(LONG frame, const Deliver& deliver);
+  HRESULT readForward(LONG frame, const Deliver& deliver);
   bool rewind();
 
   // Puts the decoder at the key frame at or before packet timestamp `packetTs`; seeks further
@@ -73,6 +85,7 @@ class FrameReader {
   HRESULT convert(const AVFrame& frame, uint8_t* dst);
 
   std::string m_path;
+  int64_t m_fileBytes = 0;
   Container m_container = Container::Avi;
   int m_videoNumber = 0;
   // Frames numbered in presentation order, read forward (any container but AVI).

@@ -13,9 +13,31 @@
 #include <string>
 #include <vector>
 
+struct AVFrame;
+
 namespace platform::vfw {
 
 class FrameReader;
+
+// A decoded picture as its decoder gave it, for an output that encodes it without the trip
+// through a 24-bit image (MovieOutput::takesPictures). Move-only.
+class MoviePicture {
+ public:
+  MoviePicture();
+  ~MoviePicture();
+  MoviePicture(MoviePicture&& other) noexcept;
+  MoviePicture& operator=(MoviePicture&& other) noexcept;
+  bool empty() const;
+  int width() const;
+  int height() const;
+  // The picture as a 24-bit bottom-up DIB of its size; false when it cannot be converted.
+  bool toImage(uint8_t* image) const;
+
+ private:
+  friend class MovieSource;
+  friend class MovieOutput;
+  AVFrame* m_frame = nullptr;
+};
 
 // The first video stream of a movie file. An AVI file's frames are numbered as the window
 // numbers them (from the stream's start, dropped frames repeating the one before); in any other
@@ -37,6 +59,8 @@ class MovieSource {
   // Decodes frame `frame` into image (imageBytes() bytes). False, writing nothing, for a frame
   // outside the stream or one that does not decode.
   bool read(long frame, uint8_t* image);
+  // Frame `frame` undecoded into an image; false, leaving picture empty, as read() fails.
+  bool readPicture(long frame, MoviePicture& picture);
 
  private:
   explicit MovieSource(std::unique_ptr<FrameReader> reader);
@@ -82,6 +106,12 @@ class MovieOutput {
   size_t imageBytes() const { return m_imageBytes; }
   // Appends one image as the next frame, a key frame as the window hands every frame over.
   bool append(const uint8_t* image);
+  // Whether appendPicture takes pictures of this size: the output's own size, for a codec that
+  // encodes YUV (not "DIB " or the RGB ones, whose output the window's canvas fixes exactly).
+  bool takesPictures(int width, int height) const;
+  // Appends a picture as the next frame, converted straight to what the encoder takes: the
+  // same frame as append() of its 24-bit image, without the rounding of the trip through it.
+  bool appendPicture(const MoviePicture& picture);
   // Drains the encoder and writes the index and trailer. True when every frame and the
   // finishing reached the file; `reason` otherwise. Later calls give the same answer.
   bool finish(std::string& reason);
@@ -93,6 +123,8 @@ class MovieOutput {
   MovieOutput() = default;
   std::unique_ptr<Streams> m_streams;
   size_t m_imageBytes = 0;
+  int m_width = 0;
+  int m_height = 0;
   long m_nextSample = 0;
   long m_frames = 0;
   bool m_finished = false;

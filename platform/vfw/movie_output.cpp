@@ -187,6 +187,8 @@ std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int wi
   if (s.compressed->setFormat(0, &header, sizeof header) != AVIERR_OK)
     return refuse(std::string("cannot be written with ") + compressor->label());
   movie->m_imageBytes = header.biSizeImage;
+  movie->m_width = width;
+  movie->m_height = height;
   return movie;
 }
 
@@ -200,6 +202,23 @@ bool MovieOutput::append(const uint8_t* image) {
   const HRESULT result = m_streams->compressed->write(m_nextSample, image, static_cast<LONG>(m_imageBytes),
                                                       AVIIF_KEYFRAME, nullptr);
   ++m_nextSample;  // the sample is used up either way, as in the window's recordings
+  if (result != AVIERR_OK) {
+    m_failed = true;
+    return false;
+  }
+  ++m_frames;
+  return true;
+}
+
+bool MovieOutput::takesPictures(int width, int height) const {
+  return !m_finished && m_streams && m_streams->compressed->takesPictures() && width == m_width &&
+         height == m_height;
+}
+
+bool MovieOutput::appendPicture(const MoviePicture& picture) {
+  if (!takesPictures(picture.width(), picture.height())) return false;
+  const HRESULT result = m_streams->compressed->writePicture(m_nextSample, *picture.m_frame);
+  ++m_nextSample;
   if (result != AVIERR_OK) {
     m_failed = true;
     return false;

@@ -1,9 +1,11 @@
 #include <utility>
 
 #include "vfw/avi_library.h"
+#include "vfw/dib_conversion.h"
 #include "vfw/dib_format.h"
 #include "vfw/frame_reader.h"
 #include "vfw/movie.h"
+#include "vfw/pixel_range.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -25,6 +27,29 @@ std::string openFailure(HRESULT result) {
 }
 
 }  // namespace
+
+MoviePicture::MoviePicture() : m_frame(av_frame_alloc()) {}
+MoviePicture::~MoviePicture() { av_frame_free(&m_frame); }
+MoviePicture::MoviePicture(MoviePicture&& other) noexcept : m_frame(other.m_frame) { other.m_frame = nullptr; }
+MoviePicture& MoviePicture::operator=(MoviePicture&& other) noexcept {
+  std::swap(m_frame, other.m_frame);
+  return *this;
+}
+bool MoviePicture::empty() const { return !m_frame || !m_frame->buf[0]; }
+int MoviePicture::width() const { return empty() ? 0 : m_frame->width; }
+int MoviePicture::height() const { return empty() ? 0 : m_frame->height; }
+
+bool MoviePicture::toImage(uint8_t* image) const {
+  if (empty()) return false;
+  bool fullRange = m_frame->color_range == AVCOL_RANGE_JPEG;
+  const AVPixelFormat format = plainYuvFormat(static_cast<AVPixelFormat>(m_frame->format), fullRange);
+  ScalerPtr scaler(sws_getContext(m_frame->width, m_frame->height, format, m_frame->width, m_frame->height,
+                                  AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr));
+  if (!scaler) return false;
+  setScalerRanges(scaler.get(), fullRange, true);
+  StagingFrame staging;
+  return scaleIntoDib(scaler.get(), *m_frame, m_frame->width, m_frame->height, image, staging) == AVIERR_OK;
+}
 
 std::unique_ptr<MovieSource> MovieSource::open(const std::string& path, std::string& reason) {
   std::unique_ptr<FrameReader> reader;
@@ -48,6 +73,11 @@ size_t MovieSource::imageBytes() const { return bgr24ImageBytes(width(), height(
 bool MovieSource::read(long frame, uint8_t* image) {
   if (frame < INT32_MIN || frame > INT32_MAX) return false;
   return m_reader->read(static_cast<LONG>(frame), image) == AVIERR_OK;
+}
+
+bool MovieSource::readPicture(long frame, MoviePicture& picture) {
+  if (frame < INT32_MIN || frame > INT32_MAX || !picture.m_frame) return false;
+  return m_reader->readPicture(static_cast<LONG>(frame), *picture.m_frame) == AVIERR_OK;
 }
 
 void silenceLibraryMessages() {

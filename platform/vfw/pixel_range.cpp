@@ -13,6 +13,18 @@ AVPixelFormat plainYuvFormat(AVPixelFormat format, bool& fullRange) {
   }
 }
 
+AVPixelFormat rangedYuvFormat(AVPixelFormat plain, bool fullRange) {
+  if (!fullRange) return plain;
+  switch (plain) {
+    case AV_PIX_FMT_YUV420P: return AV_PIX_FMT_YUVJ420P;
+    case AV_PIX_FMT_YUV422P: return AV_PIX_FMT_YUVJ422P;
+    case AV_PIX_FMT_YUV444P: return AV_PIX_FMT_YUVJ444P;
+    case AV_PIX_FMT_YUV440P: return AV_PIX_FMT_YUVJ440P;
+    case AV_PIX_FMT_YUV411P: return AV_PIX_FMT_YUVJ411P;
+    default: return plain;
+  }
+}
+
 void setScalerRanges(SwsContext* scaler, bool sourceFullRange, bool destinationFullRange) {
   int* inverseTable = nullptr;
   int* table = nullptr;

@@ -12,6 +12,11 @@ namespace platform::vfw {
 // The plain format for a full-range one, with fullRange set; other formats as they are.
 AVPixelFormat plainYuvFormat(AVPixelFormat format, bool& fullRange);
 
+// The other way round: the full-range twin of a plain format when fullRange and there is one.
+// Between two YUV formats libswscale changes the range only when the names differ: a plain
+// format to itself is copied as it is, whatever ranges it was told.
+AVPixelFormat rangedYuvFormat(AVPixelFormat plain, bool fullRange);
+
 // Tells the scaler the ranges of its source and destination (RGB is always full range).
 void setScalerRanges(SwsContext* scaler, bool sourceFullRange, bool destinationFullRange);
 

@@ -111,17 +111,44 @@ HRESULT VideoEncoder::configure(const CompressorInfo& info, const EncoderSetting
   return AVIERR_OK;
 }
 
+// The encoder may still hold the last frame (threads, look-ahead): never write into it. A new
+// buffer, not a copy of the old one, since every pixel is written anew.
+HRESULT VideoEncoder::freshFrame() {
+  if (av_frame_is_writable(m_frame.get())) return AVIERR_OK;
+  av_frame_unref(m_frame.get());
+  m_frame->format = m_context->pix_fmt;
+  m_frame->width = m_context->width;
+  m_frame->height = m_height;
+  return av_frame_get_buffer(m_frame.get(), 0) < 0 ? AVIERR_MEMORY : AVIERR_OK;
+}
+
+bool VideoEncoder::encodesYuv() const { return dibToYuvTakes(m_context->pix_fmt); }
+
+HRESULT VideoEncoder::encodePicture(const AVFrame& picture, int64_t sample, const PacketSink& sink) {
+  if (m_flushed) return AVIERR_UNSUPPORTED;
+  if (picture.width != m_context->width || picture.height != m_height) return AVIERR_BADFORMAT;
+  if (const HRESULT fresh = freshFrame(); fresh != AVIERR_OK) return fresh;
+  bool fullRange = picture.color_range == AVCOL_RANGE_JPEG;
+  const AVPixelFormat format = plainYuvFormat(static_cast<AVPixelFormat>(picture.format), fullRange);
+  if (!m_pictureScaler || format != m_pictureFormat || fullRange != m_pictureFullRange) {
+    // Named with their ranges: YUV to YUV, libswscale goes by the names alone.
+    m_pictureScaler.reset(sws_getContext(picture.width, picture.height, rangedYuvFormat(format, fullRange),
+                                         picture.width, picture.height, m_context->pix_fmt, SWS_BICUBIC, nullptr,
+                                         nullptr, nullptr));
+    if (!m_pictureScaler) return AVIERR_BADFORMAT;
+    m_pictureFormat = format;
+    m_pictureFullRange = fullRange;
+  }
+  // Both sides are FFmpeg's own padded frames.
+  if (sws_scale(m_pictureScaler.get(), picture.data, picture.linesize, 0, picture.height, m_frame->data,
+                m_frame->linesize) != m_height)
+    return AVIERR_INTERNAL;
+  return send(sample, sink);
+}
+
 HRESULT VideoEncoder::encode(const uint8_t* image, int64_t sample, const PacketSink& sink) {
   if (m_flushed) return AVIERR_UNSUPPORTED;
-  // The encoder may still hold the last frame (threads, look-ahead): never write into it. A new
-  // buffer, not a copy of the old one, since every pixel is written anew.
-  if (!av_frame_is_writable(m_frame.get())) {
-    av_frame_unref(m_frame.get());
-    m_frame->format = m_context->pix_fmt;
-    m_frame->width = m_context->width;
-    m_frame->height = m_height;
-    if (av_frame_get_buffer(m_frame.get(), 0) < 0) return AVIERR_MEMORY;
-  }
+  if (const HRESULT fresh = freshFrame(); fresh != AVIERR_OK) return fresh;
   if (!m_scaler) {
     dibToYuv(image, m_context->width, m_height, m_topDown, *m_frame);
   } else if (const HRESULT converted = scaleFromDib(m_scaler.get(), image, m_context->width, m_height,
@@ -129,6 +156,10 @@ HRESULT VideoEncoder::encode(const uint8_t* image, int64_t sample, const PacketS
              converted != AVIERR_OK) {
     return converted;
   }
+  return send(sample, sink);
+}
+
+HRESULT VideoEncoder::send(int64_t sample, const PacketSink& sink) {
   m_frame->pts = sample;
   m_frame->quality = m_frameQuality;
   m_frame->pict_type = AV_PICTURE_TYPE_NONE;

@@ -32,6 +32,11 @@ class VideoEncoder {
   const AVCodecContext& context() const { return *m_context; }
   // Encodes one image as sample `sample`; every packet that comes out goes to sink.
   HRESULT encode(const uint8_t* image, int64_t sample, const PacketSink& sink);
+  // Encodes a decoded picture of the encoder's size as sample `sample`, converted straight to
+  // the encoder's YUV. AVIERR_BADFORMAT for a picture of another size.
+  HRESULT encodePicture(const AVFrame& picture, int64_t sample, const PacketSink& sink);
+  // Whether the encoder takes the YUV that pictures convert to directly.
+  bool encodesYuv() const;
   // Drains the packets the encoder still holds.
   HRESULT flush(const PacketSink& sink);
 
@@ -39,11 +44,17 @@ class VideoEncoder {
   VideoEncoder() = default;
   HRESULT configure(const CompressorInfo& info, const EncoderSettings& settings);
   HRESULT drain(const PacketSink& sink);
+  HRESULT freshFrame();
+  HRESULT send(int64_t sample, const PacketSink& sink);
 
   CodecContextPtr m_context;
   ScalerPtr m_scaler;
   FramePtr m_frame;
   StagingFrame m_staging;  // for widths libswscale may not read in place
+  // From decoded pictures, made again when their format or range changes.
+  ScalerPtr m_pictureScaler;
+  AVPixelFormat m_pictureFormat = AV_PIX_FMT_NONE;
+  bool m_pictureFullRange = false;
   PacketPtr m_packet;
   int m_height = 0;
   bool m_topDown = false;

@@ -113,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"DibAviFromH264", &kH264, "mp4", kWidth, kHeight, "out.avi", {}, 4, "rawvideo", 40, true},
         OutputCase{"H264Mp4", &kH264, "mp4", kWidth, kHeight, "out.mp4", {"-c", "H264", "-n", "3", "-q", "90"}, 3,
                    "h264", 30, false},
+        // Video-range H.264 into full-range Motion JPEG: a range left unconverted loses 10 dB.
+        OutputCase{"MjpegAviFromH264", &kH264, "mp4", kWidth, kHeight, "out.avi", {"-c", "MJPG"}, 4, "mjpeg", 36, false},
         OutputCase{"MjpegMov", &kH264, "mp4", kWidth, kHeight, "out.mov",
                    {"--codec=motion jpeg", "--interval=5", "-k", "2", "-r", "500"}, 5, "mjpeg", 28, false},
         // Lossless sources, so that the pixels can be compared exactly.
