@@ -13,6 +13,7 @@
 #include <string>
 
 #include "render/Progress.h"
+#include "win/large_buffers.h"
 #include "render/RenderJob.h"
 #include "render/RenderOptions.h"
 
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
   }
 
   platform::vfw::silenceLibraryMessages();
+  platform::win::keepLargeBuffersForReuse();
   // From here on a stop request is only noted: the render looks at it between frames, and a
   // file created by then is finished, not left without its index.
   installStopHandlers();

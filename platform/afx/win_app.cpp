@@ -12,6 +12,7 @@
 #include "afx/resource_table.h"
 #include "afx/wnd.h"
 #include "win/qt_bridge.h"
+#include "win/large_buffers.h"
 #include "win/termination_signals.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -241,6 +242,7 @@ void CWinApp::OnAppExit() {
 }
 
 int AfxWinMain(int argc, char** argv) {
+  platform::win::keepLargeBuffersForReuse();
   afx::setProcessArguments(argc, argv);
   CWinApp* pApp = AfxGetApp();
   if (!pApp) return 1;
