@@ -13,6 +13,7 @@
 #include "recorder/AviRecorder.h"
 #include "res/resource.h"
 #include "view/DuvoView.h"
+#include "win/large_buffers.h"
 #include "win/qt_bridge.h"
 #include "win/testing.h"
 
@@ -46,6 +47,7 @@ void RecordingRunFrame(benchmark::State& state, DWORD compressor) {
   pt::setManualClock(true);
   platform::afx_testing::setCommandLine({"duvo"});
   theApp.SetAppNameFromResources();
+  platform::win::keepLargeBuffersForReuse();  // as the program's entry does
   theApp.InitInstance();
   pt::queueModal(pt::chooseFile(first));
   command(ID_FILE_LOAD_FIRST);
