@@ -146,7 +146,8 @@ std::string lowered(std::string text) {
   return text;
 }
 
-// "FIRST: No such file or directory" when the source cannot be read; a directory is no source.
+// "FIRST: No such file or directory" when the source cannot be read; only a regular file is a
+// source.
 bool checkSource(const std::string& path, std::string& error) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {
@@ -155,6 +156,11 @@ bool checkSource(const std::string& path, std::string& error) {
   }
   if (S_ISDIR(info.st_mode)) {
     error = path + ": " + std::strerror(EISDIR);
+    return false;
+  }
+  // Opening a FIFO would wait for a writer, and a device need never end.
+  if (!S_ISREG(info.st_mode)) {
+    error = path + ": is not a regular file";
     return false;
   }
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
