@@ -1,0 +1,117 @@
+// Damaged and absurd files chosen with the two load commands, beside a good source. A load that
+// fails changes nothing and says nothing; one that succeeds records with "DIB " to the end of
+// its range and is told so, like any source.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "alternation/Alternation.h"
+#include "recorder/AviRecorder.h"
+#include "support/malformed_sources.h"
+#include "vfw/vfw_testing.h"
+#include "view_fixture.h"
+#include "win/testing.h"
+
+using namespace viewtest;
+namespace pt = platform::testing;
+
+namespace {
+
+const char kFinished[] = "録画が終了しました！";
+const int kTick = 33;
+
+struct ViewState {
+  PAVISTREAM first, second, shown;
+  LONG start, end, frame;
+  bool operator==(const ViewState&) const = default;
+};
+
+class MalformedSourceTest : public ViewTest {
+ protected:
+  ViewState state() const {
+    const CDuvoView* v = view();
+    return {v->m_pStream1, v->m_pStream2, v->m_pShownStream, v->m_lStart, v->m_lEnd, v->m_lFrame};
+  }
+
+  // Loads `source` into one slot beside a good source in the other. A failed load must leave
+  // everything as it was; a successful one must record to the end. True when it loaded.
+  bool loadAndRecord(const std::string& source, bool asFirst, const std::string& out) {
+    command(ID_FILE_NEW);
+    if (asFirst)
+      loadSecond(m_good2);
+    else
+      loadFirst(m_good1);
+    pt::deliverPendingPaints();
+    pt::resetModals();
+    const ViewState before = state();
+    if (asFirst)
+      loadFirst(source);
+    else
+      loadSecond(source);
+    if (state() == before) {
+      EXPECT_FALSE(hasPendingPaint()) << "a failed load asked for a paint";
+      EXPECT_TRUE(messages().empty());
+      return false;
+    }
+    EXPECT_EQ(asFirst ? view()->m_pStream2 : view()->m_pStream1, asFirst ? before.second : before.first);
+    pt::deliverPendingPaints();
+    recordToTheEnd(out);
+    return true;
+  }
+
+  void recordToTheEnd(const std::string& out) {
+    const LONG start = view()->m_lStart, end = view()->m_lEnd;
+    ASSERT_LE(start, end);
+    // The corpus's files hold a few thousand frames at most.
+    ASSERT_LE(int64_t{end} - start, 10000) << "a run that long is no run of these files";
+    pt::queueModal(pt::chooseFile(out));
+    pt::queueModal(pt::chooseCompressor(mmioFOURCC('D', 'I', 'B', ' ')));
+    pt::queueModal(pt::closeMessageBox());
+    command(ID_FILE_RECORD_AVI);
+    ASSERT_NE(g_pRecorder, nullptr);
+    pt::advanceClock(kTick * static_cast<int>(end - start + 2));
+    EXPECT_EQ(g_pRecorder, nullptr) << "the run did not end";
+    EXPECT_EQ(messages(), std::vector<std::string>{kFinished});
+    EXPECT_EQ(view()->m_lFrame, 0);
+    PAVISTREAM recording = nullptr;
+    ASSERT_EQ(AVIStreamOpenFromFileA(&recording, out.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr), AVIERR_OK);
+    EXPECT_EQ(AVIStreamLength(recording), RecordedFrameCount(start, end));
+    AVIStreamRelease(recording);
+  }
+
+  std::string m_good1, m_good2;
+};
+
+TEST_F(MalformedSourceTest, FailedLoadsChangeNothingAndOthersRecordToTheEnd) {
+  m_good1 = makeSource("good1.avi", 1, 6);
+  m_good2 = makeSource("good2.avi", 2, 6);
+  const std::string corpusDir = tempPath("corpus");
+  std::filesystem::create_directory(corpusDir);
+  int loaded = 0, refused = 0, outputs = 0;
+  for (const duvo::test::MalformedSource& source :
+       duvo::test::sampleMalformedSources(duvo::test::makeMalformedSources(corpusDir), 10)) {
+    for (const bool asFirst : {true, false}) {
+      const std::string what = source.name + (asFirst ? " as the first source" : " as the second source");
+      SCOPED_TRACE(what);
+      duvo::test::HangWatch watch(what);
+      ++(loadAndRecord(source.path, asFirst, tempPath("out" + std::to_string(outputs++) + ".avi")) ? loaded
+                                                                                                   : refused);
+      if (HasFatalFailure()) return;
+    }
+  }
+  EXPECT_GT(loaded, 0);
+  EXPECT_GT(refused, 0);
+}
+
+// A file its user may not read is a failed load like any other. Root reads every file.
+TEST_F(MalformedSourceTest, UnreadableFileChangesNothing) {
+  if (geteuid() == 0) GTEST_SKIP() << "running as root, which reads files whatever their permissions";
+  m_good1 = makeSource("good1.avi", 1, 6);
+  m_good2 = makeSource("good2.avi", 2, 6);
+  const std::string locked = makeSource("locked.avi", 1, 6);
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  EXPECT_FALSE(loadAndRecord(locked, true, tempPath("out1.avi")));
+  EXPECT_FALSE(loadAndRecord(locked, false, tempPath("out2.avi")));
+}
+
+}  // namespace
