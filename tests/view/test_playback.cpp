@@ -355,6 +355,20 @@ TEST_F(PlaybackTest, TerminationSignalFinishesTheRecordingAsClosingTheWindowDoes
   EXPECT_TRUE(messages().empty());
 }
 
+TEST_F(PlaybackTest, PathsWithJapaneseSpacesAndQuotesLoadAndRecord) {
+  // Double quotes are left out: the file dialog's name box takes them as marks around names.
+  fs::create_directory(tempPath("映像 'a' b"));
+  loadFirst(makeSource("映像 'a' b/一番目 の 'src'.avi", 1, 6));
+  loadSecond(makeSource("映像 'a' b/二番目 src.avi", 2, 6));
+  pt::deliverPendingPaints();
+  const std::string out = tempPath("映像 'a' b/録画 'out' 1.avi");
+  startRecording(out);
+  pt::queueModal(pt::closeMessageBox());
+  ticks(8);
+  EXPECT_EQ(count(kFinished), 1u);
+  EXPECT_EQ(recorded(out), expectedRun(0, 6, 4));
+}
+
 TEST_F(PlaybackTest, StatusBarCountsTheFramesOfARun) {
   auto* frame = dynamic_cast<CFrameWnd*>(theApp.m_pMainWnd);
   ASSERT_NE(frame, nullptr);
