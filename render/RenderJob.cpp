@@ -68,10 +68,15 @@ class SourceDecoder {
  public:
   // With `pictures`, frames are handed on as their decoder gave them.
   SourceDecoder(MovieSource& source, std::vector<long> frames, bool pictures)
-      : m_source(source), m_frames(std::move(frames)), m_pictures(pictures) {
+      : m_source(source),
+        m_frames(std::move(frames)),
+        m_pictures(pictures),
+        m_width(source.width()),
+        m_height(source.height()),
+        m_imageBytes(source.imageBytes()) {
     for (size_t i = 0; i < kFramesAhead + 1; ++i) {
       DecodedFrame buffer;
-      if (!pictures) buffer.image.resize(source.imageBytes());
+      if (!pictures) buffer.image.resize(m_imageBytes);
       m_free.push(std::move(buffer));
     }
     m_thread = std::thread([this] { decodeAll(); });
@@ -92,8 +97,14 @@ class SourceDecoder {
         DecodedFrame buffer;
         if (!m_free.pop(buffer)) return;  // the render stopped
         buffer.frame = number;
-        buffer.read = m_pictures ? m_source.readPicture(number, buffer.picture)
-                                 : m_source.read(number, buffer.image.data());
+        buffer.read = m_pictures && m_source.readPicture(number, buffer.picture);
+        // A picture of another size than the stream's first (the stream changed size) goes the
+        // way of every other frame: scaled into a 24-bit image of the stream's size.
+        if (!buffer.read || buffer.picture.width() != m_width || buffer.picture.height() != m_height) {
+          buffer.picture.clear();
+          buffer.image.resize(m_imageBytes);
+          buffer.read = m_source.read(number, buffer.image.data());
+        }
         m_ready.push(std::move(buffer));
       }
     } catch (...) {
@@ -105,6 +116,10 @@ class SourceDecoder {
   MovieSource& m_source;
   std::vector<long> m_frames;
   bool m_pictures;
+  // The source's size, asked before the thread starts.
+  int m_width;
+  int m_height;
+  size_t m_imageBytes;
   Channel<DecodedFrame> m_free;
   Channel<DecodedFrame> m_ready;
   std::thread m_thread;

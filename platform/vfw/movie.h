@@ -28,6 +28,7 @@ class MoviePicture {
   MoviePicture(MoviePicture&& other) noexcept;
   MoviePicture& operator=(MoviePicture&& other) noexcept;
   bool empty() const;
+  void clear();
   int width() const;
   int height() const;
   // The picture as a 24-bit bottom-up DIB of its size; false when it cannot be converted.

@@ -36,6 +36,9 @@ MoviePicture& MoviePicture::operator=(MoviePicture&& other) noexcept {
   return *this;
 }
 bool MoviePicture::empty() const { return !m_frame || !m_frame->buf[0]; }
+void MoviePicture::clear() {
+  if (m_frame) av_frame_unref(m_frame);
+}
 int MoviePicture::width() const { return empty() ? 0 : m_frame->width; }
 int MoviePicture::height() const { return empty() ? 0 : m_frame->height; }
 
