@@ -38,7 +38,6 @@ class AviOutput {
   }
   // AVI rows are stored bottom-up as a DIB holds them; other containers store them top-down.
   bool storesRowsBottomUp() const { return m_avi; }
-  bool isAvi() const { return m_avi; }
   bool keepsFourcc() const { return m_avi || std::string(m_context->oformat->name) == "matroska"; }
   // Containers that keep a codec's set-up once, in their header, rather than in the frames.
   bool wantsGlobalHeader() const { return (m_context->oformat->flags & AVFMT_GLOBALHEADER) != 0; }

@@ -52,9 +52,11 @@ std::string suitsText(const CompressorInfo& info) {
   }
 }
 
+// The code as four characters, a short one padded with blanks ("DIB ").
 MovieCodec movieCodecOf(const CompressorInfo& info) {
-  return MovieCodec{fourccText(info.handler).append(4 - std::min<size_t>(4, fourccText(info.handler).size()), ' '),
-                    info.name, suitsText(info)};
+  std::string code = fourccText(info.handler);
+  code.resize(4, ' ');
+  return MovieCodec{code, info.name, suitsText(info)};
 }
 
 const CompressorInfo* compressorOf(const std::string& code) {
@@ -72,15 +74,13 @@ std::vector<MovieCodec> movieCodecs() {
 
 bool findMovieCodec(const std::string& codeOrName, MovieCodec& codec) {
   const std::string wanted = lowered(codeOrName);
+  // "DIB" is as good as "DIB ": trailing blanks of a code are easily lost on a command line, and
+  // fourccText leaves them out too.
+  std::string given = wanted;
+  while (!given.empty() && given.back() == ' ') given.pop_back();
   for (const CompressorInfo& info : compressorCatalogue()) {
-    const MovieCodec candidate = movieCodecOf(info);
-    std::string code = lowered(candidate.code);
-    // "DIB" is as good as "DIB ": trailing blanks of a code are easily lost on a command line.
-    while (!code.empty() && code.back() == ' ') code.pop_back();
-    std::string given = wanted;
-    while (!given.empty() && given.back() == ' ') given.pop_back();
-    if (given == code || wanted == lowered(candidate.name)) {
-      codec = candidate;
+    if (given == lowered(fourccText(info.handler)) || wanted == lowered(info.name)) {
+      codec = movieCodecOf(info);
       return true;
     }
   }
