@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 
 #include "afx/afxres.h"
 #include "afx/module_state.h"
@@ -44,14 +45,17 @@ class FileDialogWidget : public QFileDialog {
     setOption(QFileDialog::DontConfirmOverwrite);  // asked below, as the caller's flags say
     setOption(QFileDialog::HideNameFilterDetails);
     setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    setFileMode(open && (flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // A missing file is refused in accept(), with a message, rather than by a disabled button: Qt's
+    // own check reads double quotes as marks around names and would disable it for a real file
+    // whose name holds one.
+    setFileMode(QFileDialog::AnyFile);
   }
 
   HWND m_hwnd = nullptr;
   QString m_chosen;
 
   void accept() override {
-    QString path = selectedFiles().value(0);
+    QString path = typedPath();
     if (path.isEmpty()) return;
     QFileInfo info(path);
     if (info.isDir()) {
@@ -85,6 +89,21 @@ class FileDialogWidget : public QFileDialog {
   }
 
  private:
+  // The name in the name box, taken as it stands: one file is chosen here, so a double quote is
+  // part of the name, not a mark around several. A name wholly in quotes that is not itself a file
+  // loses them, as typing "name" in quotes means just that name.
+  QString typedPath() const {
+    const auto* edit = findChild<QLineEdit*>("fileNameEdit");
+    if (!edit) return selectedFiles().value(0);
+    QString typed = edit->text();
+    if (typed.isEmpty()) return {};
+    const QDir folder = directory();
+    if (!QFileInfo::exists(folder.absoluteFilePath(typed)) && typed.size() > 2 && typed.startsWith('"') &&
+        typed.endsWith('"') && typed.count('"') == 2)
+      typed = typed.mid(1, typed.size() - 2);
+    return folder.absoluteFilePath(typed);
+  }
+
   bool m_open;
   DWORD m_flags;
   QString m_defaultExtension;

@@ -1,6 +1,9 @@
 // The open and save dialogs: filters, the default extension, the existence and overwrite checks.
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <filesystem>
 #include <fstream>
 
@@ -106,6 +109,49 @@ TEST_F(FileDialogTest, OpenWithFileMustExistRefusesAMissingFile) {
   queueModal(chooseFile(m_dir.file("missing.avi")));
   CFileDialog lenient(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "All|*.*||");
   EXPECT_EQ(lenient.DoModal(), IDOK);
+}
+
+// Types a name into the dialog's name box and presses its Open or Save button, as a user does.
+ModalStep typeNameAndPress(const std::string& typed) {
+  ModalStep step;
+  step.kind = "FileDialog";
+  step.during = [typed] {
+    QFileDialog* dialog = openFileDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(typed));
+    QPushButton* button = dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open);
+    if (!button) button = dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Save);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled()) << typed;
+    button->click();
+  };
+  return step;
+}
+
+TEST_F(FileDialogTest, DoubleQuotesAreTakenAsPartOfTheTypedName) {
+  struct Row {
+    BOOL open;
+    const char* onDisk;  // made before the dialog opens, when not empty
+    const char* typed;
+    const char* chosen;
+  };
+  const Row rows[] = {
+      {TRUE, "say \"hi\".avi", "say \"hi\".avi", "say \"hi\".avi"},
+      {TRUE, "x\"y.avi", "x\"y.avi", "x\"y.avi"},
+      {TRUE, "\"quoted\".avi", "\"quoted\".avi", "\"quoted\".avi"},
+      {TRUE, "plain.avi", "\"plain.avi\"", "plain.avi"},
+      {FALSE, "", "録画 \"1\".avi", "録画 \"1\".avi"},
+      {FALSE, "", "\"new\"", "new.avi"},
+  };
+  for (const Row& row : rows) {
+    if (*row.onDisk) std::ofstream(m_dir.file(row.onDisk)) << "x";
+    queueModal(typeNameAndPress(row.typed));
+    CFileDialog dialog(row.open, "avi", nullptr, OFN_HIDEREADONLY | (row.open ? OFN_FILEMUSTEXIST : 0), "AVI|*.avi|");
+    dialog.m_ofn.lpstrInitialDir = m_dir.path().c_str();
+    ASSERT_EQ(dialog.DoModal(), IDOK) << row.typed;
+    EXPECT_EQ(dialog.GetPathName(), m_dir.file(row.chosen).c_str()) << row.typed;
+  }
+  EXPECT_TRUE(platform::testing::scriptErrors().empty());
 }
 
 TEST_F(FileDialogTest, CancelAndTheCloseBoxChooseNothing) {

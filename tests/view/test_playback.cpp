@@ -356,12 +356,11 @@ TEST_F(PlaybackTest, TerminationSignalFinishesTheRecordingAsClosingTheWindowDoes
 }
 
 TEST_F(PlaybackTest, PathsWithJapaneseSpacesAndQuotesLoadAndRecord) {
-  // Double quotes are left out: the file dialog's name box takes them as marks around names.
-  fs::create_directory(tempPath("映像 'a' b"));
-  loadFirst(makeSource("映像 'a' b/一番目 の 'src'.avi", 1, 6));
-  loadSecond(makeSource("映像 'a' b/二番目 src.avi", 2, 6));
+  fs::create_directory(tempPath("映像 'a' \"b\""));
+  loadFirst(makeSource("映像 'a' \"b\"/一番目 の \"src\".avi", 1, 6));
+  loadSecond(makeSource("映像 'a' \"b\"/二番目 'src'.avi", 2, 6));
   pt::deliverPendingPaints();
-  const std::string out = tempPath("映像 'a' b/録画 'out' 1.avi");
+  const std::string out = tempPath("映像 'a' \"b\"/録画 \"out\" 1.avi");
   startRecording(out);
   pt::queueModal(pt::closeMessageBox());
   ticks(8);
