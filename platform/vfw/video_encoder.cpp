@@ -127,9 +127,12 @@ bool VideoEncoder::encodesYuv() const { return dibToYuvTakes(m_context->pix_fmt)
 HRESULT VideoEncoder::encodePicture(const AVFrame& picture, int64_t sample, const PacketSink& sink) {
   if (m_flushed) return AVIERR_UNSUPPORTED;
   if (picture.width != m_context->width || picture.height != m_height) return AVIERR_BADFORMAT;
-  if (const HRESULT fresh = freshFrame(); fresh != AVIERR_OK) return fresh;
   bool fullRange = picture.color_range == AVCOL_RANGE_JPEG;
   const AVPixelFormat format = plainYuvFormat(static_cast<AVPixelFormat>(picture.format), fullRange);
+  bool encoderFullRange = false;
+  if (format == plainYuvFormat(m_context->pix_fmt, encoderFullRange) && fullRange == encoderFullRange)
+    return sendPicture(picture, sample, sink);
+  if (const HRESULT fresh = freshFrame(); fresh != AVIERR_OK) return fresh;
   if (!m_pictureScaler || format != m_pictureFormat || fullRange != m_pictureFullRange) {
     // Named with their ranges: YUV to YUV, libswscale goes by the names alone.
     m_pictureScaler.reset(sws_getContext(picture.width, picture.height, rangedYuvFormat(format, fullRange),
@@ -157,6 +160,30 @@ HRESULT VideoEncoder::encode(const uint8_t* image, int64_t sample, const PacketS
     return converted;
   }
   return send(sample, sink);
+}
+
+// The picture's own buffers, by reference: the encoder keeps them as long as it needs them, and
+// the decoder takes new ones meanwhile. Only the pixels go: not the picture's field order, side
+// data or metadata, which describe the source, not this frame of the output.
+HRESULT VideoEncoder::sendPicture(const AVFrame& picture, int64_t sample, const PacketSink& sink) {
+  av_frame_unref(m_frame.get());
+  for (size_t i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
+    if (picture.buf[i] && !(m_frame->buf[i] = av_buffer_ref(picture.buf[i]))) return AVIERR_MEMORY;
+    m_frame->data[i] = picture.data[i];
+    m_frame->linesize[i] = picture.linesize[i];
+  }
+  if (picture.extended_data != picture.data) return AVIERR_BADFORMAT;  // never so for video
+  m_frame->format = m_context->pix_fmt;  // the same layout; the name says the range the encoder takes
+  m_frame->width = picture.width;
+  m_frame->height = picture.height;
+  m_frame->color_range = picture.color_range;
+  m_frame->colorspace = picture.colorspace;
+  m_frame->color_primaries = picture.color_primaries;
+  m_frame->color_trc = picture.color_trc;
+  m_frame->chroma_location = picture.chroma_location;
+  const HRESULT sent = send(sample, sink);
+  av_frame_unref(m_frame.get());  // the picture's buffers are never written into
+  return sent;
 }
 
 HRESULT VideoEncoder::send(int64_t sample, const PacketSink& sink) {

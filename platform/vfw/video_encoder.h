@@ -33,7 +33,8 @@ class VideoEncoder {
   // Encodes one image as sample `sample`; every packet that comes out goes to sink.
   HRESULT encode(const uint8_t* image, int64_t sample, const PacketSink& sink);
   // Encodes a decoded picture of the encoder's size as sample `sample`, converted straight to
-  // the encoder's YUV. AVIERR_BADFORMAT for a picture of another size.
+  // the encoder's YUV, or handed over as it is when it is in that YUV already. AVIERR_BADFORMAT
+  // for a picture of another size.
   HRESULT encodePicture(const AVFrame& picture, int64_t sample, const PacketSink& sink);
   // Whether the encoder takes the YUV that pictures convert to directly.
   bool encodesYuv() const;
@@ -46,6 +47,7 @@ class VideoEncoder {
   HRESULT drain(const PacketSink& sink);
   HRESULT freshFrame();
   HRESULT send(int64_t sample, const PacketSink& sink);
+  HRESULT sendPicture(const AVFrame& picture, int64_t sample, const PacketSink& sink);
 
   CodecContextPtr m_context;
   ScalerPtr m_scaler;

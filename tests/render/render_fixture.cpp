@@ -9,6 +9,7 @@ namespace duvo::test {
 
 const std::vector<std::string> kH264 = {"-c:v", "libx264", "-pix_fmt", "yuv420p"};
 const std::vector<std::string> kLossless = {"-c:v", "ffv1", "-pix_fmt", "bgr0"};
+const std::vector<std::string> kMjpeg = {"-c:v", "mjpeg", "-q:v", "2", "-pix_fmt", "yuvj420p"};
 
 std::string renderProgram() { return DUVO_RENDER_PATH; }
 

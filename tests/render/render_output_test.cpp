@@ -115,6 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "h264", 30, false},
         // Video-range H.264 into full-range Motion JPEG: a range left unconverted loses 10 dB.
         OutputCase{"MjpegAviFromH264", &kH264, "mp4", kWidth, kHeight, "out.avi", {"-c", "MJPG"}, 4, "mjpeg", 36, false},
+        // Pictures already in the encoder's YUV and range go to it as they are; full-range Motion
+        // JPEG into video-range H.264 is converted.
+        OutputCase{"MjpegAviFromMjpeg", &kMjpeg, "avi", kWidth, kHeight, "out.avi", {"-c", "MJPG"}, 4, "mjpeg", 36,
+                   false},
+        OutputCase{"H264MkvFromMjpeg", &kMjpeg, "avi", kWidth, kHeight, "out.mkv", {"-c", "H264", "-q", "90"}, 4, "h264",
+                   36, true},
         OutputCase{"MjpegMov", &kH264, "mp4", kWidth, kHeight, "out.mov",
                    {"--codec=motion jpeg", "--interval=5", "-k", "2", "-r", "500"}, 5, "mjpeg", 28, false},
         // Lossless sources, so that the pixels can be compared exactly.
