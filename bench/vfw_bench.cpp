@@ -13,6 +13,8 @@
 
 #include "vfw/dib_conversion.h"
 #include "vfw/dib_format.h"
+#include "vfw/pixel_range.h"
+#include "vfw/yuv_to_dib.h"
 #include "vfw/vfw.h"
 
 namespace {
@@ -138,8 +140,34 @@ void BM_ConvertIntoDib(benchmark::State& state) {
     platform::vfw::scaleIntoDib(scaler.get(), *frame, width, height, dib.data(), staging);
 }
 
+// A 4:4:4 frame into a DIB at 1920 x 1080: libswscale's general scaler (0) beside the
+// converter written for it (1).
+void BM_ConvertFullChromaIntoDib(benchmark::State& state) {
+  const int width = 1920, height = 1080;
+  platform::vfw::FramePtr frame = platform::vfw::makeFrame();
+  frame->format = AV_PIX_FMT_YUVJ444P;
+  frame->width = width;
+  frame->height = height;
+  av_frame_get_buffer(frame.get(), 0);
+  for (int plane = 0; plane < 3; ++plane)
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) frame->data[plane][y * frame->linesize[plane] + x] = (x + 3 * y + 85 * plane) & 255;
+  platform::vfw::ScalerPtr scaler(sws_getContext(width, height, AV_PIX_FMT_YUV444P, width, height, AV_PIX_FMT_BGR24,
+                                                 SWS_BICUBIC, nullptr, nullptr, nullptr));
+  platform::vfw::setScalerRanges(scaler.get(), true, true);
+  std::vector<uint8_t> dib(platform::vfw::bgr24ImageBytes(width, height));
+  platform::vfw::StagingFrame staging;
+  for (auto _ : state) {
+    if (state.range(0) == 0)
+      platform::vfw::scaleIntoDib(scaler.get(), *frame, width, height, dib.data(), staging);
+    else
+      platform::vfw::yuvToDib(*frame, true, dib.data());
+  }
+}
+
 BENCHMARK(BM_ReadInOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ConvertIntoDib)->Arg(1920)->Arg(1918)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertFullChromaIntoDib)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteUncompressed)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteMotionJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vfw/dib_format.h"
+#include "vfw/pixel_loop.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>
@@ -29,14 +30,6 @@ constexpr Coefficients kVideoRange{fixed(65.481 / 255), fixed(128.553 / 255), fi
                                    fixed(112.0 / 255), fixed(-93.786 / 255), fixed(-18.214 / 255)};
 
 inline uint8_t clamped(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
-
-// The per-pixel loops are built twice, for the baseline and for AVX2, whose shuffles let the
-// compiler vectorise the three-byte pixels; the loader picks the one the processor runs.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define DUVO_PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
-#else
-#define DUVO_PIXEL_LOOP
-#endif
 
 // One row of luma from a row of b, g, r triplets.
 DUVO_PIXEL_LOOP void lumaRow(const uint8_t* bgr, uint8_t* y, int width, const Coefficients& c) {

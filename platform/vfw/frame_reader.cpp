@@ -11,6 +11,7 @@
 #include "vfw/dib_conversion.h"
 #include "vfw/dib_format.h"
 #include "vfw/pixel_range.h"
+#include "vfw/yuv_to_dib.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -389,6 +390,10 @@ bool FrameReader::decodeNext() {
 HRESULT FrameReader::convert(const AVFrame& frame, uint8_t* dst) {
   bool fullRange = frame.color_range == AVCOL_RANGE_JPEG;
   const AVPixelFormat format = plainYuvFormat(static_cast<AVPixelFormat>(frame.format), fullRange);
+  if (frame.width == m_width && frame.height == m_height && yuvToDibTakes(format)) {
+    yuvToDib(frame, fullRange, dst);
+    return AVIERR_OK;
+  }
   const ScalerKey key{frame.width, frame.height, format, fullRange};
   if (!m_scaler || !(key == m_scalerKey)) {
     m_scaler.reset(sws_getContext(frame.width, frame.height, format, m_width, m_height,

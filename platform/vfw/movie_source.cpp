@@ -6,6 +6,7 @@
 #include "vfw/frame_reader.h"
 #include "vfw/movie.h"
 #include "vfw/pixel_range.h"
+#include "vfw/yuv_to_dib.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -46,6 +47,10 @@ bool MoviePicture::toImage(uint8_t* image) const {
   if (empty()) return false;
   bool fullRange = m_frame->color_range == AVCOL_RANGE_JPEG;
   const AVPixelFormat format = plainYuvFormat(static_cast<AVPixelFormat>(m_frame->format), fullRange);
+  if (yuvToDibTakes(format)) {
+    yuvToDib(*m_frame, fullRange, image);
+    return true;
+  }
   ScalerPtr scaler(sws_getContext(m_frame->width, m_frame->height, format, m_frame->width, m_frame->height,
                                   AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr));
   if (!scaler) return false;

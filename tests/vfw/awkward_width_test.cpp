@@ -60,6 +60,7 @@ std::string columnsDiffer(const DibImage& got, const DibImage& want, int toleran
 struct SourceFormat {
   const char* name;
   std::vector<std::string> encodeArgs;
+  int tolerance = 0;  // levels by which a pixel may differ from ffmpeg's own conversion
 };
 
 std::string formatName(const ::testing::TestParamInfo<SourceFormat>& info) { return info.param.name; }
@@ -95,7 +96,7 @@ TEST_P(AwkwardWidthRead, EveryColumnAsFfmpegDecodesIt) {
       DibImage got = makeDibImage(width, kHeight);
       ASSERT_EQ(got.bytes.size(), buffer.size());
       std::memcpy(got.bytes.data(), buffer.data(), buffer.size());
-      EXPECT_EQ(columnsDiffer(got, decoded[i][frame], 0), "") << "frame " << frame;
+      EXPECT_EQ(columnsDiffer(got, decoded[i][frame], GetParam().tolerance), "") << "frame " << frame;
     }
     AVIStreamRelease(stream);
   }
@@ -109,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
         SourceFormat{"yuv420p", {"-c:v", "rawvideo", "-pix_fmt", "yuv420p"}},
         SourceFormat{"yuvj422p", {"-c:v", "mjpeg", "-pix_fmt", "yuvj422p"}},
         SourceFormat{"yuv410p", {"-c:v", "rawvideo", "-pix_fmt", "yuv410p"}},
+        // 4:4:4 has a converter of its own, rounded exactly where libswscale's is not.
+        SourceFormat{"yuvj444p", {"-c:v", "mjpeg", "-pix_fmt", "yuvj444p"}, 1},
+        SourceFormat{"yuv444p", {"-c:v", "ffv1", "-pix_fmt", "yuv444p"}, 1},
         SourceFormat{"nv12", {"-c:v", "rawvideo", "-pix_fmt", "nv12"}},
         SourceFormat{"rgb24", {"-c:v", "png", "-pix_fmt", "rgb24"}},
         SourceFormat{"bgr24TopDown", {"-c:v", "rawvideo", "-pix_fmt", "bgr24"}},

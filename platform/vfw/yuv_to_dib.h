@@ -1,0 +1,19 @@
+// Planar 4:4:4 YUV pictures into 24-bit DIB images (BT.601, either range), written here because
+// libswscale has no direct path for them: its general scaler takes some 9 ms for a 1920 x 1080
+// frame, a third of a 30 fps frame period, where 4:2:0 and 4:2:2 take under 1 ms. Internal.
+#pragma once
+
+#include <cstdint>
+
+#include "vfw/ffmpeg_ptr.h"
+
+namespace platform::vfw {
+
+// Whether yuvToDib converts frames of this plain format (its range given apart): 8-bit 4:4:4.
+bool yuvToDibTakes(AVPixelFormat plainFormat);
+
+// Converts frame, whose plain format yuvToDibTakes, into the bottom-up DIB at dib of the
+// frame's own size. Writes exactly the image's pixels; the row padding is left as it is.
+void yuvToDib(const AVFrame& frame, bool fullRange, uint8_t* dib);
+
+}  // namespace platform::vfw
