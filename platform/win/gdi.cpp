@@ -232,7 +232,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   if (h.biBitCount != 24 && h.biBitCount != 32) return nullptr;
   if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min())
     return nullptr;
-  const uint64_t rowBytes = ((uint64_t(h.biWidth) * h.biBitCount + 31) / 32) * 4;
+  const uint64_t rowBytes = DibRowBytes(h.biWidth, h.biBitCount);
   const uint64_t rows = static_cast<uint64_t>(h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight);
   const uint64_t total = rowBytes * rows;
   if (total > (uint64_t(1) << 31)) return nullptr;  // larger than the platform's images can be
