@@ -1,4 +1,7 @@
-// Window timers, on Qt's precise timers or on the tests' manual clock.
+// Window timers: SetTimer and KillTimer, on Qt's precise timers or on the tests' manual clock.
+//
+// A tick reaches the window as WM_TIMER, always after the paint the window still owes, so every
+// tick is painted before the next however slow a paint is. Destroying a window kills its timers.
 #include <QTimer>
 #include <algorithm>
 #include <map>

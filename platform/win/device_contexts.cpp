@@ -1,4 +1,10 @@
-// Device contexts, GDI objects, block transfers and filling.
+// Device contexts and drawing: the registry of live device contexts and GDI objects, memory
+// device contexts, DIB sections, selecting objects, block transfers, filling, brushes and the
+// system colours.
+//
+// A window device context draws into the window's retained surface (grown to cover what is drawn),
+// a memory device context into the bitmap selected into it. Handles that are not alive are
+// refused, never dereferenced.
 #include <QApplication>
 #include <QPalette>
 #include <QWidget>
@@ -28,19 +34,6 @@ std::set<HGDIOBJ>& liveObjects() {
   return objects;
 }
 
-HDC newDC(HDC__::Kind kind) {
-  HDC hdc = new HDC__(kind);
-  liveDCs().insert(hdc);
-  return hdc;
-}
-
-void freeDC(HDC hdc) {
-  liveDCs().erase(hdc);
-  delete hdc;
-}
-
-QRect toQRect(const RECT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
-
 // Stock objects live as long as the process and are never deleted by callers.
 HGDIOBJ stockObject(int index) {
   static std::map<int, std::unique_ptr<HGDIOBJ__>> stock;
@@ -61,6 +54,17 @@ HGDIOBJ stockObject(int index) {
 }  // namespace
 
 namespace platform::win {
+
+HDC newDC(HDC__::Kind kind) {
+  HDC hdc = new HDC__(kind);
+  liveDCs().insert(hdc);
+  return hdc;
+}
+
+void freeDC(HDC hdc) {
+  liveDCs().erase(hdc);
+  delete hdc;
+}
 
 HDC liveDC(HDC hdc) { return hdc && liveDCs().count(hdc) ? hdc : nullptr; }
 
@@ -132,40 +136,6 @@ int ReleaseDC(HWND, HDC hdc) {
   if (!hdc || hdc->kind != HDC__::Kind::Window) return 0;
   freeDC(hdc);
   return 1;
-}
-
-HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
-  hwnd = liveWindow(hwnd);
-  if (!hwnd || !ps) return nullptr;
-  *ps = PAINTSTRUCT{};
-  HDC hdc = newDC(HDC__::Kind::Paint);
-  hdc->window = hwnd;
-  hdc->clip = hwnd->invalid;
-  const QRect bounds = hwnd->invalid.boundingRect();
-  ps->hdc = hdc;
-  ps->rcPaint = RECT{bounds.left(), bounds.top(), bounds.left() + bounds.width(),
-                     bounds.top() + bounds.height()};
-  const bool erase = hwnd->erasePending;
-  // The window is valid from here on: invalidations during the paint ask for a new paint.
-  hwnd->invalid = QRegion();
-  hwnd->erasePending = false;
-  hwnd->paintedText.clear();
-  ps->fErase = FALSE;
-  if (erase) ps->fErase = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) ? FALSE : TRUE;
-  return hdc;
-}
-
-BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
-  if (!ps) return FALSE;
-  HDC hdc = liveDC(ps->hdc);
-  if (!hdc) return FALSE;
-  if (QWidget* w = liveWindow(hwnd) ? hwnd->widget.data() : nullptr) {
-    w->update(hdc->clip.boundingRect());
-    const QString description = hwnd->paintedText.join('\n');
-    if (w->accessibleDescription() != description) w->setAccessibleDescription(description);
-  }
-  freeDC(hdc);
-  return TRUE;
 }
 
 HDC CreateCompatibleDC(HDC) {
