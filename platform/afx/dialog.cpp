@@ -6,6 +6,7 @@
 #include "afx/module_state.h"
 #include "afx/resource_table.h"
 #include "afx/win_app.h"
+#include "win/modal.h"
 #include "win/qt_bridge.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -23,6 +24,30 @@ class ModalOwnerScope {
  public:
   explicit ModalOwnerScope(HWND hWnd) { afx::modalOwners().push_back(hWnd); }
   ~ModalOwnerScope() { afx::modalOwners().pop_back(); }
+};
+
+// The dialog as a modal: text typed into its controls, its push buttons pressed by id; Cancel,
+// where the dialog has no such button, as Esc does.
+class TemplateDialogModal final : public platform::win::TemplateModal {
+ public:
+  TemplateDialogModal(afx::DialogWidget& widget, std::string caption) : m_widget(widget), m_caption(std::move(caption)) {}
+  QDialog& dialog() override { return m_widget; }
+  platform::win::ModalDescription description() const override {
+    return {platform::win::ModalKind::Dialog, m_caption, "", 0};
+  }
+  void typeInto(int controlId, const std::string& text) override {
+    if (HWND h = platform::win::windowOf(m_widget.control(controlId))) CWnd::FromHandle(h)->SetWindowText(text.c_str());
+  }
+  void press(int id) override {
+    if (auto* button = qobject_cast<QPushButton*>(m_widget.control(id)))
+      button->click();
+    else if (id == IDCANCEL)
+      m_widget.reject();
+  }
+
+ private:
+  afx::DialogWidget& m_widget;
+  std::string m_caption;
 };
 
 }  // namespace
@@ -77,19 +102,8 @@ INT_PTR CDialog::DoModal() {
   if (OnInitDialog())
     if (QWidget* first = widget->firstTabStop()) first->setFocus(Qt::TabFocusReason);
 
-  platform::testing::ModalRecord record;
-  record.title = tpl->caption;
-  const int result = platform::win::runModal(*widget, owner, "Dialog", record,
-                                             [widget](const platform::testing::ModalStep& step) {
-                                               // Typed into the boxes, then the button pressed.
-                                               for (const auto& [id, text] : step.edits)
-                                                 if (HWND h = platform::win::windowOf(widget->control(id)))
-                                                   CWnd::FromHandle(h)->SetWindowText(text.c_str());
-                                               if (auto* button = qobject_cast<QPushButton*>(widget->control(step.result)))
-                                                 button->click();
-                                               else if (step.result == IDCANCEL)
-                                                 widget->reject();  // as Esc does
-                                             });
+  TemplateDialogModal modal(*widget, tpl->caption);
+  const int result = platform::win::runModal(modal, owner);
   DestroyModalWindow();
   return result;
 }

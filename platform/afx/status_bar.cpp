@@ -5,6 +5,7 @@
 
 #include "afx/resource_table.h"
 #include "afx/status_bar_widget.h"
+#include "win/fault_point.h"
 #include "win/qt_bridge.h"
 
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
@@ -18,7 +19,7 @@ afx::StatusBarWidget* statusBarWidgetOf(HWND hWnd) {
 }  // namespace
 
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
-  if (platform::testing::consumeFault("CStatusBar::Create")) return FALSE;
+  if (platform::win::faultAt("CStatusBar::Create")) return FALSE;
   auto* window = pParentWnd ? qobject_cast<QMainWindow*>(platform::win::widgetOf(pParentWnd->m_hWnd)) : nullptr;
   if (!window || m_hWnd) return FALSE;
   m_dwStyle = dwStyle & CBRS_ALL;
@@ -36,7 +37,7 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
 }
 
 BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
-  if (platform::testing::consumeFault("CStatusBar::SetIndicators")) return FALSE;
+  if (platform::win::faultAt("CStatusBar::SetIndicators")) return FALSE;
   afx::StatusBarWidget* statusBar = statusBarWidgetOf(m_hWnd);
   if (!statusBar || nIDCount < 0 || (nIDCount > 0 && !lpIDArray)) return FALSE;
   std::vector<afx::StatusBarWidget::Pane> panes;

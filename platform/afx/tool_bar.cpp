@@ -9,6 +9,7 @@
 #include "afx/resource_table.h"
 #include "afx/tool_bar_buttons.h"
 #include "afx/tool_bar_widget.h"
+#include "win/fault_point.h"
 #include "win/qt_bridge.h"
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
@@ -51,7 +52,7 @@ CommandTexts commandTexts(UINT nID) {
 }  // namespace
 
 BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, const RECT&, UINT nID) {
-  if (platform::testing::consumeFault("CToolBar::CreateEx")) return FALSE;
+  if (platform::win::faultAt("CToolBar::CreateEx")) return FALSE;
   auto* window = pParentWnd ? qobject_cast<QMainWindow*>(platform::win::widgetOf(pParentWnd->m_hWnd)) : nullptr;
   if (!window || m_hWnd) return FALSE;
   m_dwCtrlStyle = dwCtrlStyle;
@@ -72,7 +73,7 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, cons
 }
 
 BOOL CToolBar::LoadToolBar(UINT nIDResource) {
-  if (platform::testing::consumeFault("CToolBar::LoadToolBar")) return FALSE;
+  if (platform::win::faultAt("CToolBar::LoadToolBar")) return FALSE;
   afx::ToolBarWidget* toolBar = toolBarWidgetOf(m_hWnd);
   const AfxToolBarTemplate* resource = AfxFindToolBar(nIDResource);
   if (!toolBar || !resource || resource->width == 0 || resource->height == 0) return FALSE;

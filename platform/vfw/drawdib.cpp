@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "vfw/handle_set.h"
-#include "vfw/vfw_testing.h"
+#include "vfw/live_handles.h"
 #include "win/gdi.h"
 
 namespace platform::vfw {
@@ -84,4 +84,4 @@ BOOL DrawDibDraw(HDRAWDIB drawDib, HDC hdc, int xDst, int yDst, int dxDst, int d
   return rows > 0 ? TRUE : FALSE;
 }
 
-size_t platform::testing::openDrawDibCount() { return DibDrawer::liveCount(); }
+size_t platform::vfw::openDrawDibCount() { return DibDrawer::liveCount(); }

@@ -1,3 +1,5 @@
+// The application object: made once, configured for the layer (no quitting when the last window
+// closes, the Japanese UI fonts), and destroyed before the exit handlers tear Qt down.
 #include <QApplication>
 #include <QFont>
 #include <cstdlib>

@@ -54,6 +54,8 @@ namespace platform::win {
 // forgotten and freed by freeDC. liveDC and liveObject give NULL for what is not alive.
 HDC newDC(HDC__::Kind kind);
 void freeDC(HDC hdc);
+// Device contexts and objects alive, for leak checks.
+size_t liveGdiObjectCount();
 
 // The colour a brush fills with. A system colour index plus one stands for that colour's brush,
 // as window classes give it; what is no live brush fills with the window colour.

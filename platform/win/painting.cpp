@@ -11,6 +11,7 @@
 
 #include "win/gdi.h"
 #include "win/gdi_objects.h"
+#include "win/timer_clock.h"
 #include "win/window.h"
 #include "win/window_agent.h"
 
@@ -50,6 +51,12 @@ void invalidate(HWND hwnd, const QRegion& region, bool erase) {
     hwnd->paintPosted = true;
     hwnd->agent->postPaintRequest();
   }
+}
+
+void deliverPendingPaints() {
+  forEachWindow([](HWND hwnd) {
+    if (!hwnd->invalid.isEmpty()) deliverPaint(hwnd);
+  });
 }
 
 void deliverPaint(HWND hwnd) {

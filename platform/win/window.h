@@ -82,7 +82,6 @@ QColor backgroundColor(HWND hwnd);
 // Timers (timers.cpp).
 // Kills the window's timers; called when the window is destroyed.
 void killAllTimers(HWND hwnd);
-// Delivers one tick of timer id to the window: its pending paint first, then WM_TIMER.
-void deliverTick(HWND hwnd, UINT_PTR id);
+// deliverTick and the clock that calls it: win/timer_clock.h.
 
 }  // namespace platform::win

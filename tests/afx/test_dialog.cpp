@@ -166,7 +166,7 @@ TEST_F(FrameworkTest, TextThatIsNoIntegerKeepsTheDialogOpenWithTheEditSelected) 
     EXPECT_EQ(dialog.m_nFirst, 7);
     const auto& log = modalLog();
     ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[1].kind, "MessageBox");
+    EXPECT_EQ(log[1].kind, platform::testing::ModalKind::Message);
     EXPECT_EQ(log[1].text, "Please enter an integer.");
     EXPECT_EQ(log[1].title, "AfxTest");
     EXPECT_EQ(log[1].style, static_cast<unsigned>(MB_OK | MB_ICONEXCLAMATION));
@@ -195,8 +195,7 @@ TEST_F(FrameworkTest, EnterConfirmsEscAndTheCloseBoxCancel) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.how);
-    ModalStep step;
-    step.kind = "Dialog";
+    ModalStep step = typeIntoDialog({}, IDOK);
     step.during = [&] { row.act(openDialog()); };
     queueModal(step);
     CNumbersDlg dialog;

@@ -1,11 +1,11 @@
-// Test seams of the framework. Production code never calls these: tests give the application a
-// command line and end it between cases, so that one process can start the application many times.
+// The framework's test support: tests give the application a command line and end it between
+// cases, so that one process can start the application many times.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace platform::afx_testing {
+namespace platform::testing {
 
 // The arguments ParseCommandLine reads, program name first.
 void setCommandLine(const std::vector<std::string>& args);
@@ -13,4 +13,4 @@ void setCommandLine(const std::vector<std::string>& args);
 // as the end of a process would; windows' deferred deletions are carried out.
 void endApplication();
 
-}  // namespace platform::afx_testing
+}  // namespace platform::testing
