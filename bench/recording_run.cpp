@@ -67,7 +67,7 @@ void RecordingRunFrame(benchmark::State& state, DWORD compressor) {
                                                                              benchmark::Counter::kInvert);
   state.counters["frames_written"] = g_pRecorder ? g_pRecorder->m_lFrameCount : 0;
 
-  platform::testing::endApplication();
+  platform::testing::tearDownApplication();
   pt::resetModals();
   std::filesystem::remove(out);
 }

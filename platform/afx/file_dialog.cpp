@@ -151,7 +151,7 @@ CString CFileDialog::GetFileName() const {
 }
 
 INT_PTR CFileDialog::DoModal() {
-  afx::ensureApplication();
+  platform::afx::ensureApplication();
   CString title;
   if (m_ofn.lpstrTitle)
     title = m_ofn.lpstrTitle;
@@ -174,7 +174,7 @@ INT_PTR CFileDialog::DoModal() {
   // Modal over the caller's top-level window, else over the innermost dialog or the main window.
   HWND owner = nullptr;
   if (m_pParentWnd) owner = platform::win::topLevelOf(m_pParentWnd->m_hWnd);
-  if (!owner && !afx::modalOwners().empty()) owner = afx::modalOwners().back();
+  if (!owner && !platform::afx::modalOwners().empty()) owner = platform::afx::modalOwners().back();
   if (!owner)
     if (CWnd* pMain = AfxGetMainWnd()) owner = pMain->m_hWnd;
 

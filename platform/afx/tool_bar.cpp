@@ -23,8 +23,8 @@ namespace {
 // A button is this much larger than its image.
 constexpr int kButtonMargin = 7;
 
-afx::ToolBarWidget* toolBarWidgetOf(HWND hWnd) {
-  return dynamic_cast<afx::ToolBarWidget*>(platform::win::widgetOf(hWnd));
+platform::afx::ToolBarWidget* toolBarWidgetOf(HWND hWnd) {
+  return dynamic_cast<platform::afx::ToolBarWidget*>(platform::win::widgetOf(hWnd));
 }
 
 Qt::ToolBarArea initialArea(DWORD dwStyle) {
@@ -58,7 +58,7 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, cons
   m_dwCtrlStyle = dwCtrlStyle;
   m_dwStyle = dwStyle & CBRS_ALL;
 
-  auto* toolBar = new afx::ToolBarWidget(window);
+  auto* toolBar = new platform::afx::ToolBarWidget(window);
   toolBar->setFloatingResizable((dwStyle & CBRS_SIZE_DYNAMIC) != 0);
   // Fixed where its style puts it until docking is enabled.
   toolBar->setMovable(false);
@@ -74,17 +74,17 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, cons
 
 BOOL CToolBar::LoadToolBar(UINT nIDResource) {
   if (platform::win::faultAt("CToolBar::LoadToolBar")) return FALSE;
-  afx::ToolBarWidget* toolBar = toolBarWidgetOf(m_hWnd);
+  platform::afx::ToolBarWidget* toolBar = toolBarWidgetOf(m_hWnd);
   const AfxToolBarTemplate* resource = AfxFindToolBar(nIDResource);
   if (!toolBar || !resource || resource->width == 0 || resource->height == 0) return FALSE;
   int imageCount = 0;
   for (WORD id : resource->items)
     if (id != ID_SEPARATOR) ++imageCount;
-  const QImage bitmap = afx::loadSysColorBitmap(nIDResource);
+  const QImage bitmap = platform::afx::loadSysColorBitmap(nIDResource);
   if (bitmap.isNull() || bitmap.width() < resource->width * imageCount || bitmap.height() < resource->height)
     return FALSE;
 
-  afx::ToolBarButtons* buttons = toolBar->buttons();
+  platform::afx::ToolBarButtons* buttons = toolBar->buttons();
   buttons->clear();
   m_items.clear();
   const QSize imageSize(resource->width, resource->height);

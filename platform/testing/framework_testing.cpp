@@ -8,9 +8,9 @@
 
 namespace platform::testing {
 
-void setCommandLine(const std::vector<std::string>& args) { ::afx::commandLine() = args; }
+void setCommandLine(const std::vector<std::string>& args) { platform::afx::commandLine() = args; }
 
-void endApplication() {
+void tearDownApplication() {
   if (CWinApp* pApp = AfxGetApp()) {
     if (pApp->m_pMainWnd) pApp->m_pMainWnd->DestroyWindow();
     pApp->CloseAllDocuments(TRUE);

@@ -11,6 +11,6 @@ namespace platform::testing {
 void setCommandLine(const std::vector<std::string>& args);
 // Destroys the main window and every document, deletes the templates and forgets the exit code,
 // as the end of a process would; windows' deferred deletions are carried out.
-void endApplication();
+void tearDownApplication();
 
 }  // namespace platform::testing

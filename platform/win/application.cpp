@@ -16,7 +16,7 @@ std::unique_ptr<QApplication>& application() {
 }
 }  // namespace
 
-void endApplication() {
+void destroyApplication() {
   // Only the object made here; Qt's globals first used after it are still alive now.
   if (application()) application().reset();
 }

@@ -16,7 +16,7 @@ QApplication& ensureApplication();
 // Destroys the application object made by ensureApplication, if any. Call it before main
 // returns: Qt's own globals that were first used after the application was made are destroyed
 // before exit handlers run, and tearing the application down after them crashes.
-void endApplication();
+void destroyApplication();
 
 struct WindowSpec {
   WNDPROC proc = nullptr;

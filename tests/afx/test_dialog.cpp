@@ -56,7 +56,7 @@ TEST(ParseIntTest, ReadsAsPercentDDoesAndRefusesWhatDoesNotFit) {
   };
   for (const Row& row : rows) {
     int value = 99;
-    EXPECT_EQ(afx::parseInt(row.text, value), row.ok) << '"' << row.text << '"';
+    EXPECT_EQ(platform::afx::parseInt(row.text, value), row.ok) << '"' << row.text << '"';
     EXPECT_EQ(value, row.ok ? row.value : 99) << '"' << row.text << '"';
   }
 }

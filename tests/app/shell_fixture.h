@@ -31,7 +31,7 @@ class ShellTest : public ::testing::Test {
   void TearDown() override {
     for (const std::string& error : platform::testing::scriptErrors()) ADD_FAILURE() << error;
     EXPECT_EQ(platform::testing::pendingModalSteps(), 0u) << "scripted answers left unused";
-    platform::testing::endApplication();
+    platform::testing::tearDownApplication();
     platform::testing::resetModals();
     platform::testing::clearFaults();
     platform::testing::setModalScript(false);

@@ -99,7 +99,7 @@ TEST_F(RoutingTest, ShellCommandsReachTheirHandlersAndDoWhatTheyShould) {
     queueAnswerFor(r.effect);
     send(r);
     expectEffect(r, before);
-    platform::testing::endApplication();
+    platform::testing::tearDownApplication();
     platform::testing::resetModals();
   }
 }

@@ -127,7 +127,7 @@ TEST_F(StartUpTest, CommandLineSwitchesPrintOrRefuseWithoutAWindow) {
     EXPECT_EQ(theApp.ExitInstance(), c.exitCode) << c.expectedText;
     EXPECT_EQ(theApp.m_pMainWnd, nullptr);
     EXPECT_EQ(platform::testing::liveWindowCount(), windowsBefore);
-    platform::testing::endApplication();
+    platform::testing::tearDownApplication();
   }
   EXPECT_TRUE(platform::testing::modalLog().empty());
 }

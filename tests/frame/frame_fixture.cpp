@@ -22,11 +22,11 @@ void FrameTest::SetUp() {
 void FrameTest::TearDown() {
   for (const std::string& error : platform::testing::scriptErrors()) ADD_FAILURE() << error;
   EXPECT_EQ(platform::testing::pendingModalSteps(), 0u) << "scripted answers left unused";
-  platform::testing::endApplication();
+  platform::testing::tearDownApplication();
   platform::testing::resetModals();
   platform::testing::clearFaults();
   platform::testing::setModalScript(false);
-  afx::setLockKeySource({});
+  platform::afx::setLockKeySource({});
 }
 
 BOOL FrameTest::startUp() {

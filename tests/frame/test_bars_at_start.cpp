@@ -132,7 +132,7 @@ TEST_F(BarsAtStartTest, EachFailingCreationStepEndsStartUpWithTheFrameworksMessa
     EXPECT_EQ(log[0].title, "Duvo");
     // The fault was met: the steps before it ran, and it was the one that failed.
     EXPECT_FALSE(platform::testing::consumeFault(step));
-    platform::testing::endApplication();
+    platform::testing::tearDownApplication();
     EXPECT_EQ(platform::testing::liveWindowCount(), windowsBefore);
   }
 }

@@ -50,7 +50,7 @@ void ViewTest::SetUp() {
 void ViewTest::TearDown() {
   for (const std::string& error : pt::scriptErrors()) ADD_FAILURE() << error;
   EXPECT_EQ(pt::pendingModalSteps(), 0u) << "scripted answers left unused";
-  platform::testing::endApplication();
+  platform::testing::tearDownApplication();
   // The view gave back every stream and its library use with its window.
   EXPECT_EQ(pt::openAviStreamCount(), 0u);
   EXPECT_EQ(pt::aviFileInitCount(), 0);
