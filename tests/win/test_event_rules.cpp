@@ -219,3 +219,15 @@ TEST_F(EventRules, ScriptedMessageBoxLetsManualTimePassInside) {
   MessageBoxA(nullptr, "unexpected", "x", MB_OK);
   EXPECT_EQ(pt::scriptErrors().size(), 1u);
 }
+
+TEST_F(EventRules, ScriptedAnswerForAnotherKindOfModalCancelsItAndIsReported) {
+  pt::setModalScript(true);
+  pt::queueModal(pt::chooseFile("a.avi"));
+  EXPECT_EQ(MessageBoxA(nullptr, "本文", "見出し", MB_OKCANCEL), IDCANCEL);
+  EXPECT_EQ(pt::pendingModalSteps(), 0u);
+  ASSERT_EQ(pt::scriptErrors().size(), 1u);
+  EXPECT_EQ(pt::scriptErrors()[0], "expected a FileDialog, got a MessageBox: 見出し");
+  ASSERT_EQ(pt::modalLog().size(), 1u);
+  EXPECT_EQ(pt::modalLog()[0].kind, pt::ModalKind::Message);
+  EXPECT_EQ(pt::modalLog()[0].result, QDialog::Rejected);
+}
