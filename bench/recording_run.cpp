@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <string>
 
-#include "afx/testing.h"
+#include "testing/framework_testing.h"
 #include "app/Duvo.h"
 #include "recorder/AviRecorder.h"
 #include "res/resource.h"
 #include "view/DuvoView.h"
 #include "win/large_buffers.h"
 #include "win/qt_bridge.h"
-#include "win/testing.h"
+#include "testing/platform_testing.h"
 
 namespace pt = platform::testing;
 
@@ -45,7 +45,7 @@ void RecordingRunFrame(benchmark::State& state, DWORD compressor) {
   }
   pt::setModalScript(true);
   pt::setManualClock(true);
-  platform::afx_testing::setCommandLine({"duvo"});
+  platform::testing::setCommandLine({"duvo"});
   theApp.SetAppNameFromResources();
   platform::win::keepLargeBuffersForReuse();  // as the program's entry does
   theApp.InitInstance();
@@ -67,7 +67,7 @@ void RecordingRunFrame(benchmark::State& state, DWORD compressor) {
                                                                              benchmark::Counter::kInvert);
   state.counters["frames_written"] = g_pRecorder ? g_pRecorder->m_lFrameCount : 0;
 
-  platform::afx_testing::endApplication();
+  platform::testing::tearDownApplication();
   pt::resetModals();
   std::filesystem::remove(out);
 }

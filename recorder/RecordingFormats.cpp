@@ -9,11 +9,6 @@ const int kFramesPerSecond = 30;
 const char kStreamName[] = "VIDEO";
 const DWORD kKilobyte = 1024;
 
-// Row bytes without the 32-bit wrap, for the size checks.
-uint64_t WideRowBytes(int nWidth)
-{
-	return ((24 * static_cast<uint64_t>(static_cast<uint32_t>(nWidth)) + 31) / 8) & ~uint64_t(3);
-}
 // The chooser counts kilobytes a second, the stream bytes. A rate whose bytes do not fit in
 // 32 bits becomes the largest rate there is, not a small wrapped one.
 DWORD BytesPerSecond(LONG lDataRate)
@@ -25,17 +20,12 @@ DWORD BytesPerSecond(LONG lDataRate)
 }
 }  // namespace
 
-DWORD CanvasRowBytes(int nWidth)
-{
-	return static_cast<DWORD>(WideRowBytes(nWidth));
-}
-
 BOOL CanvasImageSize(int nWidth, int nHeight, DWORD* pnImageSize)
 {
 	if (nWidth <= 0 || nHeight <= 0)
 		return FALSE;
 	// The stream takes one image in one write, whose size is a signed 32-bit count.
-	const uint64_t nBytes = WideRowBytes(nWidth) * static_cast<uint64_t>(nHeight);
+	const uint64_t nBytes = DibRowBytes(nWidth, 24) * static_cast<uint64_t>(nHeight);
 	if (nBytes > static_cast<uint64_t>(INT32_MAX))
 		return FALSE;
 	*pnImageSize = static_cast<DWORD>(nBytes);

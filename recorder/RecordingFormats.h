@@ -6,9 +6,6 @@
 #include "vfw/vfw.h"
 #include "win/windows.h"
 
-// Bytes in one canvas row: 3 bytes a pixel, made up to a multiple of 4.
-DWORD CanvasRowBytes(int nWidth);
-
 // The bytes of one canvas image into *pnImageSize. FALSE for a size the recorder cannot take:
 // a width or height that is not positive, or an image too large for one stream write.
 BOOL CanvasImageSize(int nWidth, int nHeight, DWORD* pnImageSize);

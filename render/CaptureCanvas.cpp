@@ -4,17 +4,12 @@
 #include <cstring>
 
 #include "alternation/Alternation.h"
-
-namespace {
-
-size_t rowBytesOf(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~size_t(3); }
-
-}  // namespace
+#include "win/types.h"
 
 CaptureCanvas::CaptureCanvas(int width, int height)
     : m_width(width),
       m_height(height),
-      m_rowBytes(rowBytesOf(width)),
+      m_rowBytes(static_cast<size_t>(DibRowBytes(width, 24))),
       m_canvas(m_rowBytes * height, 0),
       m_view(m_rowBytes * height, 0) {
   // White pixels; the row padding stays 0 as in the canvas.
@@ -22,7 +17,7 @@ CaptureCanvas::CaptureCanvas(int width, int height)
 }
 
 void CaptureCanvas::drawTopLeft(std::vector<uint8_t>& to, const uint8_t* image, int width, int height) const {
-  const size_t imageRow = rowBytesOf(width);
+  const size_t imageRow = static_cast<size_t>(DibRowBytes(width, 24));
   const int rows = std::min(height, m_height);
   const size_t bytes = static_cast<size_t>(std::min(width, m_width)) * 3;
   // Row y from the top is the (height - 1 - y)th stored row of a bottom-up image.

@@ -12,6 +12,6 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   platform::win::ensureApplication(argc, argv);
   const int result = RUN_ALL_TESTS();
-  platform::win::endApplication();
+  platform::win::destroyApplication();
   return result;
 }

@@ -6,7 +6,7 @@
 
 #include "win/qt_bridge.h"
 
-namespace afx {
+namespace platform::afx {
 
 std::string windowText(HWND hWnd) {
   QWidget* widget = platform::win::widgetOf(hWnd);
@@ -38,4 +38,4 @@ void focusAndSelectAll(HWND hWnd) {
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
 }
 
-}  // namespace afx
+}  // namespace platform::afx

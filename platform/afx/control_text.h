@@ -6,11 +6,11 @@
 
 #include "win/types.h"
 
-namespace afx {
+namespace platform::afx {
 
 std::string windowText(HWND hWnd);
 void setWindowText(HWND hWnd, const std::string& text);
 // Gives an edit control the keyboard focus with its whole text selected.
 void focusAndSelectAll(HWND hWnd);
 
-}  // namespace afx
+}  // namespace platform::afx

@@ -9,7 +9,7 @@
 #include "afx/message_box.h"
 #include "afx/wnd.h"
 
-namespace afx {
+namespace platform::afx {
 
 bool parseInt(const char* text, int& value) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
@@ -33,7 +33,7 @@ bool parseInt(const char* text, int& value) {
   return true;
 }
 
-}  // namespace afx
+}  // namespace platform::afx
 
 CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
     : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
@@ -53,25 +53,25 @@ HWND CDataExchange::PrepareEditCtrl(int nIDC) {
 void CDataExchange::Fail() {
   if (m_bSaveAndValidate && m_hWndLastControl) {
     if (m_bEditLastControl)
-      afx::focusAndSelectAll(m_hWndLastControl);
+      platform::afx::focusAndSelectAll(m_hWndLastControl);
     else
       ::SetFocus(m_hWndLastControl);
   }
-  throw afx::DataExchangeFailed{};
+  throw platform::afx::DataExchangeFailed{};
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
   HWND hWndCtrl = pDX->PrepareEditCtrl(nIDC);
   if (pDX->m_bSaveAndValidate) {
     // The control's text as a 64-byte buffer holds it: 63 bytes and the terminator.
-    const std::string text = afx::windowText(hWndCtrl).substr(0, 63);
-    if (!afx::parseInt(text.c_str(), value)) {
+    const std::string text = platform::afx::windowText(hWndCtrl).substr(0, 63);
+    if (!platform::afx::parseInt(text.c_str(), value)) {
       AfxMessageBox(AFX_IDP_PARSE_INT);
       pDX->Fail();
     }
   } else {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%d", value);
-    afx::setWindowText(hWndCtrl, buffer);
+    platform::afx::setWindowText(hWndCtrl, buffer);
   }
 }

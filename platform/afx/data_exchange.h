@@ -30,9 +30,9 @@ class CDataExchange {
 // reads, and refused with "Please enter an integer." when no number is there or it does not fit.
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
 
-namespace afx {
+namespace platform::afx {
 // Thrown by CDataExchange::Fail through the dialog's DoDataExchange; caught by UpdateData.
 struct DataExchangeFailed {};
 // The "%d" reading of text: false when no number was read or it does not fit an int.
 bool parseInt(const char* text, int& value);
-}  // namespace afx
+}  // namespace platform::afx

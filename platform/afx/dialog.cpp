@@ -6,6 +6,7 @@
 #include "afx/module_state.h"
 #include "afx/resource_table.h"
 #include "afx/win_app.h"
+#include "win/modal.h"
 #include "win/qt_bridge.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -21,8 +22,32 @@ namespace {
 // Keeps the dialog known as the owner of framework message boxes while it runs.
 class ModalOwnerScope {
  public:
-  explicit ModalOwnerScope(HWND hWnd) { afx::modalOwners().push_back(hWnd); }
-  ~ModalOwnerScope() { afx::modalOwners().pop_back(); }
+  explicit ModalOwnerScope(HWND hWnd) { platform::afx::modalOwners().push_back(hWnd); }
+  ~ModalOwnerScope() { platform::afx::modalOwners().pop_back(); }
+};
+
+// The dialog as a modal: text typed into its controls, its push buttons pressed by id; Cancel,
+// where the dialog has no such button, as Esc does.
+class TemplateDialogModal final : public platform::win::TemplateModal {
+ public:
+  TemplateDialogModal(platform::afx::DialogWidget& widget, std::string caption) : m_widget(widget), m_caption(std::move(caption)) {}
+  QDialog& dialog() override { return m_widget; }
+  platform::win::ModalDescription description() const override {
+    return {platform::win::ModalKind::Dialog, m_caption, "", 0};
+  }
+  void typeInto(int controlId, const std::string& text) override {
+    if (HWND h = platform::win::windowOf(m_widget.control(controlId))) CWnd::FromHandle(h)->SetWindowText(text.c_str());
+  }
+  void press(int id) override {
+    if (auto* button = qobject_cast<QPushButton*>(m_widget.control(id)))
+      button->click();
+    else if (id == IDCANCEL)
+      m_widget.reject();
+  }
+
+ private:
+  platform::afx::DialogWidget& m_widget;
+  std::string m_caption;
 };
 
 }  // namespace
@@ -34,20 +59,20 @@ CDialog::~CDialog() { DestroyModalWindow(); }
 INT_PTR CDialog::DoModal() {
   const AfxDialogTemplate* tpl = AfxFindDialog(m_nIDHelp);
   if (!tpl || m_hWnd) return -1;
-  afx::ensureApplication();
+  platform::afx::ensureApplication();
 
   // The owner: the parent's top-level window, else the innermost open dialog or the main window.
   HWND owner = m_pParentWnd ? platform::win::topLevelOf(m_pParentWnd->m_hWnd) : nullptr;
-  if (!owner && !afx::modalOwners().empty()) owner = afx::modalOwners().back();
+  if (!owner && !platform::afx::modalOwners().empty()) owner = platform::afx::modalOwners().back();
   if (!owner)
     if (CWnd* pMain = AfxGetMainWnd()) owner = pMain->m_hWnd;
 
-  m_pWidget = std::make_unique<afx::DialogWidget>(
+  m_pWidget = std::make_unique<platform::afx::DialogWidget>(
       *tpl, platform::win::widgetOf(owner), [this](int id, QWidget* from) {
         HWND hFrom = from ? platform::win::windowOf(from) : nullptr;
         SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), reinterpret_cast<LPARAM>(hFrom));
       });
-  afx::DialogWidget* widget = m_pWidget.get();
+  platform::afx::DialogWidget* widget = m_pWidget.get();
 
   platform::win::WindowSpec spec;
   spec.proc = &AfxWndProc;
@@ -60,7 +85,7 @@ INT_PTR CDialog::DoModal() {
     m_pWidget.reset();
     return -1;
   }
-  for (const afx::DialogControl& control : widget->controls()) {
+  for (const platform::afx::DialogControl& control : widget->controls()) {
     platform::win::WindowSpec controlSpec;
     controlSpec.style = control.item->style | WS_CHILD;
     controlSpec.exStyle = control.item->exStyle;
@@ -77,19 +102,8 @@ INT_PTR CDialog::DoModal() {
   if (OnInitDialog())
     if (QWidget* first = widget->firstTabStop()) first->setFocus(Qt::TabFocusReason);
 
-  platform::testing::ModalRecord record;
-  record.title = tpl->caption;
-  const int result = platform::win::runModal(*widget, owner, "Dialog", record,
-                                             [widget](const platform::testing::ModalStep& step) {
-                                               // Typed into the boxes, then the button pressed.
-                                               for (const auto& [id, text] : step.edits)
-                                                 if (HWND h = platform::win::windowOf(widget->control(id)))
-                                                   CWnd::FromHandle(h)->SetWindowText(text.c_str());
-                                               if (auto* button = qobject_cast<QPushButton*>(widget->control(step.result)))
-                                                 button->click();
-                                               else if (step.result == IDCANCEL)
-                                                 widget->reject();  // as Esc does
-                                             });
+  TemplateDialogModal modal(*widget, tpl->caption);
+  const int result = platform::win::runModal(modal, owner);
   DestroyModalWindow();
   return result;
 }
@@ -110,7 +124,7 @@ BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
   CDataExchange dx(this, bSaveAndValidate);
   try {
     DoDataExchange(&dx);
-  } catch (const afx::DataExchangeFailed&) {
+  } catch (const platform::afx::DataExchangeFailed&) {
     return FALSE;
   }
   return TRUE;

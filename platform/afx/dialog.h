@@ -11,7 +11,7 @@
 #include "afx/data_exchange.h"
 #include "afx/wnd.h"
 
-namespace afx {
+namespace platform::afx {
 class DialogWidget;
 }
 
@@ -43,6 +43,6 @@ class CDialog : public CWnd {
  private:
   void DestroyModalWindow();
 
-  std::unique_ptr<afx::DialogWidget> m_pWidget;
+  std::unique_ptr<platform::afx::DialogWidget> m_pWidget;
   std::vector<std::unique_ptr<CWnd>> m_controls;
 };

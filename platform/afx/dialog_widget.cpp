@@ -8,7 +8,7 @@
 #include "afx/resource_images.h"
 #include "win/user.h"
 
-namespace afx {
+namespace platform::afx {
 
 namespace {
 
@@ -132,4 +132,4 @@ QWidget* DialogWidget::firstTabStop() const {
   return nullptr;
 }
 
-}  // namespace afx
+}  // namespace platform::afx

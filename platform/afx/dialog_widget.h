@@ -8,7 +8,7 @@
 
 #include "afx/resource_table.h"
 
-namespace afx {
+namespace platform::afx {
 
 struct DialogControl {
   QWidget* widget;
@@ -40,4 +40,4 @@ class DialogWidget : public QDialog {
 // names of the original platform's UI fonts.
 QFont dialogFont(const AfxDialogTemplate& tpl);
 
-}  // namespace afx
+}  // namespace platform::afx

@@ -9,6 +9,7 @@
 #include "afx/module_state.h"
 #include "afx/win_app.h"
 #include "afx/wnd.h"
+#include "win/modal.h"
 #include "win/qt_bridge.h"
 
 namespace {
@@ -109,6 +110,27 @@ class FileDialogWidget : public QFileDialog {
   QString m_defaultExtension;
 };
 
+// The dialog as a modal: a name entered into its name box, OK accepting it (the dialog's own
+// checks included) and any other button cancelling.
+class FileDialogModal final : public platform::win::FileModal {
+ public:
+  FileDialogModal(FileDialogWidget& dialog, platform::win::ModalDescription shown)
+      : m_dialog(dialog), m_shown(std::move(shown)) {}
+  QDialog& dialog() override { return m_dialog; }
+  platform::win::ModalDescription description() const override { return m_shown; }
+  void enterName(const std::string& path) override { m_dialog.selectFile(QString::fromStdString(path)); }
+  void press(int id) override {
+    if (id == IDOK)
+      m_dialog.accept();
+    else
+      m_dialog.reject();
+  }
+
+ private:
+  FileDialogWidget& m_dialog;
+  platform::win::ModalDescription m_shown;
+};
+
 }  // namespace
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName, DWORD dwFlags,
@@ -129,7 +151,7 @@ CString CFileDialog::GetFileName() const {
 }
 
 INT_PTR CFileDialog::DoModal() {
-  afx::ensureApplication();
+  platform::afx::ensureApplication();
   CString title;
   if (m_ofn.lpstrTitle)
     title = m_ofn.lpstrTitle;
@@ -152,23 +174,12 @@ INT_PTR CFileDialog::DoModal() {
   // Modal over the caller's top-level window, else over the innermost dialog or the main window.
   HWND owner = nullptr;
   if (m_pParentWnd) owner = platform::win::topLevelOf(m_pParentWnd->m_hWnd);
-  if (!owner && !afx::modalOwners().empty()) owner = afx::modalOwners().back();
+  if (!owner && !platform::afx::modalOwners().empty()) owner = platform::afx::modalOwners().back();
   if (!owner)
     if (CWnd* pMain = AfxGetMainWnd()) owner = pMain->m_hWnd;
 
-  platform::testing::ModalRecord record;
-  record.title = title.str();
-  record.text = m_strFilter.str();
-  record.style = m_ofn.Flags;
-  const int result = platform::win::runModal(dialog, owner, "FileDialog", record,
-                                             [&dialog](const platform::testing::ModalStep& step) {
-                                               if (step.result != IDOK) {
-                                                 dialog.reject();
-                                                 return;
-                                               }
-                                               dialog.selectFile(QString::fromStdString(step.path));
-                                               dialog.accept();
-                                             });
+  FileDialogModal modal(dialog, {platform::win::ModalKind::FileDialog, title.str(), m_strFilter.str(), m_ofn.Flags});
+  const int result = platform::win::runModal(modal, owner);
   if (dialog.m_hwnd) ::DestroyWindow(dialog.m_hwnd);
   if (result != QDialog::Accepted || dialog.m_chosen.isEmpty()) return IDCANCEL;
   m_strPathName = CString(dialog.m_chosen.toStdString());

@@ -9,7 +9,7 @@
 #include "afx/resource_images.h"
 #include "afx/resource_table.h"
 
-namespace afx {
+namespace platform::afx {
 
 namespace {
 
@@ -102,4 +102,4 @@ QMainWindow* createFrameWidget(UINT nIDResource, const CommandSink& sink, const 
   return window;
 }
 
-}  // namespace afx
+}  // namespace platform::afx

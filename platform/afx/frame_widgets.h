@@ -10,7 +10,7 @@ class QAction;
 class QIcon;
 class QMainWindow;
 
-namespace afx {
+namespace platform::afx {
 
 // Sends command nID from a menu item (fromKey false) or an accelerator (fromKey true).
 using CommandSink = std::function<void(UINT nID, bool fromKey)>;
@@ -23,4 +23,4 @@ QMainWindow* createFrameWidget(UINT nIDResource, const CommandSink& sink, const 
 // The command number a menu item sends.
 UINT commandOf(const QAction* action);
 
-}  // namespace afx
+}  // namespace platform::afx

@@ -29,7 +29,7 @@ namespace {
 // A menu item as the target of a command update.
 class CActionCmdUI : public CCmdUI {
  public:
-  explicit CActionCmdUI(QAction* action) : m_action(action) { m_nID = afx::commandOf(action); }
+  explicit CActionCmdUI(QAction* action) : m_action(action) { m_nID = platform::afx::commandOf(action); }
   void Enable(BOOL bOn) override {
     CCmdUI::Enable(bOn);
     m_action->setEnabled(bOn != FALSE);
@@ -64,7 +64,7 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
-  afx::ensureApplication();
+  platform::afx::ensureApplication();
   m_nIDHelp = nIDResource;
   m_strTitle = titleField(nIDResource);
 
@@ -79,7 +79,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     return FALSE;
   }
 
-  QMainWindow* window = afx::createFrameWidget(
+  QMainWindow* window = platform::afx::createFrameWidget(
       nIDResource,
       [this](UINT nID, bool fromKey) {
         // A frame disabled by an open modal takes no commands, as it takes no input.

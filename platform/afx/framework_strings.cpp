@@ -3,7 +3,7 @@
 #include "afx/afxres.h"
 #include "afx/resource_table.h"
 
-namespace afx {
+namespace platform::afx {
 
 const AfxResourceTable& frameworkResources() {
   static const AfxResourceTable table = [] {
@@ -32,4 +32,4 @@ const AfxResourceTable& frameworkResources() {
   return table;
 }
 
-}  // namespace afx
+}  // namespace platform::afx

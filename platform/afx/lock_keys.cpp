@@ -9,7 +9,7 @@
 #include <X11/Xlib.h>
 #endif
 
-namespace afx {
+namespace platform::afx {
 
 namespace {
 
@@ -63,4 +63,4 @@ LockKeyState lockKeysOfDisplay([[maybe_unused]] const char* displayName) {
 
 void setLockKeySource(std::function<LockKeyState()> source) { testSource() = std::move(source); }
 
-}  // namespace afx
+}  // namespace platform::afx

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-namespace afx {
+namespace platform::afx {
 
 struct LockKeyState {
   std::optional<bool> caps;
@@ -24,4 +24,4 @@ LockKeyState lockKeysOfDisplay(const char* displayName);
 // Replaces the platform as the source of currentLockKeys; an empty function restores it.
 void setLockKeySource(std::function<LockKeyState()> source);
 
-}  // namespace afx
+}  // namespace platform::afx

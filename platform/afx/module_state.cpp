@@ -4,7 +4,7 @@
 
 #include "win/qt_bridge.h"
 
-namespace afx {
+namespace platform::afx {
 
 namespace {
 std::unordered_map<HWND, CWnd*>& windowMap() {
@@ -64,4 +64,4 @@ void ensureApplication() {
     platform::win::ensureApplication();
 }
 
-}  // namespace afx
+}  // namespace platform::afx

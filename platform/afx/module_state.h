@@ -11,7 +11,7 @@
 class CWinApp;
 class CWnd;
 
-namespace afx {
+namespace platform::afx {
 
 struct CurrentMessage {
   HWND hwnd = nullptr;
@@ -41,4 +41,4 @@ void setProcessArguments(int argc, char** argv);
 // the version needs no display.
 void ensureApplication();
 
-}  // namespace afx
+}  // namespace platform::afx

@@ -1,7 +1,7 @@
 #include "afx/ole.h"
 
-#include "win/testing.h"
+#include "win/fault_point.h"
 
-BOOL AfxOleInit() { return platform::testing::consumeFault("AfxOleInit") ? FALSE : TRUE; }
+BOOL AfxOleInit() { return platform::win::faultAt("AfxOleInit") ? FALSE : TRUE; }
 
 void AfxEnableControlContainer(void*) {}

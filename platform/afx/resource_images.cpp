@@ -6,7 +6,7 @@
 #include "afx/resource_table.h"
 #include "win/gdi.h"
 
-namespace afx {
+namespace platform::afx {
 
 namespace {
 
@@ -128,4 +128,4 @@ QImage loadIconImage(UINT nID, int size) {
   return best ? imageOf(*best) : QImage();
 }
 
-}  // namespace afx
+}  // namespace platform::afx

@@ -7,7 +7,7 @@
 
 #include "win/types.h"
 
-namespace afx {
+namespace platform::afx {
 
 // The standard 16-colour palette, as 0xAARRGGBB.
 const uint32_t* standardPalette();
@@ -25,4 +25,4 @@ QIcon loadIcon(UINT nID);
 // The image of icon group nID nearest to size x size, or null.
 QImage loadIconImage(UINT nID, int size);
 
-}  // namespace afx
+}  // namespace platform::afx

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace afx {
+namespace platform::afx {
 const AfxResourceTable& frameworkResources();
 }
 
@@ -23,7 +23,7 @@ const typename Map::mapped_type* find(Map AfxResourceTable::*member, UINT nID) {
     auto found = map.find(nID);
     if (found != map.end()) return &found->second;
   }
-  const Map& own = afx::frameworkResources().*member;
+  const Map& own = platform::afx::frameworkResources().*member;
   auto found = own.find(nID);
   return found == own.end() ? nullptr : &found->second;
 }

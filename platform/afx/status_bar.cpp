@@ -5,27 +5,28 @@
 
 #include "afx/resource_table.h"
 #include "afx/status_bar_widget.h"
+#include "win/fault_point.h"
 #include "win/qt_bridge.h"
 
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 
 namespace {
 
-afx::StatusBarWidget* statusBarWidgetOf(HWND hWnd) {
-  return dynamic_cast<afx::StatusBarWidget*>(platform::win::widgetOf(hWnd));
+platform::afx::StatusBarWidget* statusBarWidgetOf(HWND hWnd) {
+  return dynamic_cast<platform::afx::StatusBarWidget*>(platform::win::widgetOf(hWnd));
 }
 
 }  // namespace
 
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
-  if (platform::testing::consumeFault("CStatusBar::Create")) return FALSE;
+  if (platform::win::faultAt("CStatusBar::Create")) return FALSE;
   auto* window = pParentWnd ? qobject_cast<QMainWindow*>(platform::win::widgetOf(pParentWnd->m_hWnd)) : nullptr;
   if (!window || m_hWnd) return FALSE;
   m_dwStyle = dwStyle & CBRS_ALL;
 
   CString idle;
   idle.LoadString(AFX_IDS_IDLEMESSAGE);
-  auto* statusBar = new afx::StatusBarWidget(window, QString::fromStdString(idle.str()));
+  auto* statusBar = new platform::afx::StatusBarWidget(window, QString::fromStdString(idle.str()));
   window->setStatusBar(statusBar);
   if (!(dwStyle & WS_VISIBLE)) statusBar->hide();
   if (!CreateAround(statusBar, pParentWnd, dwStyle, nID)) {
@@ -36,12 +37,12 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
 }
 
 BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
-  if (platform::testing::consumeFault("CStatusBar::SetIndicators")) return FALSE;
-  afx::StatusBarWidget* statusBar = statusBarWidgetOf(m_hWnd);
+  if (platform::win::faultAt("CStatusBar::SetIndicators")) return FALSE;
+  platform::afx::StatusBarWidget* statusBar = statusBarWidgetOf(m_hWnd);
   if (!statusBar || nIDCount < 0 || (nIDCount > 0 && !lpIDArray)) return FALSE;
-  std::vector<afx::StatusBarWidget::Pane> panes;
+  std::vector<platform::afx::StatusBarWidget::Pane> panes;
   for (int i = 0; i < nIDCount; ++i) {
-    afx::StatusBarWidget::Pane pane{lpIDArray[i], {}};
+    platform::afx::StatusBarWidget::Pane pane{lpIDArray[i], {}};
     if (pane.id != ID_SEPARATOR) {
       const std::string* text = AfxFindString(pane.id);
       if (!text) return FALSE;
@@ -54,27 +55,27 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
 }
 
 int CStatusBar::GetCount() const {
-  afx::StatusBarWidget* statusBar = statusBarWidgetOf(m_hWnd);
+  platform::afx::StatusBarWidget* statusBar = statusBarWidgetOf(m_hWnd);
   return statusBar ? statusBar->paneCount() : 0;
 }
 
 UINT CStatusBar::GetItemID(int nIndex) const {
-  afx::StatusBarWidget* statusBar = statusBarWidgetOf(m_hWnd);
+  platform::afx::StatusBarWidget* statusBar = statusBarWidgetOf(m_hWnd);
   return statusBar ? statusBar->paneID(nIndex) : 0;
 }
 
 CString CStatusBar::GetPaneText(int nIndex) const {
-  afx::StatusBarWidget* statusBar = statusBarWidgetOf(m_hWnd);
+  platform::afx::StatusBarWidget* statusBar = statusBarWidgetOf(m_hWnd);
   return statusBar ? CString(statusBar->paneText(nIndex).toStdString()) : CString();
 }
 
 void CStatusBar::SetMessageText(LPCSTR lpszText) {
-  if (afx::StatusBarWidget* statusBar = statusBarWidgetOf(m_hWnd))
+  if (platform::afx::StatusBarWidget* statusBar = statusBarWidgetOf(m_hWnd))
     statusBar->setMessage(QString::fromUtf8(lpszText ? lpszText : ""));
 }
 
 BOOL CStatusBar::SetPaneText(int nIndex, LPCSTR lpszNewText) {
-  afx::StatusBarWidget* statusBar = statusBarWidgetOf(m_hWnd);
+  platform::afx::StatusBarWidget* statusBar = statusBarWidgetOf(m_hWnd);
   if (!statusBar || nIndex < 0 || nIndex >= statusBar->paneCount()) return FALSE;
   statusBar->setPaneText(nIndex, QString::fromUtf8(lpszNewText ? lpszNewText : ""));
   return TRUE;

@@ -9,7 +9,7 @@
 #include "afx/afxres.h"
 #include "afx/lock_keys.h"
 
-namespace afx {
+namespace platform::afx {
 
 namespace {
 
@@ -114,4 +114,4 @@ bool StatusBarWidget::eventFilter(QObject* watched, QEvent* event) {
   return QStatusBar::eventFilter(watched, event);
 }
 
-}  // namespace afx
+}  // namespace platform::afx

@@ -15,7 +15,7 @@
 class QLabel;
 class QMainWindow;
 
-namespace afx {
+namespace platform::afx {
 
 class StatusBarWidget : public QStatusBar {
  public:
@@ -52,4 +52,4 @@ class StatusBarWidget : public QStatusBar {
   QTimer m_lockKeyTimer;
 };
 
-}  // namespace afx
+}  // namespace platform::afx

@@ -9,6 +9,7 @@
 #include "afx/resource_table.h"
 #include "afx/tool_bar_buttons.h"
 #include "afx/tool_bar_widget.h"
+#include "win/fault_point.h"
 #include "win/qt_bridge.h"
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
@@ -22,8 +23,8 @@ namespace {
 // A button is this much larger than its image.
 constexpr int kButtonMargin = 7;
 
-afx::ToolBarWidget* toolBarWidgetOf(HWND hWnd) {
-  return dynamic_cast<afx::ToolBarWidget*>(platform::win::widgetOf(hWnd));
+platform::afx::ToolBarWidget* toolBarWidgetOf(HWND hWnd) {
+  return dynamic_cast<platform::afx::ToolBarWidget*>(platform::win::widgetOf(hWnd));
 }
 
 Qt::ToolBarArea initialArea(DWORD dwStyle) {
@@ -51,13 +52,13 @@ CommandTexts commandTexts(UINT nID) {
 }  // namespace
 
 BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, const RECT&, UINT nID) {
-  if (platform::testing::consumeFault("CToolBar::CreateEx")) return FALSE;
+  if (platform::win::faultAt("CToolBar::CreateEx")) return FALSE;
   auto* window = pParentWnd ? qobject_cast<QMainWindow*>(platform::win::widgetOf(pParentWnd->m_hWnd)) : nullptr;
   if (!window || m_hWnd) return FALSE;
   m_dwCtrlStyle = dwCtrlStyle;
   m_dwStyle = dwStyle & CBRS_ALL;
 
-  auto* toolBar = new afx::ToolBarWidget(window);
+  auto* toolBar = new platform::afx::ToolBarWidget(window);
   toolBar->setFloatingResizable((dwStyle & CBRS_SIZE_DYNAMIC) != 0);
   // Fixed where its style puts it until docking is enabled.
   toolBar->setMovable(false);
@@ -72,18 +73,18 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, cons
 }
 
 BOOL CToolBar::LoadToolBar(UINT nIDResource) {
-  if (platform::testing::consumeFault("CToolBar::LoadToolBar")) return FALSE;
-  afx::ToolBarWidget* toolBar = toolBarWidgetOf(m_hWnd);
+  if (platform::win::faultAt("CToolBar::LoadToolBar")) return FALSE;
+  platform::afx::ToolBarWidget* toolBar = toolBarWidgetOf(m_hWnd);
   const AfxToolBarTemplate* resource = AfxFindToolBar(nIDResource);
   if (!toolBar || !resource || resource->width == 0 || resource->height == 0) return FALSE;
   int imageCount = 0;
   for (WORD id : resource->items)
     if (id != ID_SEPARATOR) ++imageCount;
-  const QImage bitmap = afx::loadSysColorBitmap(nIDResource);
+  const QImage bitmap = platform::afx::loadSysColorBitmap(nIDResource);
   if (bitmap.isNull() || bitmap.width() < resource->width * imageCount || bitmap.height() < resource->height)
     return FALSE;
 
-  afx::ToolBarButtons* buttons = toolBar->buttons();
+  platform::afx::ToolBarButtons* buttons = toolBar->buttons();
   buttons->clear();
   m_items.clear();
   const QSize imageSize(resource->width, resource->height);

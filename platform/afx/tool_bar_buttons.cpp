@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace afx {
+namespace platform::afx {
 
 namespace {
 
@@ -154,4 +154,4 @@ void ToolBarButtons::place() {
   }
 }
 
-}  // namespace afx
+}  // namespace platform::afx

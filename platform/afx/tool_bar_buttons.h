@@ -8,7 +8,7 @@
 
 class QToolButton;
 
-namespace afx {
+namespace platform::afx {
 
 class ToolBarButtons : public QWidget {
  public:
@@ -52,4 +52,4 @@ class ToolBarButtons : public QWidget {
   bool m_wrap = false;
 };
 
-}  // namespace afx
+}  // namespace platform::afx

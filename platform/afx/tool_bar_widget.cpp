@@ -9,7 +9,7 @@
 
 #include "afx/tool_bar_buttons.h"
 
-namespace afx {
+namespace platform::afx {
 
 ToolBarWidget::ToolBarWidget(QMainWindow* window)
     : QToolBar(window), m_buttons(new ToolBarButtons(this)) {
@@ -95,4 +95,4 @@ void ToolBarWidget::fitFloatingHeight() {
   }
 }
 
-}  // namespace afx
+}  // namespace platform::afx

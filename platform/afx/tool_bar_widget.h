@@ -9,7 +9,7 @@
 class QMainWindow;
 class QSizeGrip;
 
-namespace afx {
+namespace platform::afx {
 
 class ToolBarButtons;
 
@@ -34,4 +34,4 @@ class ToolBarWidget : public QToolBar {
   bool m_resizable = true;
 };
 
-}  // namespace afx
+}  // namespace platform::afx

@@ -5,7 +5,7 @@
 #include "afx/create_context.h"
 #include "afx/document.h"
 #include "afx/frame_wnd.h"
-#include "win/testing.h"
+#include "win/fault_point.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -35,7 +35,7 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHan
 
 int CView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   // Tests make a view refuse its window, as a frame's creation must then fail.
-  if (platform::testing::consumeFault("CView::OnCreate")) return -1;
+  if (platform::win::faultAt("CView::OnCreate")) return -1;
   if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
   auto* pContext = static_cast<CCreateContext*>(lpCreateStruct->lpCreateParams);
   if (pContext && pContext->m_pCurrentDoc) pContext->m_pCurrentDoc->AddView(this);

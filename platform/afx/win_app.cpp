@@ -24,7 +24,7 @@ END_MESSAGE_MAP()
 namespace {
 
 std::string programName() {
-  const auto& args = afx::commandLine();
+  const auto& args = platform::afx::commandLine();
   if (args.empty()) return "duvo";
   const std::string& first = args.front();
   const size_t slash = first.find_last_of('/');
@@ -69,7 +69,7 @@ void printVersion(LPCSTR appName) {
 
 }  // namespace
 
-CWinApp* AfxGetApp() { return afx::currentApp(); }
+CWinApp* AfxGetApp() { return platform::afx::currentApp(); }
 CWnd* AfxGetMainWnd() { return AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr; }
 LPCSTR AfxGetAppName() { return AfxGetApp() ? AfxGetApp()->m_pszAppName : ""; }
 
@@ -78,12 +78,12 @@ CWinApp::CWinApp(LPCSTR lpszAppName) {
     m_strAppName = lpszAppName;
     m_pszAppName = m_strAppName;
   }
-  afx::currentApp() = this;
+  platform::afx::currentApp() = this;
 }
 
 CWinApp::~CWinApp() {
   DeleteDocTemplates();
-  if (afx::currentApp() == this) afx::currentApp() = nullptr;
+  if (platform::afx::currentApp() == this) platform::afx::currentApp() = nullptr;
 }
 
 void CWinApp::SetAppNameFromResources() {
@@ -136,7 +136,7 @@ void CWinApp::CloseAllDocuments(BOOL bEndSession) {
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
-  const auto& args = afx::commandLine();
+  const auto& args = platform::afx::commandLine();
   bool switchesEnded = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -212,7 +212,7 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
 int CWinApp::ShowFrameworkMessage(LPCSTR lpszCaption, LPCSTR lpszPrompt, UINT nType) {
   // An OK-only box without an icon of its own gets the exclamation icon.
   if ((nType & MB_ICONMASK) == 0 && (nType & MB_TYPEMASK) == MB_OK) nType |= MB_ICONEXCLAMATION;
-  const auto& modals = afx::modalOwners();
+  const auto& modals = platform::afx::modalOwners();
   HWND owner = modals.empty() ? nullptr : modals.back();
   if (!owner)
     if (CWnd* pMain = AfxGetMainWnd()) owner = pMain->m_hWnd;
@@ -243,7 +243,7 @@ void CWinApp::OnAppExit() {
 
 int AfxWinMain(int argc, char** argv) {
   platform::win::keepLargeBuffersForReuse();
-  afx::setProcessArguments(argc, argv);
+  platform::afx::setProcessArguments(argc, argv);
   CWinApp* pApp = AfxGetApp();
   if (!pApp) return 1;
   pApp->SetAppNameFromResources();
@@ -257,6 +257,6 @@ int AfxWinMain(int argc, char** argv) {
     exitCode = pApp->Run();
   }
   // Qt ends while main is still running, before the exit handlers tear down what it uses.
-  platform::win::endApplication();
+  platform::win::destroyApplication();
   return exitCode;
 }

@@ -11,20 +11,20 @@ IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
 namespace {
 
-// Whether a command from a menu or a key is enabled along its route right now.
-class CTestCmdUI : public CCmdUI {};
+// Asks the command's route whether a command from a menu or a key is enabled right now.
+class CommandEnabledQuery : public CCmdUI {};
 
 // Restores the message being handled when a nested message ends.
 class CurrentMessageScope {
  public:
   CurrentMessageScope(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-      : m_saved(afx::currentMessage()) {
-    afx::currentMessage() = {hWnd, message, wParam, lParam};
+      : m_saved(platform::afx::currentMessage()) {
+    platform::afx::currentMessage() = {hWnd, message, wParam, lParam};
   }
-  ~CurrentMessageScope() { afx::currentMessage() = m_saved; }
+  ~CurrentMessageScope() { platform::afx::currentMessage() = m_saved; }
 
  private:
-  afx::CurrentMessage m_saved;
+  platform::afx::CurrentMessage m_saved;
 };
 
 }  // namespace
@@ -48,7 +48,7 @@ LRESULT AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
   CWnd* pWnd = CWnd::FromHandle(hWnd);
   if (!pWnd) {
     // The first message of a window being created attaches its object.
-    CWnd*& creating = afx::windowBeingCreated();
+    CWnd*& creating = platform::afx::windowBeingCreated();
     if (!creating) return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
     pWnd = creating;
     creating = nullptr;
@@ -81,18 +81,18 @@ CWnd::~CWnd() {
   }
 }
 
-CWnd* CWnd::FromHandle(HWND hWnd) { return hWnd ? afx::windowFromHandle(hWnd) : nullptr; }
+CWnd* CWnd::FromHandle(HWND hWnd) { return hWnd ? platform::afx::windowFromHandle(hWnd) : nullptr; }
 
 BOOL CWnd::Attach(HWND hWndNew) {
   if (!hWndNew || m_hWnd) return FALSE;
   m_hWnd = hWndNew;
-  afx::mapWindow(hWndNew, this);
+  platform::afx::mapWindow(hWndNew, this);
   return TRUE;
 }
 
 HWND CWnd::Detach() {
   HWND hWnd = m_hWnd;
-  if (hWnd) afx::unmapWindow(hWnd);
+  if (hWnd) platform::afx::unmapWindow(hWnd);
   m_hWnd = nullptr;
   return hWnd;
 }
@@ -102,10 +102,10 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
   return TRUE;
 }
 
-void CWnd::PrepareCreation() { afx::windowBeingCreated() = this; }
+void CWnd::PrepareCreation() { platform::afx::windowBeingCreated() = this; }
 
 BOOL CWnd::FinishCreation(CWnd* pWnd, HWND hWnd) {
-  CWnd*& creating = afx::windowBeingCreated();
+  CWnd*& creating = platform::afx::windowBeingCreated();
   if (hWnd) return TRUE;
   if (creating == pWnd) {
     // Refused before its first message: the object never met its handle and is still alive.
@@ -176,7 +176,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
   const UINT nID = LOWORD(wParam);
   // A command from a menu or a key that has become disabled is dropped, as its item is greyed.
-  CTestCmdUI state;
+  CommandEnabledQuery state;
   state.m_nID = nID;
   state.DoUpdate(this, TRUE);
   if (!state.IsEnabled()) return TRUE;
@@ -184,7 +184,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CWnd::Default() {
-  const afx::CurrentMessage& msg = afx::currentMessage();
+  const platform::afx::CurrentMessage& msg = platform::afx::currentMessage();
   return DefWindowProc(msg.message, msg.wParam, msg.lParam);
 }
 
@@ -213,18 +213,18 @@ void CWnd::GetClientRect(LPRECT lpRect) const { ::GetClientRect(m_hWnd, lpRect);
 
 CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
 
-void CWnd::SetWindowText(LPCSTR lpszString) { afx::setWindowText(m_hWnd, lpszString ? lpszString : ""); }
+void CWnd::SetWindowText(LPCSTR lpszString) { platform::afx::setWindowText(m_hWnd, lpszString ? lpszString : ""); }
 
 int CWnd::GetWindowText(LPSTR lpszStringBuf, int nMaxCount) const {
   if (!lpszStringBuf || nMaxCount <= 0) return 0;
-  const std::string text = afx::windowText(m_hWnd);
+  const std::string text = platform::afx::windowText(m_hWnd);
   const size_t n = std::min(text.size(), static_cast<size_t>(nMaxCount - 1));
   text.copy(lpszStringBuf, n);
   lpszStringBuf[n] = '\0';
   return static_cast<int>(n);
 }
 
-void CWnd::GetWindowText(CString& rString) const { rString = CString(afx::windowText(m_hWnd)); }
+void CWnd::GetWindowText(CString& rString) const { rString = CString(platform::afx::windowText(m_hWnd)); }
 
 DWORD CWnd::GetStyle() const { return static_cast<DWORD>(::GetWindowLongPtrA(m_hWnd, GWL_STYLE)); }
 

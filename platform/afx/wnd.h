@@ -29,7 +29,6 @@ class CWnd : public CCmdTarget {
   operator HWND() const { return m_hWnd; }
   // The object of a handle that the framework created or attached, else NULL.
   static CWnd* FromHandle(HWND hWnd);
-  static CWnd* FromHandlePermanent(HWND hWnd) { return FromHandle(hWnd); }
   BOOL Attach(HWND hWndNew);
   HWND Detach();
 

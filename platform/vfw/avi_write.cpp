@@ -5,7 +5,7 @@
 #include "vfw/compressed_stream.h"
 #include "vfw/compressor_catalogue.h"
 #include "vfw/file_stream.h"
-#include "win/testing.h"
+#include "win/fault_point.h"
 
 using namespace platform::vfw;
 
@@ -25,7 +25,7 @@ HRESULT AVIFileOpenA(PAVIFILE* file, LPCSTR path, UINT mode, void*) {
 HRESULT AVIFileCreateStreamA(PAVIFILE file, PAVISTREAM* stream, AVISTREAMINFOA* info) {
   if (!stream) return AVIERR_BADPARAM;
   *stream = nullptr;
-  if (platform::testing::consumeFault("AVIFileCreateStreamA")) return AVIERR_ERROR;
+  if (platform::win::faultAt("AVIFileCreateStreamA")) return AVIERR_ERROR;
   AviFile* f = AviFile::live(file);
   if (!f) return AVIERR_BADHANDLE;
   if (!info) return AVIERR_BADPARAM;
@@ -42,7 +42,7 @@ HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source,
                                 AVICOMPRESSOPTIONS* options, void*) {
   if (!compressed) return AVIERR_BADPARAM;
   *compressed = nullptr;
-  if (platform::testing::consumeFault("AVIMakeCompressedStream")) return AVIERR_ERROR;
+  if (platform::win::faultAt("AVIMakeCompressedStream")) return AVIERR_ERROR;
   FileStream* target = FileStream::from(AviStream::live(source));
   if (!target) return AVIERR_BADHANDLE;
   if (!options) return AVIERR_BADPARAM;
@@ -54,7 +54,7 @@ HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source,
 }
 
 HRESULT AVIStreamSetFormat(PAVISTREAM stream, LONG position, LPVOID format, LONG formatSize) {
-  if (platform::testing::consumeFault("AVIStreamSetFormat")) return AVIERR_ERROR;
+  if (platform::win::faultAt("AVIStreamSetFormat")) return AVIERR_ERROR;
   AviStream* s = AviStream::live(stream);
   return s ? s->setFormat(position, format, formatSize) : AVIERR_BADHANDLE;
 }

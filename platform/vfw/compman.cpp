@@ -6,8 +6,9 @@
 #include "vfw/compressor.h"
 #include "vfw/compressor_dialog.h"
 #include "vfw/dib_format.h"
-#include "vfw/vfw_testing.h"
+#include "vfw/live_handles.h"
 #include "win/msgbox.h"
+#include "win/modal.h"
 #include "win/qt_bridge.h"
 
 using namespace platform::vfw;
@@ -30,6 +31,30 @@ std::vector<const CompressorInfo*> compressorsFor(const void* inputFormat) {
   return offered;
 }
 
+// The chooser as a modal. OK takes the picked compressor only if it is on offer: a user can pick
+// no other, and can then only cancel.
+class ChooserModal final : public platform::win::CompressorModal {
+ public:
+  ChooserModal(CompressorDialog& dialog, std::string title) : m_dialog(dialog), m_title(std::move(title)) {}
+  QDialog& dialog() override { return m_dialog; }
+  platform::win::ModalDescription description() const override {
+    return {platform::win::ModalKind::Compressor, m_title, m_dialog.offeredText(), 0};
+  }
+  void pick(DWORD handler, LONG quality, LONG keyFrameEvery, LONG dataRateKB) override {
+    m_dialog.setChoice(CompressorState{handler, quality, keyFrameEvery, dataRateKB});
+    m_picked = handler;
+  }
+  void press(int id) override {
+    const bool offered = m_dialog.selected() && findCompressor(m_picked) == m_dialog.selected();
+    m_dialog.done(id == IDOK && offered ? QDialog::Accepted : QDialog::Rejected);
+  }
+
+ private:
+  CompressorDialog& m_dialog;
+  std::string m_title;
+  DWORD m_picked = 0;
+};
+
 }  // namespace
 
 BOOL ICCompressorChoose(HWND owner, UINT flags, LPVOID inputFormat, LPVOID, COMPVARS* cv,
@@ -46,19 +71,8 @@ BOOL ICCompressorChoose(HWND owner, UINT flags, LPVOID inputFormat, LPVOID, COMP
                           (flags & ICMF_CHOOSE_KEYFRAME) != 0, (flags & ICMF_CHOOSE_DATARATE) != 0);
   dialog.setChoice(initial);
 
-  platform::testing::ModalRecord record;
-  record.title = shownTitle;
-  record.text = dialog.offeredText();
-  const int result = platform::win::runModal(
-      dialog, owner, "Compressor", record, [&dialog](const platform::testing::ModalStep& step) {
-        const CompressorState wanted{step.fccHandler, static_cast<LONG>(step.quality),
-                                     static_cast<LONG>(step.keyFrameEvery),
-                                     static_cast<LONG>(step.dataRateKB)};
-        dialog.setChoice(wanted);
-        // A compressor that is not on offer cannot be picked: the user can only cancel.
-        const bool offered = dialog.selected() && findCompressor(step.fccHandler) == dialog.selected();
-        dialog.done(step.result == IDOK && offered ? QDialog::Accepted : QDialog::Rejected);
-      });
+  ChooserModal modal(dialog, shownTitle);
+  const int result = platform::win::runModal(modal, owner);
   if (result != QDialog::Accepted || !dialog.selected()) return FALSE;
 
   ICCompressorFree(cv);  // a choice made before is closed, not leaked
@@ -84,4 +98,4 @@ void ICCompressorFree(COMPVARS* cv) {
   cv->cbState = 0;
 }
 
-size_t platform::testing::openCompressorCount() { return Compressor::liveCount(); }
+size_t platform::vfw::openCompressorCount() { return Compressor::liveCount(); }

@@ -23,7 +23,7 @@ struct DibRows {
 };
 
 DibRows dibRows(uint8_t* dib, int width, int height, bool topDown) {
-  const int stride = static_cast<int>(bgr24RowBytes(width));
+  const int stride = static_cast<int>(DibRowBytes(width, 24));
   if (topDown) return {dib, stride};
   return {dib + static_cast<ptrdiff_t>(height - 1) * stride, -stride};
 }
@@ -76,7 +76,7 @@ HRESULT scaleFromDib(SwsContext* scaler, const uint8_t* dib, int width, int heig
   // Reading a little past a row's end lands in the next row in memory, which is the caller's,
   // except after the rows at the end of the buffer: those are read from a padded copy, in a
   // slice of their own. An even count keeps 4:2:0 chroma rows in one slice.
-  const size_t rowBytes = bgr24RowBytes(width);
+  const size_t rowBytes = DibRowBytes(width, 24);
   int tailRows = static_cast<int>((kReadTailBytes + rowBytes - 1) / rowBytes);
   tailRows = std::min(height, tailRows + (tailRows & 1));
   AVFrame* padded = staging.get(width, tailRows);

@@ -5,15 +5,10 @@
 
 namespace platform::vfw {
 
-size_t bgr24RowBytes(int width) {
-  if (width <= 0) return 0;
-  return ((static_cast<size_t>(width) * 24 + 31) / 32) * 4;
-}
-
 size_t bgr24ImageBytes(int width, int height) {
   if (height == 0) return 0;
-  const size_t bytes = bgr24RowBytes(width) * static_cast<size_t>(std::llabs(height));
-  return bytes > static_cast<size_t>(INT32_MAX) ? 0 : bytes;
+  const uint64_t bytes = DibRowBytes(width, 24) * static_cast<uint64_t>(std::llabs(height));
+  return bytes > static_cast<uint64_t>(INT32_MAX) ? 0 : static_cast<size_t>(bytes);
 }
 
 BITMAPINFOHEADER bgr24Header(int width, int height) {

@@ -5,8 +5,7 @@
 
 namespace platform::vfw {
 
-// Bytes of one 24-bit row, padded to 4; and of a whole image. 0 when it does not fit a LONG.
-size_t bgr24RowBytes(int width);
+// Bytes of a whole 24-bit image, rows padded to 4 (DibRowBytes). 0 when it does not fit a LONG.
 size_t bgr24ImageBytes(int width, int height);
 
 // The 40-byte header of a width x height 24-bit bottom-up image, biSizeImage set.

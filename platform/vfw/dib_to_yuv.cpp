@@ -95,7 +95,7 @@ void dibToYuv(const uint8_t* dib, int width, int height, bool topDown, AVFrame& 
   const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
   const int across = 1 << d->log2_chroma_w;
   const int down = 1 << d->log2_chroma_h;
-  const ptrdiff_t stride = static_cast<ptrdiff_t>(bgr24RowBytes(width));
+  const ptrdiff_t stride = static_cast<ptrdiff_t>(DibRowBytes(width, 24));
   // Row y from the top.
   auto row = [&](int y) { return dib + (topDown ? y : height - 1 - y) * stride; };
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "vfw/handle_set.h"
-#include "vfw/vfw_testing.h"
+#include "vfw/live_handles.h"
 #include "win/gdi.h"
 
 namespace platform::vfw {
@@ -58,7 +58,7 @@ BOOL DrawDibDraw(HDRAWDIB drawDib, HDC hdc, int xDst, int yDst, int dxDst, int d
   if (!drawable(h)) return FALSE;
   const int width = h.biWidth;
   const int height = std::abs(h.biHeight);
-  const uint64_t needed = uint64_t(DibRowBytes(width, h.biBitCount)) * uint64_t(height);
+  const uint64_t needed = DibRowBytes(width, h.biBitCount) * uint64_t(height);
   // A given image size smaller than the image would make us read past the caller's data.
   if (h.biSizeImage != 0 && h.biSizeImage < needed) return FALSE;
   if (flags & DDF_DONTDRAW) return TRUE;
@@ -84,4 +84,4 @@ BOOL DrawDibDraw(HDRAWDIB drawDib, HDC hdc, int xDst, int yDst, int dxDst, int d
   return rows > 0 ? TRUE : FALSE;
 }
 
-size_t platform::testing::openDrawDibCount() { return DibDrawer::liveCount(); }
+size_t platform::vfw::openDrawDibCount() { return DibDrawer::liveCount(); }

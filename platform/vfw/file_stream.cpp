@@ -55,7 +55,7 @@ HRESULT FileStream::write(LONG start, const void* buffer, LONG bufferSize, DWORD
     return AVIERR_BUFFERTOOSMALL;
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   if (m_turnOver) {
-    const size_t row = bgr24RowBytes(m_stream->codecpar->width);
+    const size_t row = DibRowBytes(m_stream->codecpar->width, 24);
     const size_t rows = m_imageBytes / row;
     m_flipped.resize(m_imageBytes);
     for (size_t y = 0; y < rows; ++y)

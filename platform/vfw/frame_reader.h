@@ -46,7 +46,7 @@ class FrameReader {
   int width() const { return m_width; }
   int height() const { return m_height; }
 
-  // Decodes frame `frame` into dst: height rows of bgr24RowBytes(width) bytes, bottom row first.
+  // Decodes frame `frame` into dst: height rows of DibRowBytes(width, 24) bytes, bottom row first.
   // Writes nothing unless it returns AVIERR_OK.
   HRESULT read(LONG frame, uint8_t* dst);
   // Frame `frame` as the decoder gave it, a new reference in picture, for callers that convert

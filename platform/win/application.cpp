@@ -1,3 +1,5 @@
+// The application object: made once, configured for the layer (no quitting when the last window
+// closes, the Japanese UI fonts), and destroyed before the exit handlers tear Qt down.
 #include <QApplication>
 #include <QFont>
 #include <cstdlib>
@@ -14,7 +16,7 @@ std::unique_ptr<QApplication>& application() {
 }
 }  // namespace
 
-void endApplication() {
+void destroyApplication() {
   // Only the object made here; Qt's globals first used after it are still alive now.
   if (application()) application().reset();
 }

@@ -65,7 +65,7 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, 
                            .intersected(QRect(0, 0, imageWidth, imageHeight));
   if (source.isEmpty()) return 0;
 
-  const ptrdiff_t rowBytes = static_cast<ptrdiff_t>(((int64_t(imageWidth) * bpp + 31) / 32) * 4);
+  const ptrdiff_t rowBytes = static_cast<ptrdiff_t>(DibRowBytes(imageWidth, bpp));
   const auto* base = static_cast<const uint8_t*>(bits);
   auto storedRow = [&](int topRow) {
     return base + (bottomUp ? imageHeight - 1 - topRow : topRow) * rowBytes;

@@ -50,6 +50,17 @@ struct HDC__ {
 
 namespace platform::win {
 
+// The registry of device contexts (device_contexts.cpp): a context is made live by newDC and
+// forgotten and freed by freeDC. liveDC and liveObject give NULL for what is not alive.
+HDC newDC(HDC__::Kind kind);
+void freeDC(HDC hdc);
+// Device contexts and objects alive, for leak checks.
+size_t liveGdiObjectCount();
+
+// The colour a brush fills with. A system colour index plus one stands for that colour's brush,
+// as window classes give it; what is no live brush fills with the window colour.
+COLORREF brushColor(HBRUSH brush);
+
 // The pixels a device context draws into, grown to cover rect for a window (pass an empty rect
 // to read only). Empty plane when the context has nothing to draw into.
 PixelPlane planeOf(HDC hdc, const QRect& cover);
@@ -59,6 +70,6 @@ QRegion clipOf(HDC hdc, const QRect& target);
 void surfaceChanged(HDC hdc, const QRect& rect);
 HDC liveDC(HDC hdc);
 HGDIOBJ liveObject(HGDIOBJ object);
-QFont defaultFont();
+QFont defaultFont();  // text.cpp
 
 }  // namespace platform::win

@@ -1,27 +1,17 @@
-// Modal loops: the owner is disabled, paints and timer ticks go on, and under the tests' modal
-// script the answer comes from the script instead of a user.
+// Modal loops: the owner is disabled, paints and timer ticks go on, and a registered driver (the
+// tests' script) may answer in place of the user.
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QPointer>
-#include <deque>
 
+#include "win/modal.h"
 #include "win/qt_bridge.h"
 #include "win/window.h"
 
 namespace {
 
-struct ModalScript {
-  bool on = false;
-  std::deque<platform::testing::ModalStep> steps;
-  std::vector<platform::testing::ModalRecord> log;
-  std::vector<std::string> errors;
-};
-
-ModalScript& script() {
-  static ModalScript s;
-  return s;
-}
+platform::win::ModalDriver* g_driver = nullptr;
 
 // Disables the owner's top-level window for the life of the modal. Qt's window modality blocks
 // its input; the window reports itself disabled meanwhile. Its widget is not disabled, since
@@ -61,12 +51,11 @@ class OwnerDisabled {
 
 namespace platform::win {
 
-int runModal(QDialog& dialog, HWND owner, const char* kind, testing::ModalRecord record,
-             const std::function<void(const testing::ModalStep&)>& answer) {
+void setModalDriver(ModalDriver* driver) { g_driver = driver; }
+
+int runModal(Modal& modal, HWND owner) {
+  QDialog& dialog = modal.dialog();
   OwnerDisabled disabled(owner, dialog);
-  record.kind = kind;
-  record.owner = owner;
-  record.ownerDisabled = disabled.active();
   if (QWidget* ownerWidget = widgetOf(topLevelOf(owner))) {
     // Centred over the owner, as the platform's dialogs open.
     dialog.adjustSize();
@@ -83,28 +72,12 @@ int runModal(QDialog& dialog, HWND owner, const char* kind, testing::ModalRecord
     finished = true;
   });
 
-  ModalScript& s = script();
-  const size_t logIndex = s.log.size();
-  s.log.push_back(record);
-  if (s.on) {
-    dialog.show();
-    while (guard && !finished) {
-      if (s.steps.empty()) {
-        s.errors.push_back(std::string("no scripted answer for a ") + kind + ": " + record.title);
-        dialog.done(QDialog::Rejected);
-        break;
-      }
-      testing::ModalStep step = s.steps.front();
-      s.steps.pop_front();
-      if (!step.kind.empty() && step.kind != kind)
-        s.errors.push_back("expected a " + step.kind + ", got a " + kind + ": " + record.title);
-      if (step.advanceMs > 0) testing::advanceClock(step.advanceMs);
-      if (step.during) step.during();
-      if (!guard || finished) break;
-      answer(step);
-    }
+  dialog.show();
+  ModalDriver* driver = g_driver;
+  const auto open = [&] { return guard && !finished; };
+  if (driver && driver->opened(modal, owner, disabled.active(), open)) {
+    if (open()) dialog.done(QDialog::Rejected);
   } else {
-    dialog.show();
     dialog.raise();
     dialog.activateWindow();
     QEventLoop loop;
@@ -112,74 +85,8 @@ int runModal(QDialog& dialog, HWND owner, const char* kind, testing::ModalRecord
     if (!finished) loop.exec(QEventLoop::DialogExec);
   }
   if (guard) dialog.hide();
-  if (logIndex < s.log.size()) s.log[logIndex].result = result;
+  if (driver) driver->closed(result);
   return result;
 }
 
 }  // namespace platform::win
-
-namespace platform::testing {
-
-void setModalScript(bool on) { script().on = on; }
-bool modalScriptOn() { return script().on; }
-void queueModal(ModalStep step) { script().steps.push_back(std::move(step)); }
-size_t pendingModalSteps() { return script().steps.size(); }
-const std::vector<ModalRecord>& modalLog() { return script().log; }
-std::vector<std::string> scriptErrors() { return script().errors; }
-
-void resetModals() {
-  script().steps.clear();
-  script().log.clear();
-  script().errors.clear();
-}
-
-ModalStep closeMessageBox(int advanceMs) {
-  ModalStep step;
-  step.kind = "MessageBox";
-  step.advanceMs = advanceMs;
-  return step;
-}
-
-ModalStep chooseFile(std::string path, int advanceMs) {
-  ModalStep step;
-  step.kind = "FileDialog";
-  step.path = std::move(path);
-  step.advanceMs = advanceMs;
-  return step;
-}
-
-ModalStep cancelFile(int advanceMs) {
-  ModalStep step;
-  step.kind = "FileDialog";
-  step.result = 2;
-  step.advanceMs = advanceMs;
-  return step;
-}
-
-ModalStep typeIntoDialog(std::vector<std::pair<int, std::string>> edits, int button) {
-  ModalStep step;
-  step.kind = "Dialog";
-  step.edits = std::move(edits);
-  step.result = button;
-  return step;
-}
-
-ModalStep chooseCompressor(uint32_t fcc, long quality, long keyEvery, long dataRateKB) {
-  ModalStep step;
-  step.kind = "Compressor";
-  step.fccHandler = fcc;
-  step.quality = quality;
-  step.keyFrameEvery = keyEvery;
-  step.dataRateKB = dataRateKB;
-  return step;
-}
-
-ModalStep cancelCompressor(int advanceMs) {
-  ModalStep step;
-  step.kind = "Compressor";
-  step.result = 2;
-  step.advanceMs = advanceMs;
-  return step;
-}
-
-}  // namespace platform::testing

@@ -1,8 +1,10 @@
+// MessageBoxA on QMessageBox: the MB_* buttons and icon, run as a modal of the layer.
 #include "win/msgbox.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
 
+#include "win/modal.h"
 #include "win/qt_bridge.h"
 
 namespace {
@@ -30,6 +32,29 @@ std::vector<ButtonSpec> buttonsOf(UINT type) {
   }
 }
 
+// The box as a modal: its buttons pressed by command id; an id it does not show presses the
+// default button.
+class MessageBoxModal final : public platform::win::Modal {
+ public:
+  MessageBoxModal(QMessageBox& box, const std::vector<ButtonSpec>& buttons, platform::win::ModalDescription shown)
+      : m_box(box), m_buttons(buttons), m_shown(std::move(shown)) {}
+  QDialog& dialog() override { return m_box; }
+  platform::win::ModalDescription description() const override { return m_shown; }
+  void press(int id) override {
+    for (const ButtonSpec& spec : m_buttons)
+      if (spec.id == id) {
+        m_box.button(spec.button)->click();
+        return;
+      }
+    m_box.button(m_buttons.front().button)->click();
+  }
+
+ private:
+  QMessageBox& m_box;
+  const std::vector<ButtonSpec>& m_buttons;
+  platform::win::ModalDescription m_shown;
+};
+
 }  // namespace
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
@@ -47,18 +72,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
       if (box.standardButton(clicked) == spec.button) chosen = spec.id;
   });
 
-  platform::testing::ModalRecord record;
-  record.title = caption ? caption : "";
-  record.text = text ? text : "";
-  record.style = type;
-  platform::win::runModal(box, owner, "MessageBox", record, [&](const platform::testing::ModalStep& step) {
-    // The scripted answer presses the button with the step's result, or the default one.
-    for (const ButtonSpec& spec : buttons)
-      if (spec.id == step.result) {
-        box.button(spec.button)->click();
-        return;
-      }
-    box.button(buttons.front().button)->click();
-  });
+  MessageBoxModal modal(box, buttons, {platform::win::ModalKind::Message, caption ? caption : "", text ? text : "", type});
+  platform::win::runModal(modal, owner);
   return chosen;
 }

@@ -1,15 +1,11 @@
 // What the rest of the platform layer (the framework, the video services) needs of windows that
 // the tool's calls do not offer: the Qt widget behind a window, windows around existing widgets,
-// and the modal loop. Never included by the tool.
+// and the application object. Modal dialogs are in win/modal.h. Never included by the tool.
 #pragma once
 
-#include <functional>
-
-#include "win/testing.h"
 #include "win/user.h"
 
 class QApplication;
-class QDialog;
 class QWidget;
 
 namespace platform::win {
@@ -20,7 +16,7 @@ QApplication& ensureApplication();
 // Destroys the application object made by ensureApplication, if any. Call it before main
 // returns: Qt's own globals that were first used after the application was made are destroyed
 // before exit handlers run, and tearing the application down after them crashes.
-void endApplication();
+void destroyApplication();
 
 struct WindowSpec {
   WNDPROC proc = nullptr;
@@ -45,13 +41,5 @@ HWND createDrawingWindow(const WindowSpec& spec, int x, int y, int width, int he
 QWidget* widgetOf(HWND hwnd);
 HWND windowOf(const QWidget* widget);  // the window of this widget or of its nearest ancestor
 HWND topLevelOf(HWND hwnd);
-
-// Runs dialog as the modal of owner (may be NULL: no owner, nothing disabled). The owner's
-// top-level window is disabled while it runs; paints and timer ticks go on meanwhile. Under the
-// modal script, kind names the modal for the script, and answer is called with each step taken
-// until the dialog has ended (answer ends it with QDialog::done or leaves it open for the next
-// step). Returns the dialog's result.
-int runModal(QDialog& dialog, HWND owner, const char* kind, testing::ModalRecord record,
-             const std::function<void(const testing::ModalStep&)>& answer);
 
 }  // namespace platform::win

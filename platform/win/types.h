@@ -135,7 +135,9 @@ typedef BITMAPINFO* LPBITMAPINFO;
 #define BI_RLE4 2L
 #define BI_BITFIELDS 3L
 
-// Bytes in one row of a DIB: padded to a multiple of 4.
-inline DWORD DibRowBytes(LONG width, WORD bitCount) {
-  return ((DWORD(width) * bitCount + 31u) / 32u) * 4u;
+// Bytes in one row of a DIB of `width` pixels of `bitCount` bits: rows are padded to a multiple
+// of 4 bytes. Counted in 64 bits so that size checks on a file's header cannot wrap; 0 for a
+// width that is not positive.
+constexpr uint64_t DibRowBytes(int64_t width, unsigned bitCount) {
+  return width <= 0 ? 0 : ((static_cast<uint64_t>(width) * bitCount + 31) / 32) * 4;
 }

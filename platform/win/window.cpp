@@ -1,18 +1,33 @@
-#include "win/window.h"
-
-#include <QCoreApplication>
-#include <QPainter>
+// Windows: classes, the registry of live windows, creation, destruction, message dispatch and
+// the message loop.
+//
+// Messages are sent synchronously to the window's procedure. A window destroyed while one of its
+// messages is being handled is no longer found at once, and freed when that message returns.
+#include <QApplication>
+#include <QWidget>
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "win/gdi.h"
 #include "win/qt_bridge.h"
 #include "win/surface_widget.h"
+#include "win/window.h"
 #include "win/window_agent.h"
 
-namespace platform::win {
+using namespace platform::win;
 
 namespace {
+
+struct RegisteredClass {
+  WNDCLASSA wc;
+  std::string name;
+};
+
+std::map<std::string, RegisteredClass>& classes() {
+  static std::map<std::string, RegisteredClass> registered;
+  return registered;
+}
 
 std::set<HWND>& registry() {
   static std::set<HWND> windows;
@@ -20,6 +35,8 @@ std::set<HWND>& registry() {
 }
 
 }  // namespace
+
+namespace platform::win {
 
 HWND liveWindow(HWND hwnd) {
   if (!hwnd) return nullptr;
@@ -42,60 +59,74 @@ void forEachWindow(const std::function<void(HWND)>& fn) {
     if (liveWindow(hwnd)) fn(hwnd);
 }
 
-QColor backgroundColor(HWND hwnd) {
-  COLORREF color = GetSysColor(COLOR_WINDOW);
-  if (hwnd->background) {
-    // Brushes report their colour through a 1x1 fill; the brush object is the layer's own.
-    extern COLORREF brushColor(HBRUSH brush);
-    color = brushColor(hwnd->background);
-  }
-  return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
-}
-
-QImage& surfaceCovering(HWND hwnd, const QRect& rect) {
-  QImage& surface = hwnd->surface;
-  const int width = std::max({surface.width(), rect.right() + 1, 1});
-  const int height = std::max({surface.height(), rect.bottom() + 1, 1});
-  if (width != surface.width() || height != surface.height()) {
-    // The layout of a 24-bit DIB's rows: frames go in and out of the surface by plain copies.
-    QImage grown(width, height, QImage::Format_BGR888);
-    grown.fill(backgroundColor(hwnd));
-    if (!surface.isNull()) {
-      QPainter painter(&grown);
-      painter.setCompositionMode(QPainter::CompositionMode_Source);
-      painter.drawImage(0, 0, surface);
-    }
-    surface = std::move(grown);
-  }
-  return surface;
-}
-
-void invalidate(HWND hwnd, const QRegion& region, bool erase) {
-  if (!hwnd->drawing || region.isEmpty()) return;
-  hwnd->invalid += region;
-  hwnd->erasePending = hwnd->erasePending || erase;
-  if (!hwnd->paintPosted && hwnd->agent) {
-    hwnd->paintPosted = true;
-    hwnd->agent->postPaintRequest();
-  }
-}
-
-void deliverPaint(HWND hwnd) {
-  if (!liveWindow(hwnd) || !hwnd->drawing || hwnd->inPaint) return;
-  hwnd->paintPosted = false;
-  if (hwnd->invalid.isEmpty()) return;
-  hwnd->inPaint = true;
-  SendMessageA(hwnd, WM_PAINT, 0, 0);
-  if (liveWindow(hwnd)) {
-    hwnd->inPaint = false;
-    // A procedure that ignored WM_PAINT must not be asked again and again.
-    if (!hwnd->invalid.isEmpty()) ValidateRect(hwnd, nullptr);
-  }
-}
-
 }  // namespace platform::win
 
-using namespace platform::win;
+BOOL RegisterClassA(const WNDCLASSA* wc) {
+  if (!wc || !wc->lpszClassName) return FALSE;
+  RegisteredClass entry{*wc, wc->lpszClassName};
+  entry.wc.lpszClassName = nullptr;  // the map's key is the name from now on
+  classes()[entry.name] = entry;
+  return TRUE;
+}
+
+BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* wc) {
+  if (!className || !wc) return FALSE;
+  auto it = classes().find(className);
+  if (it == classes().end()) return FALSE;
+  *wc = it->second.wc;
+  wc->lpszClassName = it->first.c_str();
+  return TRUE;
+}
+
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menuOrId, HINSTANCE, LPVOID param) {
+  WNDCLASSA wc{};
+  if (!GetClassInfoA(nullptr, className, &wc)) return nullptr;
+  if (parent && !liveWindow(parent)) return nullptr;
+  WindowSpec spec;
+  spec.proc = wc.lpfnWndProc;
+  spec.classStyle = wc.style;
+  spec.background = wc.hbrBackground;
+  spec.style = style;
+  spec.exStyle = exStyle;
+  spec.parent = parent;
+  spec.id = (style & WS_CHILD) ? static_cast<int>(reinterpret_cast<intptr_t>(menuOrId)) : 0;
+  spec.name = windowName ? windowName : "";
+  spec.className = className;
+  spec.createParam = param;
+  return createDrawingWindow(spec, x, y, width, height);
+}
+
+LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
+  hwnd = liveWindow(hwnd);
+  if (!hwnd) return 0;
+  switch (msg) {
+    case WM_NCCREATE:
+      return TRUE;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND: {
+      HDC hdc = reinterpret_cast<HDC>(wParam);
+      RECT rc;
+      GetClientRect(hwnd, &rc);
+      // The paint DC is clipped to the invalid region, so this fills only what must be erased.
+      if (hwnd->background) {
+        FillRect(hdc, &rc, hwnd->background);
+        return 1;
+      }
+      return 0;
+    }
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    default:
+      return 0;
+  }
+}
 
 namespace {
 
@@ -202,8 +233,6 @@ HWND topLevelOf(HWND hwnd) {
 
 }  // namespace platform::win
 
-// ---- Dispatch and destruction ----
-
 namespace {
 
 struct DispatchScope {
@@ -282,3 +311,7 @@ BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   hwnd->agent->postMessage(msg, wParam, lParam);
   return TRUE;
 }
+
+void PostQuitMessage(int exitCode) { QCoreApplication::exit(exitCode); }
+
+int RunMessageLoop() { return QApplication::exec(); }

@@ -1,4 +1,5 @@
-// The window object behind an HWND. Internal to the platform layer.
+// The window object behind an HWND, and what the files of the window layer ask of each other.
+// Internal to the platform layer.
 #pragma once
 
 #include <QImage>
@@ -6,6 +7,7 @@
 #include <QRegion>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,7 +56,13 @@ struct HWND__ {
 
 namespace platform::win {
 
-// Registry of live windows. A destroyed window is no longer found, even while its object waits
+// A rectangle given as RECT (right and bottom outside) as Qt holds it.
+inline QRect toQRect(const RECT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+inline QRect clientRect(HWND hwnd) {
+  return hwnd->widget ? QRect(QPoint(0, 0), hwnd->widget->size()) : QRect();
+}
+
+// Registry of live windows (window.cpp). A destroyed window is no longer found, even while its object waits
 // for the end of the message that destroyed it.
 HWND liveWindow(HWND hwnd);
 void registerWindow(HWND hwnd);
@@ -62,6 +70,7 @@ void unregisterWindow(HWND hwnd);
 size_t windowCount();
 void forEachWindow(const std::function<void(HWND)>& fn);
 
+// Painting (painting.cpp).
 // Carries out the window's pending paint now (WM_PAINT), if there is one.
 void deliverPaint(HWND hwnd);
 // Marks part of the window invalid and schedules its paint.
@@ -70,9 +79,9 @@ void invalidate(HWND hwnd, const QRegion& region, bool erase);
 QImage& surfaceCovering(HWND hwnd, const QRect& rect);
 QColor backgroundColor(HWND hwnd);
 
+// Timers (timers.cpp).
 // Kills the window's timers; called when the window is destroyed.
 void killAllTimers(HWND hwnd);
-// Delivers one tick of timer id to the window: its pending paint first, then WM_TIMER.
-void deliverTick(HWND hwnd, UINT_PTR id);
+// deliverTick and the clock that calls it: win/timer_clock.h.
 
 }  // namespace platform::win

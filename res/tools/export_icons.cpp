@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (int size : {16, 24, 32, 48}) {
-    const QImage image = afx::loadIconImage(IDR_MAINFRAME, size);
+    const QImage image = platform::afx::loadIconImage(IDR_MAINFRAME, size);
     if (image.size() != QSize(size, size)) {
       std::fprintf(stderr, "no %dx%d image in icon group %d\n", size, size, IDR_MAINFRAME);
       return 1;

@@ -84,7 +84,7 @@ void FrameworkTest::SetUp() {
 void FrameworkTest::TearDown() {
   for (const std::string& error : platform::testing::scriptErrors()) ADD_FAILURE() << error;
   EXPECT_EQ(platform::testing::pendingModalSteps(), 0u) << "scripted answers left unused";
-  platform::afx_testing::endApplication();
+  platform::testing::tearDownApplication();
   EXPECT_EQ(CTestDoc::s_live, 0) << "documents left";
   EXPECT_EQ(CTestView::s_live, 0) << "views left";
   EXPECT_EQ(CTestFrame::s_live, 0) << "frames left";

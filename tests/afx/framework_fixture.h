@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "afx/afxwin.h"
-#include "afx/testing.h"
+#include "testing/framework_testing.h"
 #include "win/qt_bridge.h"
-#include "win/testing.h"
+#include "testing/platform_testing.h"
 
 namespace afxtest {
 

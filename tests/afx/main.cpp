@@ -12,6 +12,6 @@ int main(int argc, char** argv) {
   platform::win::ensureApplication(argc, argv);
   AfxRegisterResources(&afxtest::testResources());
   const int result = RUN_ALL_TESTS();
-  platform::win::endApplication();
+  platform::win::destroyApplication();
   return result;
 }

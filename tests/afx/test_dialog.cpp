@@ -56,7 +56,7 @@ TEST(ParseIntTest, ReadsAsPercentDDoesAndRefusesWhatDoesNotFit) {
   };
   for (const Row& row : rows) {
     int value = 99;
-    EXPECT_EQ(afx::parseInt(row.text, value), row.ok) << '"' << row.text << '"';
+    EXPECT_EQ(platform::afx::parseInt(row.text, value), row.ok) << '"' << row.text << '"';
     EXPECT_EQ(value, row.ok ? row.value : 99) << '"' << row.text << '"';
   }
 }
@@ -166,7 +166,7 @@ TEST_F(FrameworkTest, TextThatIsNoIntegerKeepsTheDialogOpenWithTheEditSelected) 
     EXPECT_EQ(dialog.m_nFirst, 7);
     const auto& log = modalLog();
     ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[1].kind, "MessageBox");
+    EXPECT_EQ(log[1].kind, platform::testing::ModalKind::Message);
     EXPECT_EQ(log[1].text, "Please enter an integer.");
     EXPECT_EQ(log[1].title, "AfxTest");
     EXPECT_EQ(log[1].style, static_cast<unsigned>(MB_OK | MB_ICONEXCLAMATION));
@@ -195,8 +195,7 @@ TEST_F(FrameworkTest, EnterConfirmsEscAndTheCloseBoxCancel) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.how);
-    ModalStep step;
-    step.kind = "Dialog";
+    ModalStep step = typeIntoDialog({}, IDOK);
     step.during = [&] { row.act(openDialog()); };
     queueModal(step);
     CNumbersDlg dialog;

@@ -73,18 +73,14 @@ TEST_F(FileDialogTest, SaveAsksBeforeNamingAnExistingFileWhenTold) {
   const std::string path = existing();
   // "No" keeps the dialog open; the second choice with "Yes" is taken.
   queueModal(chooseFile(path));
-  ModalStep no = closeMessageBox();
-  no.result = IDNO;
-  queueModal(no);
+  queueModal(closeMessageBox(IDNO));
   queueModal(chooseFile(path));
-  ModalStep yes = closeMessageBox();
-  yes.result = IDYES;
-  queueModal(yes);
+  queueModal(closeMessageBox(IDYES));
   CFileDialog asking(FALSE, "avi", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "AVI|*.avi|");
   ASSERT_EQ(asking.DoModal(), IDOK);
   EXPECT_EQ(asking.GetPathName(), path.c_str());
   ASSERT_EQ(modalLog().size(), 3u);
-  EXPECT_EQ(modalLog()[1].kind, "MessageBox");
+  EXPECT_EQ(modalLog()[1].kind, platform::testing::ModalKind::Message);
   EXPECT_NE(modalLog()[1].text.find("existing.avi already exists."), std::string::npos);
   EXPECT_TRUE(modalLog()[1].ownerDisabled);
 
@@ -113,8 +109,8 @@ TEST_F(FileDialogTest, OpenWithFileMustExistRefusesAMissingFile) {
 
 // Types a name into the dialog's name box and presses its Open or Save button, as a user does.
 ModalStep typeNameAndPress(const std::string& typed) {
-  ModalStep step;
-  step.kind = "FileDialog";
+  // A dialog that the typing and pressing did not end is cancelled.
+  ModalStep step = cancelFile();
   step.during = [typed] {
     QFileDialog* dialog = openFileDialog();
     ASSERT_NE(dialog, nullptr);
@@ -156,8 +152,7 @@ TEST_F(FileDialogTest, DoubleQuotesAreTakenAsPartOfTheTypedName) {
 
 TEST_F(FileDialogTest, CancelAndTheCloseBoxChooseNothing) {
   queueModal(cancelFile());
-  ModalStep closeBox;
-  closeBox.kind = "FileDialog";
+  ModalStep closeBox = cancelFile();
   closeBox.during = [] { openFileDialog()->close(); };
   queueModal(closeBox);
   for (int i = 0; i < 2; ++i) {

@@ -31,14 +31,14 @@ TEST(ResourceLookupTest, LoadStringCopiesWhatFitsWithItsTerminator) {
 }
 
 TEST(ResourceLookupTest, ToolbarBitmapsTakeTheSystemButtonColours) {
-  const QImage plain = afx::loadBitmap(IDB_TEST);
+  const QImage plain = platform::afx::loadBitmap(IDB_TEST);
   ASSERT_EQ(plain.size(), QSize(4, 2));
   // Stored bottom-up: the first stored row is the lower one.
   EXPECT_EQ(plain.pixel(0, 1), qRgb(255, 0, 0));
   EXPECT_EQ(plain.pixel(3, 1), qRgb(255, 255, 0));
   EXPECT_EQ(plain.pixel(2, 0), qRgb(192, 192, 192));
 
-  const QImage replaced = afx::loadSysColorBitmap(IDB_TEST);
+  const QImage replaced = platform::afx::loadSysColorBitmap(IDB_TEST);
   auto sys = [](int index) {
     const COLORREF c = GetSysColor(index);
     return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
@@ -51,16 +51,16 @@ TEST(ResourceLookupTest, ToolbarBitmapsTakeTheSystemButtonColours) {
 }
 
 TEST(ResourceLookupTest, IconGroupsKeepAlphaAndThePalette) {
-  const QImage big = afx::loadIconImage(IDI_TEST, 2);
+  const QImage big = platform::afx::loadIconImage(IDI_TEST, 2);
   ASSERT_EQ(big.size(), QSize(2, 2));
   EXPECT_EQ(qAlpha(big.pixel(1, 0)), 0);
   EXPECT_EQ(qAlpha(big.pixel(0, 1)), 0x80);
   EXPECT_EQ(big.pixel(0, 0), 0xFF00FF00u);
-  const QImage small = afx::loadIconImage(IDI_TEST, 1);
+  const QImage small = platform::afx::loadIconImage(IDI_TEST, 1);
   ASSERT_EQ(small.size(), QSize(1, 1));
   EXPECT_EQ(small.pixel(0, 0), 0xFF0000FFu) << "palette entry 12 is blue";
-  EXPECT_EQ(afx::loadIcon(IDI_TEST).availableSizes().size(), 2);
-  EXPECT_TRUE(afx::loadIcon(4242).isNull());
+  EXPECT_EQ(platform::afx::loadIcon(IDI_TEST).availableSizes().size(), 2);
+  EXPECT_TRUE(platform::afx::loadIcon(4242).isNull());
 }
 
 }  // namespace

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "afx/afxwin.h"
-#include "afx/testing.h"
+#include "testing/framework_testing.h"
 #include "app/Duvo.h"
 #include "win/qt_bridge.h"
-#include "win/testing.h"
+#include "testing/platform_testing.h"
 
 namespace shelltest {
 
@@ -31,7 +31,7 @@ class ShellTest : public ::testing::Test {
   void TearDown() override {
     for (const std::string& error : platform::testing::scriptErrors()) ADD_FAILURE() << error;
     EXPECT_EQ(platform::testing::pendingModalSteps(), 0u) << "scripted answers left unused";
-    platform::afx_testing::endApplication();
+    platform::testing::tearDownApplication();
     platform::testing::resetModals();
     platform::testing::clearFaults();
     platform::testing::setModalScript(false);
@@ -40,7 +40,7 @@ class ShellTest : public ::testing::Test {
   // InitInstance with the given arguments after the program's name.
   BOOL startUp(std::vector<std::string> args = {}) {
     args.insert(args.begin(), "duvo");
-    platform::afx_testing::setCommandLine(args);
+    platform::testing::setCommandLine(args);
     theApp.SetAppNameFromResources();
     return theApp.InitInstance();
   }

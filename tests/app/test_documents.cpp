@@ -86,7 +86,7 @@ TEST_F(DocumentTest, OpenRefusesAMissingFileAndKeepsTheTitle) {
   queueModal(platform::testing::cancelFile());
   press(QKeySequence("Ctrl+O"));
   ASSERT_EQ(modalLog().size(), 2u);
-  EXPECT_EQ(modalLog()[1].kind, "MessageBox");
+  EXPECT_EQ(modalLog()[1].kind, platform::testing::ModalKind::Message);
   EXPECT_NE(modalLog()[1].text.find("missing.avi"), std::string::npos);
   EXPECT_EQ(title(), "Untitled - Telvo Duvo");
 }
@@ -106,9 +106,7 @@ TEST_F(DocumentTest, SaveAfterOpenAsksForANameAndKeepsTheOpenedFilesBytes) {
       proposed = dialog->selectedFiles().value(0).toStdString();
   };
   queueModal(same);
-  ModalStep no = closeMessageBox();
-  no.result = IDNO;
-  queueModal(no);
+  queueModal(closeMessageBox(IDNO));
   queueModal(platform::testing::cancelFile());
   press(QKeySequence("Ctrl+S"));
   EXPECT_EQ(proposed, opened);

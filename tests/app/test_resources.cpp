@@ -60,7 +60,7 @@ TEST(ResourceTest, ToolbarHasFiveButtonsAGapAndAn80By15SixteenColourBitmap) {
       << "entry 11 is yellow";
 
   // Five images on light grey, each with a drawing of its own.
-  const QImage image = afx::loadBitmap(IDR_MAINFRAME);
+  const QImage image = platform::afx::loadBitmap(IDR_MAINFRAME);
   ASSERT_EQ(image.size(), QSize(80, 15));
   std::vector<QImage> cells;
   for (int i = 0; i < 5; ++i) {
@@ -191,7 +191,7 @@ TEST(ResourceTest, IconsComeInTheirSizesOnTransparentBackgrounds) {
     EXPECT_EQ(image.nImageId, i + 1);
     EXPECT_EQ(image.width, appSizes[i]);
     EXPECT_EQ(image.bitCount, 32);
-    const QImage shown = afx::loadIconImage(IDR_MAINFRAME, appSizes[i]);
+    const QImage shown = platform::afx::loadIconImage(IDR_MAINFRAME, appSizes[i]);
     EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0) << "transparent corner at " << appSizes[i];
     // The letter's stem, left of the middle: opaque and green.
     const QRgb stem = shown.pixel(appSizes[i] * 3 / 10, appSizes[i] / 2);
@@ -203,7 +203,7 @@ TEST(ResourceTest, IconsComeInTheirSizesOnTransparentBackgrounds) {
             std::make_tuple(5, 32, 4));
   EXPECT_EQ(std::make_tuple((*document)[1].nImageId, (*document)[1].width, (*document)[1].bitCount),
             std::make_tuple(6, 16, 4));
-  const QImage page = afx::loadIconImage(IDI_DOCUMENT, 32);
+  const QImage page = platform::afx::loadIconImage(IDI_DOCUMENT, 32);
   EXPECT_EQ(qAlpha(page.pixel(31, 31)), 0) << "the curled corner is cut away";
   EXPECT_EQ(page.pixel(16, 12), qRgb(255, 255, 255) | 0xFF000000u) << "white page between the lines";
   bool red = false;

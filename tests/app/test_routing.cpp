@@ -51,13 +51,13 @@ class RoutingTest : public ShellTest {
         break;
       case Effect::AboutBox:
         ASSERT_EQ(log.size(), 1u) << r.name;
-        EXPECT_EQ(log[0].kind, "Dialog");
+        EXPECT_EQ(log[0].kind, platform::testing::ModalKind::Dialog);
         EXPECT_EQ(log[0].title, "バージョン情報 Telvo Duvo");
         break;
       case Effect::OpenDialog:
       case Effect::SaveDialog:
         ASSERT_EQ(log.size(), 1u) << r.name;
-        EXPECT_EQ(log[0].kind, "FileDialog");
+        EXPECT_EQ(log[0].kind, platform::testing::ModalKind::FileDialog);
         EXPECT_EQ(log[0].title, r.effect == Effect::OpenDialog ? "Open" : "Save As");
         EXPECT_EQ(log[0].text, "All Files (*.*)|*.*||");
         EXPECT_EQ(title(), titleBefore) << "a cancelled dialog changes nothing";
@@ -99,7 +99,7 @@ TEST_F(RoutingTest, ShellCommandsReachTheirHandlersAndDoWhatTheyShould) {
     queueAnswerFor(r.effect);
     send(r);
     expectEffect(r, before);
-    platform::afx_testing::endApplication();
+    platform::testing::tearDownApplication();
     platform::testing::resetModals();
   }
 }

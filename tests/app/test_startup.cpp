@@ -94,7 +94,7 @@ TEST_F(StartUpTest, OleFailureShowsItsMessageAndNoWindow) {
   EXPECT_EQ(platform::testing::liveWindowCount(), windowsBefore);
   const auto& log = platform::testing::modalLog();
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].kind, "MessageBox");
+  EXPECT_EQ(log[0].kind, platform::testing::ModalKind::Message);
   EXPECT_EQ(log[0].title, "Duvo");
   EXPECT_EQ(log[0].text,
             "OLE の初期化に失敗しました。OLE ライブラリのバージョンが正しいことを確認してください。");
@@ -127,7 +127,7 @@ TEST_F(StartUpTest, CommandLineSwitchesPrintOrRefuseWithoutAWindow) {
     EXPECT_EQ(theApp.ExitInstance(), c.exitCode) << c.expectedText;
     EXPECT_EQ(theApp.m_pMainWnd, nullptr);
     EXPECT_EQ(platform::testing::liveWindowCount(), windowsBefore);
-    platform::afx_testing::endApplication();
+    platform::testing::tearDownApplication();
   }
   EXPECT_TRUE(platform::testing::modalLog().empty());
 }

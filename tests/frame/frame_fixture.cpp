@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "afx/lock_keys.h"
-#include "afx/testing.h"
+#include "testing/framework_testing.h"
 #include "app/Duvo.h"
 #include "win/qt_bridge.h"
-#include "win/testing.h"
+#include "testing/platform_testing.h"
 
 namespace frametest {
 
@@ -22,15 +22,15 @@ void FrameTest::SetUp() {
 void FrameTest::TearDown() {
   for (const std::string& error : platform::testing::scriptErrors()) ADD_FAILURE() << error;
   EXPECT_EQ(platform::testing::pendingModalSteps(), 0u) << "scripted answers left unused";
-  platform::afx_testing::endApplication();
+  platform::testing::tearDownApplication();
   platform::testing::resetModals();
   platform::testing::clearFaults();
   platform::testing::setModalScript(false);
-  afx::setLockKeySource({});
+  platform::afx::setLockKeySource({});
 }
 
 BOOL FrameTest::startUp() {
-  platform::afx_testing::setCommandLine({"duvo"});
+  platform::testing::setCommandLine({"duvo"});
   theApp.SetAppNameFromResources();
   return theApp.InitInstance();
 }

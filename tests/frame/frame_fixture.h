@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "afx/afxwin.h"
-#include "afx/testing.h"
+#include "testing/framework_testing.h"
 #include "app/Duvo.h"
-#include "win/testing.h"
+#include "testing/platform_testing.h"
 
 namespace frametest {
 

@@ -5,7 +5,7 @@
 
 #include "frame_fixture.h"
 #include "res/resource.h"
-#include "win/testing.h"
+#include "testing/platform_testing.h"
 
 namespace frametest {
 namespace {
@@ -127,12 +127,12 @@ TEST_F(BarsAtStartTest, EachFailingCreationStepEndsStartUpWithTheFrameworksMessa
     EXPECT_EQ(theApp.m_pMainWnd, nullptr);
     const auto& log = platform::testing::modalLog();
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].kind, "MessageBox");
+    EXPECT_EQ(log[0].kind, platform::testing::ModalKind::Message);
     EXPECT_EQ(log[0].text, "Failed to create empty document.");
     EXPECT_EQ(log[0].title, "Duvo");
     // The fault was met: the steps before it ran, and it was the one that failed.
     EXPECT_FALSE(platform::testing::consumeFault(step));
-    platform::afx_testing::endApplication();
+    platform::testing::tearDownApplication();
     EXPECT_EQ(platform::testing::liveWindowCount(), windowsBefore);
   }
 }

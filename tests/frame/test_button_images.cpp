@@ -34,7 +34,7 @@ class ButtonImageTest : public FrameTest {
 
 TEST_F(ButtonImageTest, ImagesComeFromTheBitmapWithTheSystemsButtonColours) {
   ASSERT_TRUE(startUp());
-  const QImage bitmap = afx::loadBitmap(IDR_MAINFRAME);
+  const QImage bitmap = platform::afx::loadBitmap(IDR_MAINFRAME);
   ASSERT_EQ(bitmap.size(), QSize(80, 15));
   const std::vector<QToolButton*> shown = buttons();
   ASSERT_EQ(shown.size(), 5u);

@@ -21,8 +21,8 @@ namespace {
 using LockKeyTest = FrameTest;
 
 TEST_F(LockKeyTest, IndicatorPanesShowTheirTextOnlyWhileTheToggleIsOn) {
-  afx::LockKeyState keys;  // unknown at first, as on the offscreen platform
-  afx::setLockKeySource([&keys] { return keys; });
+  platform::afx::LockKeyState keys;  // unknown at first, as on the offscreen platform
+  platform::afx::setLockKeySource([&keys] { return keys; });
   ASSERT_TRUE(startUp());
   CStatusBar* bar = statusBar();
   auto panes = [bar] {
@@ -34,7 +34,7 @@ TEST_F(LockKeyTest, IndicatorPanesShowTheirTextOnlyWhileTheToggleIsOn) {
   EXPECT_EQ(panes(), (std::vector<std::string>{"", "", ""}));
 
   struct Row {
-    afx::LockKeyState keys;
+    platform::afx::LockKeyState keys;
     std::vector<std::string> shown;
   };
   const Row rows[] = {
@@ -82,7 +82,7 @@ class PrivateXServer {
                nullptr);
         _exit(127);
       }
-      for (int i = 0; i < 100 && !afx::lockKeysOfDisplay(m_display.c_str()).caps; ++i)
+      for (int i = 0; i < 100 && !platform::afx::lockKeysOfDisplay(m_display.c_str()).caps; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
@@ -92,7 +92,7 @@ class PrivateXServer {
       waitpid(m_pid, nullptr, 0);
     }
   }
-  bool running() const { return m_pid > 0 && afx::lockKeysOfDisplay(m_display.c_str()).caps.has_value(); }
+  bool running() const { return m_pid > 0 && platform::afx::lockKeysOfDisplay(m_display.c_str()).caps.has_value(); }
   const std::string& display() const { return m_display; }
   bool press(const std::string& key) const {
     return duvo::test::runProgram({"env", "DISPLAY=" + m_display, "xdotool", "key", key}).exitCode == 0;
@@ -110,25 +110,25 @@ TEST(LockKeysOfX, CapsAndNumLockAreReadFromTheServersIndicators) {
   ASSERT_TRUE(server.running()) << "Xvfb on " << server.display();
   const char* display = server.display().c_str();
 
-  afx::LockKeyState keys = afx::lockKeysOfDisplay(display);
+  platform::afx::LockKeyState keys = platform::afx::lockKeysOfDisplay(display);
   ASSERT_TRUE(keys.caps && keys.num && keys.scroll);
   EXPECT_FALSE(*keys.caps);
   EXPECT_FALSE(*keys.num);
 
   ASSERT_TRUE(server.press("Caps_Lock"));
-  keys = afx::lockKeysOfDisplay(display);
+  keys = platform::afx::lockKeysOfDisplay(display);
   EXPECT_TRUE(keys.caps.value_or(false));
   EXPECT_FALSE(keys.num.value_or(true));
 
   ASSERT_TRUE(server.press("Num_Lock"));
   ASSERT_TRUE(server.press("Caps_Lock"));
-  keys = afx::lockKeysOfDisplay(display);
+  keys = platform::afx::lockKeysOfDisplay(display);
   EXPECT_FALSE(keys.caps.value_or(true));
   EXPECT_TRUE(keys.num.value_or(false));
 }
 
 TEST(LockKeysOfX, AnUnreachableServerTellsNothing) {
-  const afx::LockKeyState keys = afx::lockKeysOfDisplay(":999");
+  const platform::afx::LockKeyState keys = platform::afx::lockKeysOfDisplay(":999");
   EXPECT_FALSE(keys.caps.has_value());
   EXPECT_FALSE(keys.num.has_value());
   EXPECT_FALSE(keys.scroll.has_value());

@@ -13,16 +13,13 @@ using ToolbarCommandTest = FrameTest;
 TEST_F(ToolbarCommandTest, ClickingTheLastButtonOpensTheIntervalDialog) {
   ASSERT_TRUE(startUp());
   showAndExpose();
-  platform::testing::ModalStep cancel;
-  cancel.kind = "Dialog";
-  cancel.result = IDCANCEL;
-  platform::testing::queueModal(cancel);
+  platform::testing::queueModal(platform::testing::typeIntoDialog({}, IDCANCEL));
   QToolButton* properties = buttons().back();
   ASSERT_EQ(commandOf(properties), static_cast<UINT>(ID_SETTINGS_PROPERTY));
   QTest::mouseClick(properties, Qt::LeftButton);
   const auto& log = platform::testing::modalLog();
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].kind, "Dialog");
+  EXPECT_EQ(log[0].kind, platform::testing::ModalKind::Dialog);
   EXPECT_EQ(log[0].title, "プロパティ設定");
 }
 

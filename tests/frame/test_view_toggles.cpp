@@ -60,7 +60,7 @@ TEST_F(ViewToggleTest, EveryStartBeginsWithBothBarsShownAndTheToolbarAtTheTop) {
   frame()->DockControlBar(toolBar(), AFX_IDW_DOCKBAR_BOTTOM);
   menuItem(ID_VIEW_STATUS_BAR)->trigger();
   menuItem(ID_VIEW_TOOLBAR)->trigger();
-  platform::afx_testing::endApplication();
+  platform::testing::tearDownApplication();
 
   ASSERT_TRUE(startUp());
   EXPECT_EQ(mainWindow()->toolBarArea(toolBarWidget()), Qt::TopToolBarArea);

@@ -18,6 +18,6 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
   // Before main returns: Qt's globals must still be alive when the application ends.
-  platform::win::endApplication();
+  platform::win::destroyApplication();
   return result;
 }

@@ -7,7 +7,7 @@
 
 #include "recorder_fixture.h"
 #include "support/test_images.h"
-#include "vfw/vfw_testing.h"
+#include "testing/media_objects.h"
 
 using namespace platform::testing;
 using namespace duvo::test;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "vfw/vfw_testing.h"
+#include "testing/media_objects.h"
 
 using namespace platform::testing;
 
@@ -65,7 +65,7 @@ BOOL RecorderTest::writeImage(const duvo::test::DibImage& image) {
   return WriteAviFrame();
 }
 
-std::vector<ModalRecord> RecorderTest::modalsOf(const std::string& kind) const {
+std::vector<ModalRecord> RecorderTest::modalsOf(ModalKind kind) const {
   std::vector<ModalRecord> found;
   for (const ModalRecord& record : modalLog())
     if (record.kind == kind) found.push_back(record);
@@ -73,7 +73,7 @@ std::vector<ModalRecord> RecorderTest::modalsOf(const std::string& kind) const {
 }
 
 void RecorderTest::expectOneErrorBox(const std::string& text) const {
-  const std::vector<ModalRecord> boxes = modalsOf("MessageBox");
+  const std::vector<ModalRecord> boxes = modalsOf(ModalKind::Message);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, text);
   EXPECT_EQ(boxes[0].title, kErrorCaption);

@@ -14,7 +14,7 @@
 #include "support/ffmpeg_peer.h"
 #include "support/temp_dir.h"
 #include "win/test_window.h"
-#include "win/testing.h"
+#include "testing/platform_testing.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -62,7 +62,7 @@ class RecorderTest : public ::testing::Test {
   BOOL writeImage(const duvo::test::DibImage& image);
 
   // What the modals showed so far, of one kind.
-  std::vector<platform::testing::ModalRecord> modalsOf(const std::string& kind) const;
+  std::vector<platform::testing::ModalRecord> modalsOf(platform::testing::ModalKind kind) const;
 
   // Checks that one message box was shown as the recorder shows its errors.
   void expectOneErrorBox(const std::string& text) const;

@@ -12,7 +12,7 @@
 #include "recorder_fixture.h"
 #include "support/image_compare.h"
 #include "support/test_images.h"
-#include "vfw/vfw_testing.h"
+#include "testing/media_objects.h"
 
 using namespace platform::testing;
 using namespace duvo::test;
@@ -69,7 +69,7 @@ TEST_F(RecorderLifecycle, CancelledChoiceShowsNothingAndLeavesTheFileAlone) {
   EXPECT_FALSE(std::filesystem::exists(file("never.avi")));
   ASSERT_EQ(modalLog().size(), 1u);  // the chooser, and no message
   const ModalRecord& chooser = modalLog().front();
-  EXPECT_EQ(chooser.kind, "Compressor");
+  EXPECT_EQ(chooser.kind, platform::testing::ModalKind::Compressor);
   EXPECT_EQ(chooser.owner, nullptr);  // shown without an owner window
   expectHoldsNoRecording();
   EXPECT_EQ(openCompressorCount(), 0u);
@@ -267,7 +267,7 @@ TEST_P(RecorderRefusedSize, IsRefusedBeforeAnythingIsCreated) {
   queueModal(closeMessageBox());
   EXPECT_EQ(BeginAviRecording(path.c_str(), c.width, window(), c.height), nullptr);
   expectOneErrorBox("この大きさの画像は録画できません。");
-  EXPECT_TRUE(modalsOf("Compressor").empty());
+  EXPECT_TRUE(modalsOf(platform::testing::ModalKind::Compressor).empty());
   EXPECT_FALSE(std::filesystem::exists(path));
   expectHoldsNoRecording();
   EXPECT_EQ(openCompressorCount(), 0u);

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "win/types.h"
+
 namespace duvo::test {
 
 // An image as a 24-bit bottom-up DIB holds it: rows padded to 4 bytes, bottom row first.
@@ -15,7 +17,7 @@ struct DibImage {
   int height = 0;
   std::vector<uint8_t> bytes;
 
-  size_t rowBytes() const { return ((static_cast<size_t>(width) * 3 + 3) / 4) * 4; }
+  size_t rowBytes() const { return static_cast<size_t>(DibRowBytes(width, 24)); }
   // Pixel (x, y) counted from the top-left: blue, green, red.
   const uint8_t* pixel(int x, int y) const { return &bytes[(height - 1 - y) * rowBytes() + x * 3]; }
   uint8_t* pixel(int x, int y) { return &bytes[(height - 1 - y) * rowBytes() + x * 3]; }

@@ -10,7 +10,7 @@
 #include "support/avi_builder.h"
 #include "support/image_compare.h"
 #include "vfw/vfw.h"
-#include "vfw/vfw_testing.h"
+#include "testing/media_objects.h"
 
 using namespace duvo::test;
 

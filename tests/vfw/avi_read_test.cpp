@@ -9,7 +9,7 @@
 #include "source_fixtures.h"
 #include "support/image_compare.h"
 #include "vfw/vfw.h"
-#include "vfw/vfw_testing.h"
+#include "testing/media_objects.h"
 
 using namespace duvo::test;
 

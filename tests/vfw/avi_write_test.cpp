@@ -14,8 +14,8 @@
 #include "support/test_images.h"
 #include "support/temp_dir.h"
 #include "vfw/vfw.h"
-#include "vfw/vfw_testing.h"
-#include "win/testing.h"
+#include "testing/media_objects.h"
+#include "testing/platform_testing.h"
 
 using namespace duvo::test;
 

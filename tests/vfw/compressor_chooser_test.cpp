@@ -13,9 +13,9 @@
 #include <cstring>
 
 #include "vfw/vfw.h"
-#include "vfw/vfw_testing.h"
+#include "testing/media_objects.h"
 #include "win/qt_bridge.h"
-#include "win/testing.h"
+#include "testing/platform_testing.h"
 
 namespace {
 

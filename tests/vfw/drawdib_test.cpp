@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "vfw/vfw.h"
-#include "vfw/vfw_testing.h"
+#include "testing/media_objects.h"
 #include "win/windows.h"
 
 namespace {

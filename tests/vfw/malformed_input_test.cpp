@@ -17,7 +17,7 @@
 #include "support/temp_dir.h"
 #include "support/test_images.h"
 #include "vfw/vfw.h"
-#include "vfw/vfw_testing.h"
+#include "testing/media_objects.h"
 
 using namespace duvo::test;
 

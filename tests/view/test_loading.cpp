@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <fstream>
 
-#include "vfw/vfw_testing.h"
+#include "testing/media_objects.h"
 #include "view_fixture.h"
 #include "win/qt_bridge.h"
-#include "win/testing.h"
+#include "testing/platform_testing.h"
 
 using namespace viewtest;
 namespace pt = platform::testing;

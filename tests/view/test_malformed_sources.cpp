@@ -8,9 +8,9 @@
 #include "alternation/Alternation.h"
 #include "recorder/AviRecorder.h"
 #include "support/malformed_sources.h"
-#include "vfw/vfw_testing.h"
+#include "testing/media_objects.h"
 #include "view_fixture.h"
-#include "win/testing.h"
+#include "testing/platform_testing.h"
 
 using namespace viewtest;
 namespace pt = platform::testing;

@@ -11,10 +11,10 @@
 #include "app/Duvo.h"
 #include "support/small_disk.h"
 #include "recorder/AviRecorder.h"
-#include "vfw/vfw_testing.h"
+#include "testing/media_objects.h"
 #include "view_fixture.h"
 #include "win/qt_bridge.h"
-#include "win/testing.h"
+#include "testing/platform_testing.h"
 
 using namespace viewtest;
 namespace pt = platform::testing;

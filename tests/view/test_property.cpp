@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 #include "view_fixture.h"
-#include "win/testing.h"
+#include "testing/platform_testing.h"
 
 using namespace viewtest;
 namespace pt = platform::testing;

@@ -5,7 +5,7 @@
 
 #include "recorder/AviRecorder.h"
 #include "view_fixture.h"
-#include "win/testing.h"
+#include "testing/platform_testing.h"
 
 using namespace viewtest;
 namespace pt = platform::testing;

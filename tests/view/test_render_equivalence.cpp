@@ -8,7 +8,7 @@
 #include "support/image_compare.h"
 #include "support/run_program.h"
 #include "view_fixture.h"
-#include "win/testing.h"
+#include "testing/platform_testing.h"
 
 using namespace viewtest;
 namespace pt = platform::testing;

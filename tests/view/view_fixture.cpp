@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "afx/testing.h"
+#include "testing/framework_testing.h"
 #include "app/Duvo.h"
 #include "support/avi_builder.h"
-#include "vfw/vfw_testing.h"
-#include "win/testing.h"
+#include "testing/media_objects.h"
+#include "testing/platform_testing.h"
 
 namespace pt = platform::testing;
 
@@ -40,7 +40,7 @@ void ViewTest::SetUp() {
   pt::clearFaults();
   pt::setModalScript(true);
   pt::setManualClock(true);
-  platform::afx_testing::setCommandLine({"duvo"});
+  platform::testing::setCommandLine({"duvo"});
   theApp.SetAppNameFromResources();
   ASSERT_TRUE(theApp.InitInstance());
   ASSERT_NE(view(), nullptr);
@@ -50,7 +50,7 @@ void ViewTest::SetUp() {
 void ViewTest::TearDown() {
   for (const std::string& error : pt::scriptErrors()) ADD_FAILURE() << error;
   EXPECT_EQ(pt::pendingModalSteps(), 0u) << "scripted answers left unused";
-  platform::afx_testing::endApplication();
+  platform::testing::tearDownApplication();
   // The view gave back every stream and its library use with its window.
   EXPECT_EQ(pt::openAviStreamCount(), 0u);
   EXPECT_EQ(pt::aviFileInitCount(), 0);
@@ -121,7 +121,7 @@ FrameId ViewTest::shownFrame() const {
 std::vector<std::string> ViewTest::messages() const {
   std::vector<std::string> texts;
   for (const auto& record : pt::modalLog())
-    if (record.kind == "MessageBox") texts.push_back(record.text);
+    if (record.kind == platform::testing::ModalKind::Message) texts.push_back(record.text);
   return texts;
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "test_window.h"
-#include "win/testing.h"
+#include "testing/platform_testing.h"
 
 using namespace wintest;
 

@@ -11,7 +11,7 @@
 
 #include "test_window.h"
 #include "win/qt_bridge.h"
-#include "win/testing.h"
+#include "testing/platform_testing.h"
 
 using namespace wintest;
 namespace pt = platform::testing;
@@ -205,7 +205,7 @@ TEST_F(EventRules, ScriptedMessageBoxLetsManualTimePassInside) {
   other.onTick = [](HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); };
   SetTimer(otherWindow.hwnd(), 1, 33, nullptr);
 
-  pt::queueModal(pt::closeMessageBox(100));
+  pt::queueModal(pt::closeMessageBox(IDOK, 100));
   EXPECT_EQ(MessageBoxA(ownerWindow.hwnd(), "本文", "見出し", MB_OK | MB_ICONEXCLAMATION), IDOK);
   EXPECT_EQ(std::count(other.events.begin(), other.events.end(), 'T'), 3);
   ASSERT_EQ(pt::modalLog().size(), 1u);
@@ -218,4 +218,16 @@ TEST_F(EventRules, ScriptedMessageBoxLetsManualTimePassInside) {
   // With no answer queued the modal is cancelled and the test is told.
   MessageBoxA(nullptr, "unexpected", "x", MB_OK);
   EXPECT_EQ(pt::scriptErrors().size(), 1u);
+}
+
+TEST_F(EventRules, ScriptedAnswerForAnotherKindOfModalCancelsItAndIsReported) {
+  pt::setModalScript(true);
+  pt::queueModal(pt::chooseFile("a.avi"));
+  EXPECT_EQ(MessageBoxA(nullptr, "本文", "見出し", MB_OKCANCEL), IDCANCEL);
+  EXPECT_EQ(pt::pendingModalSteps(), 0u);
+  ASSERT_EQ(pt::scriptErrors().size(), 1u);
+  EXPECT_EQ(pt::scriptErrors()[0], "expected a FileDialog, got a MessageBox: 見出し");
+  ASSERT_EQ(pt::modalLog().size(), 1u);
+  EXPECT_EQ(pt::modalLog()[0].kind, pt::ModalKind::Message);
+  EXPECT_EQ(pt::modalLog()[0].result, QDialog::Rejected);
 }

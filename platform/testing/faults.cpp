@@ -1,20 +1,21 @@
-// Fault injection for the layer's own calls. Plain C++: the media service, which has no Qt,
-// uses it too.
+// Fault injection: the armed failures, consulted through the layer's fault hook. Plain C++, so
+// that tests of the media service, which has no Qt, can arm failures too.
 #include <map>
+#include <string>
 
-#include "win/testing.h"
+#include "testing/faults.h"
+#include "win/fault_point.h"
 
 namespace platform::testing {
 
 namespace {
+
 std::map<std::string, int>& faults() {
   static std::map<std::string, int> armed;
   return armed;
 }
-}  // namespace
 
-void failNext(const std::string& call, int times) { faults()[call] += times; }
-void clearFaults() { faults().clear(); }
+}  // namespace
 
 bool consumeFault(const char* call) {
   auto& armed = faults();
@@ -24,5 +25,12 @@ bool consumeFault(const char* call) {
   if (--it->second == 0) armed.erase(it);
   return true;
 }
+
+void failNext(const std::string& call, int times) {
+  platform::win::setFaultHook(&consumeFault);
+  faults()[call] += times;
+}
+
+void clearFaults() { faults().clear(); }
 
 }  // namespace platform::testing

@@ -1,4 +1,10 @@
-// Device contexts, GDI objects, block transfers and filling.
+// Device contexts and drawing: the registry of live device contexts and GDI objects, memory
+// device contexts, DIB sections, selecting objects, block transfers, filling, brushes and the
+// system colours.
+//
+// A window device context draws into the window's retained surface (grown to cover what is drawn),
+// a memory device context into the bitmap selected into it. Handles that are not alive are
+// refused, never dereferenced.
 #include <QApplication>
 #include <QPalette>
 #include <QWidget>
@@ -10,7 +16,7 @@
 
 #include "win/gdi.h"
 #include "win/gdi_objects.h"
-#include "win/testing.h"
+#include "win/fault_point.h"
 #include "win/user.h"
 #include "win/window.h"
 
@@ -27,19 +33,6 @@ std::set<HGDIOBJ>& liveObjects() {
   static std::set<HGDIOBJ> objects;
   return objects;
 }
-
-HDC newDC(HDC__::Kind kind) {
-  HDC hdc = new HDC__(kind);
-  liveDCs().insert(hdc);
-  return hdc;
-}
-
-void freeDC(HDC hdc) {
-  liveDCs().erase(hdc);
-  delete hdc;
-}
-
-QRect toQRect(const RECT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
 
 // Stock objects live as long as the process and are never deleted by callers.
 HGDIOBJ stockObject(int index) {
@@ -61,6 +54,17 @@ HGDIOBJ stockObject(int index) {
 }  // namespace
 
 namespace platform::win {
+
+HDC newDC(HDC__::Kind kind) {
+  HDC hdc = new HDC__(kind);
+  liveDCs().insert(hdc);
+  return hdc;
+}
+
+void freeDC(HDC hdc) {
+  liveDCs().erase(hdc);
+  delete hdc;
+}
 
 HDC liveDC(HDC hdc) { return hdc && liveDCs().count(hdc) ? hdc : nullptr; }
 
@@ -118,7 +122,7 @@ void surfaceChanged(HDC hdc, const QRect& rect) {
 }  // namespace platform::win
 
 HDC GetDC(HWND hwnd) {
-  if (platform::testing::consumeFault("GetDC")) return nullptr;
+  if (platform::win::faultAt("GetDC")) return nullptr;
   if (hwnd && !liveWindow(hwnd)) return nullptr;
   // GetDC(NULL), the screen, is a window DC with no surface to draw into.
   HDC hdc = newDC(HDC__::Kind::Window);
@@ -127,49 +131,15 @@ HDC GetDC(HWND hwnd) {
 }
 
 int ReleaseDC(HWND, HDC hdc) {
-  if (platform::testing::consumeFault("ReleaseDC")) return 0;
+  if (platform::win::faultAt("ReleaseDC")) return 0;
   hdc = liveDC(hdc);
   if (!hdc || hdc->kind != HDC__::Kind::Window) return 0;
   freeDC(hdc);
   return 1;
 }
 
-HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
-  hwnd = liveWindow(hwnd);
-  if (!hwnd || !ps) return nullptr;
-  *ps = PAINTSTRUCT{};
-  HDC hdc = newDC(HDC__::Kind::Paint);
-  hdc->window = hwnd;
-  hdc->clip = hwnd->invalid;
-  const QRect bounds = hwnd->invalid.boundingRect();
-  ps->hdc = hdc;
-  ps->rcPaint = RECT{bounds.left(), bounds.top(), bounds.left() + bounds.width(),
-                     bounds.top() + bounds.height()};
-  const bool erase = hwnd->erasePending;
-  // The window is valid from here on: invalidations during the paint ask for a new paint.
-  hwnd->invalid = QRegion();
-  hwnd->erasePending = false;
-  hwnd->paintedText.clear();
-  ps->fErase = FALSE;
-  if (erase) ps->fErase = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) ? FALSE : TRUE;
-  return hdc;
-}
-
-BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
-  if (!ps) return FALSE;
-  HDC hdc = liveDC(ps->hdc);
-  if (!hdc) return FALSE;
-  if (QWidget* w = liveWindow(hwnd) ? hwnd->widget.data() : nullptr) {
-    w->update(hdc->clip.boundingRect());
-    const QString description = hwnd->paintedText.join('\n');
-    if (w->accessibleDescription() != description) w->setAccessibleDescription(description);
-  }
-  freeDC(hdc);
-  return TRUE;
-}
-
 HDC CreateCompatibleDC(HDC) {
-  if (platform::testing::consumeFault("CreateCompatibleDC")) return nullptr;
+  if (platform::win::faultAt("CreateCompatibleDC")) return nullptr;
   HDC hdc = newDC(HDC__::Kind::Memory);
   // A new memory DC holds a 1x1 bitmap that draws nowhere.
   hdc->defaultBitmap = new HGDIOBJ__(HGDIOBJ__::Kind::Bitmap);
@@ -225,14 +195,14 @@ BOOL DeleteObject(HGDIOBJ object) {
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD) {
   if (bits) *bits = nullptr;
-  if (platform::testing::consumeFault("CreateDIBSection")) return nullptr;
+  if (platform::win::faultAt("CreateDIBSection")) return nullptr;
   if (!info || usage != DIB_RGB_COLORS || section) return nullptr;
   const BITMAPINFOHEADER& h = info->bmiHeader;
   if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biCompression != BI_RGB) return nullptr;
   if (h.biBitCount != 24 && h.biBitCount != 32) return nullptr;
   if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min())
     return nullptr;
-  const uint64_t rowBytes = ((uint64_t(h.biWidth) * h.biBitCount + 31) / 32) * 4;
+  const uint64_t rowBytes = DibRowBytes(h.biWidth, h.biBitCount);
   const uint64_t rows = static_cast<uint64_t>(h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight);
   const uint64_t total = rowBytes * rows;
   if (total > (uint64_t(1) << 31)) return nullptr;  // larger than the platform's images can be
@@ -319,6 +289,4 @@ HBRUSH GetSysColorBrush(int index) {
   return brush.get();
 }
 
-namespace platform::testing {
-size_t liveGdiObjectCount() { return liveObjects().size() + liveDCs().size(); }
-}  // namespace platform::testing
+size_t platform::win::liveGdiObjectCount() { return liveObjects().size() + liveDCs().size(); }

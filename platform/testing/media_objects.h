@@ -1,5 +1,4 @@
-// Test introspection of the video services: what is open right now, so that tests can prove
-// that nothing leaks. Production code never calls these.
+// What of the video services is open right now, so that tests can prove that nothing leaks.
 #pragma once
 
 #include <cstddef>

@@ -1,9 +1,11 @@
-#include "vfw/vfw_testing.h"
+// Counts of the video services' live objects, for leak checks.
+#include "testing/media_objects.h"
 
 #include "vfw/avi_file.h"
 #include "vfw/avi_library.h"
 #include "vfw/avi_output.h"
 #include "vfw/avi_stream.h"
+#include "vfw/live_handles.h"
 
 namespace platform::testing {
 
@@ -11,5 +13,7 @@ long aviFileInitCount() { return platform::vfw::aviLibraryUsers(); }
 size_t openAviStreamCount() { return platform::vfw::AviStream::liveCount(); }
 size_t openAviFileCount() { return platform::vfw::AviFile::liveCount(); }
 size_t unfinishedAviOutputCount() { return platform::vfw::AviOutput::liveCount(); }
+size_t openCompressorCount() { return platform::vfw::openCompressorCount(); }
+size_t openDrawDibCount() { return platform::vfw::openDrawDibCount(); }
 
 }  // namespace platform::testing

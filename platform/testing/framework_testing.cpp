@@ -1,4 +1,4 @@
-#include "afx/testing.h"
+#include "testing/framework_testing.h"
 
 #include <QCoreApplication>
 
@@ -6,11 +6,11 @@
 #include "afx/win_app.h"
 #include "afx/wnd.h"
 
-namespace platform::afx_testing {
+namespace platform::testing {
 
-void setCommandLine(const std::vector<std::string>& args) { ::afx::commandLine() = args; }
+void setCommandLine(const std::vector<std::string>& args) { platform::afx::commandLine() = args; }
 
-void endApplication() {
+void tearDownApplication() {
   if (CWinApp* pApp = AfxGetApp()) {
     if (pApp->m_pMainWnd) pApp->m_pMainWnd->DestroyWindow();
     pApp->CloseAllDocuments(TRUE);
@@ -21,4 +21,4 @@ void endApplication() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-}  // namespace platform::afx_testing
+}  // namespace platform::testing
