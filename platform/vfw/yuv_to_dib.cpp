@@ -43,7 +43,7 @@ bool yuvToDibTakes(AVPixelFormat plainFormat) { return plainFormat == AV_PIX_FMT
 
 void yuvToDib(const AVFrame& frame, bool fullRange, uint8_t* dib) {
   const Coefficients& c = fullRange ? kFullRange : kVideoRange;
-  const ptrdiff_t stride = static_cast<ptrdiff_t>(bgr24RowBytes(frame.width));
+  const ptrdiff_t stride = static_cast<ptrdiff_t>(DibRowBytes(frame.width, 24));
   for (int y = 0; y < frame.height; ++y)
     bgrRow(frame.data[0] + y * frame.linesize[0], frame.data[1] + y * frame.linesize[1],
            frame.data[2] + y * frame.linesize[2], dib + (frame.height - 1 - y) * stride, frame.width, c);
