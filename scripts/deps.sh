@@ -20,7 +20,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
 # What Duvo needs at run time besides its libraries: Qt's platform plugins and a Japanese font.
 RUNTIME_PACKAGES=(qt6-qpa-plugins fonts-ipafont-gothic fontconfig)
 # What the tests need: GoogleTest, ffmpeg as an independent reader and writer of AVI files.
-TEST_PACKAGES=(libgtest-dev ffmpeg libbenchmark-dev xvfb xdotool appstream desktop-file-utils man-db)
+TEST_PACKAGES=(libgtest-dev ffmpeg libbenchmark-dev xvfb xdotool appstream desktop-file-utils man-db
+  dbus at-spi2-core python3-pyatspi)
 
 # configure_and_build BUILD_DIR [cmake args...]
 configure_and_build() {

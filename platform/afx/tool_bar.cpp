@@ -105,6 +105,8 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource) {
     const CommandTexts texts = commandTexts(id);
     if (m_dwStyle & CBRS_TOOLTIPS) button->setToolTip(texts.tooltip);
     if (m_dwStyle & CBRS_FLYBY) button->setStatusTip(texts.prompt);
+    // The button shows a picture only: screen readers call it by its tooltip, or its prompt.
+    button->setAccessibleName(texts.tooltip.isEmpty() ? texts.prompt : texts.tooltip);
     const UINT nID = id;
     QObject::connect(button, &QToolButton::clicked, button, [this, nID] { OnButton(nID); });
     buttons->addButton(button);

@@ -1,5 +1,6 @@
 // The frame's children after start-up, and start-up ending at each step of the frame's creation
 // that fails.
+#include <QAccessible>
 #include <QLabel>
 #include <QMenuBar>
 
@@ -59,6 +60,7 @@ TEST_F(BarsAtStartTest, ToolbarIsDockedAtTheTopWithFiveButtonsAndOneGap) {
   for (QToolButton* b : shown) EXPECT_EQ(b->y(), shown[0]->y());
 }
 
+// A button shows only its picture: screen readers name it by its tooltip.
 TEST_F(BarsAtStartTest, ButtonsCarryTooltipsAndPromptsOfTheirCommands) {
   ASSERT_TRUE(startUp());
   const std::vector<std::pair<std::string, std::string>> expected = {
@@ -72,6 +74,9 @@ TEST_F(BarsAtStartTest, ButtonsCarryTooltipsAndPromptsOfTheirCommands) {
   for (size_t i = 0; i < shown.size(); ++i) {
     EXPECT_EQ(shown[i]->toolTip().toStdString(), expected[i].first) << i;
     EXPECT_EQ(shown[i]->statusTip().toStdString(), expected[i].second) << i;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(shown[i]);
+    ASSERT_NE(accessible, nullptr) << i;
+    EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), expected[i].first) << i;
   }
 }
 
