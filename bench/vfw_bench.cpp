@@ -123,15 +123,24 @@ void BM_WriteMotionJpeg(benchmark::State& state) { writeMovie(state, mmioFOURCC(
 
 // The colour conversion of one decoded 4:2:2 frame into a DIB: in place at a width libswscale
 // can write in place (1920), through FFmpeg's padded frame and a row copy at one it cannot (1918).
-void BM_ConvertIntoDib(benchmark::State& state) {
-  const int width = static_cast<int>(state.range(0)), height = 1080;
+// A decoded frame of 3-plane YUV whose every sample differs from its neighbours.
+platform::vfw::FramePtr makeYuvFrame(AVPixelFormat format, int width, int height) {
   platform::vfw::FramePtr frame = platform::vfw::makeFrame();
-  frame->format = AV_PIX_FMT_YUV422P;
+  frame->format = format;
   frame->width = width;
   frame->height = height;
   av_frame_get_buffer(frame.get(), 0);
+  const int chromaWidth = format == AV_PIX_FMT_YUVJ444P ? width : (width + 1) / 2;
   for (int plane = 0; plane < 3; ++plane)
-    std::memset(frame->data[plane], 0x80, static_cast<size_t>(frame->linesize[plane]) * height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < (plane ? chromaWidth : width); ++x)
+        frame->data[plane][y * frame->linesize[plane] + x] = static_cast<uint8_t>(x + 3 * y + 85 * plane);
+  return frame;
+}
+
+void BM_ConvertIntoDib(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = 1080;
+  platform::vfw::FramePtr frame = makeYuvFrame(AV_PIX_FMT_YUV422P, width, height);
   platform::vfw::ScalerPtr scaler(sws_getContext(width, height, AV_PIX_FMT_YUV422P, width, height, AV_PIX_FMT_BGR24,
                                                  SWS_BICUBIC, nullptr, nullptr, nullptr));
   std::vector<uint8_t> dib(platform::vfw::bgr24ImageBytes(width, height));
@@ -144,14 +153,7 @@ void BM_ConvertIntoDib(benchmark::State& state) {
 // converter written for it (1).
 void BM_ConvertFullChromaIntoDib(benchmark::State& state) {
   const int width = 1920, height = 1080;
-  platform::vfw::FramePtr frame = platform::vfw::makeFrame();
-  frame->format = AV_PIX_FMT_YUVJ444P;
-  frame->width = width;
-  frame->height = height;
-  av_frame_get_buffer(frame.get(), 0);
-  for (int plane = 0; plane < 3; ++plane)
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) frame->data[plane][y * frame->linesize[plane] + x] = (x + 3 * y + 85 * plane) & 255;
+  platform::vfw::FramePtr frame = makeYuvFrame(AV_PIX_FMT_YUVJ444P, width, height);
   platform::vfw::ScalerPtr scaler(sws_getContext(width, height, AV_PIX_FMT_YUV444P, width, height, AV_PIX_FMT_BGR24,
                                                  SWS_BICUBIC, nullptr, nullptr, nullptr));
   platform::vfw::setScalerRanges(scaler.get(), true, true);
