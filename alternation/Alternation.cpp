@@ -9,12 +9,9 @@ long FirstRecordedFrame(long lStart) { return lStart + 1; }
 
 long RecordedFrameCount(long lStart, long lEnd) { return lEnd - lStart > 1 ? lEnd - lStart - 1 : 0; }
 
-bool RecordedFrameFromSecondSource(long lFrame, int nInterval) {
-  return TickShowsSecondSource(lFrame - 1, nInterval);
-}
+bool RecordedFrameFromSecondSource(long lFrame, int nInterval) { return TickShowsSecondSource(lFrame - 1, nInterval); }
 
-CaptureSize CapturedSize(bool bFrameDrawn, long lFrameWidth, long lFrameHeight, long lCanvasWidth,
-                         long lCanvasHeight) {
+CaptureSize CapturedSize(bool bFrameDrawn, long lFrameWidth, long lFrameHeight, long lCanvasWidth, long lCanvasHeight) {
   if (bFrameDrawn) return CaptureSize{lFrameWidth, lFrameHeight};
   return CaptureSize{lCanvasWidth, lCanvasHeight};
 }

@@ -22,5 +22,4 @@ struct CaptureSize {
   long lWidth;
   long lHeight;
 };
-CaptureSize CapturedSize(bool bFrameDrawn, long lFrameWidth, long lFrameHeight, long lCanvasWidth,
-                         long lCanvasHeight);
+CaptureSize CapturedSize(bool bFrameDrawn, long lFrameWidth, long lFrameHeight, long lCanvasWidth, long lCanvasHeight);

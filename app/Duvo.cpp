@@ -32,8 +32,8 @@ BOOL CDuvoApp::InitInstance() {
 
   LoadStdProfileSettings(0);
 
-  CSingleDocTemplate* pDocTemplate = new (std::nothrow) CSingleDocTemplate(
-      IDR_MAINFRAME, RUNTIME_CLASS(CDuvoDoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CDuvoView));
+  CSingleDocTemplate* pDocTemplate = new (std::nothrow)
+      CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CDuvoDoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CDuvoView));
   if (!pDocTemplate) return FALSE;
   AddDocTemplate(pDocTemplate);
 

@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <string>
 
-#include "testing/framework_testing.h"
 #include "app/Duvo.h"
 #include "recorder/AviRecorder.h"
 #include "res/resource.h"
+#include "testing/framework_testing.h"
+#include "testing/platform_testing.h"
 #include "view/DuvoView.h"
 #include "win/large_buffers.h"
 #include "win/qt_bridge.h"
-#include "testing/platform_testing.h"
 
 namespace pt = platform::testing;
 
@@ -27,8 +27,8 @@ std::string fixture(const char* name, const char* source) {
   const std::string path = std::string("/tmp/duvo-bench-") + name + ".avi";
   if (!std::filesystem::exists(path)) {
     const std::string command = std::string("ffmpeg -loglevel error -y -f lavfi -i ") + source +
-                                "=size=1920x1080:rate=30 -frames:v " + std::to_string(kFrames) +
-                                " -c:v mjpeg -q:v 3 " + path;
+                                "=size=1920x1080:rate=30 -frames:v " + std::to_string(kFrames) + " -c:v mjpeg -q:v 3 " +
+                                path;
     if (std::system(command.c_str()) != 0) return {};
   }
   return path;
@@ -62,9 +62,8 @@ void RecordingRunFrame(benchmark::State& state, DWORD compressor) {
   command(ID_FILE_RECORD_AVI);
 
   for (auto _ : state) pt::advanceClock(33);  // one tick and the paint it asked for
-  state.counters["share_of_33ms_period"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 0.033, benchmark::Counter::kIsRate |
-                                                                             benchmark::Counter::kInvert);
+  state.counters["share_of_33ms_period"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * 0.033, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["frames_written"] = g_pRecorder ? g_pRecorder->m_lFrameCount : 0;
 
   platform::testing::tearDownApplication();
@@ -75,9 +74,13 @@ void RecordingRunFrame(benchmark::State& state, DWORD compressor) {
 }  // namespace
 
 BENCHMARK_CAPTURE(RecordingRunFrame, mjpeg, mmioFOURCC('M', 'J', 'P', 'G'))
-    ->Iterations(kFrames - 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(kFrames - 20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(RecordingRunFrame, dib, mmioFOURCC('D', 'I', 'B', ' '))
-    ->Iterations(kFrames - 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(kFrames - 20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -14,8 +14,8 @@
 #include "vfw/dib_conversion.h"
 #include "vfw/dib_format.h"
 #include "vfw/pixel_range.h"
-#include "vfw/yuv_to_dib.h"
 #include "vfw/vfw.h"
+#include "vfw/yuv_to_dib.h"
 
 namespace {
 
@@ -118,8 +118,12 @@ void writeMovie(benchmark::State& state, DWORD handler, const char* name) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 
-void BM_WriteUncompressed(benchmark::State& state) { writeMovie(state, mmioFOURCC('D', 'I', 'B', ' '), "bench_dib.avi"); }
-void BM_WriteMotionJpeg(benchmark::State& state) { writeMovie(state, mmioFOURCC('M', 'J', 'P', 'G'), "bench_mjpg.avi"); }
+void BM_WriteUncompressed(benchmark::State& state) {
+  writeMovie(state, mmioFOURCC('D', 'I', 'B', ' '), "bench_dib.avi");
+}
+void BM_WriteMotionJpeg(benchmark::State& state) {
+  writeMovie(state, mmioFOURCC('M', 'J', 'P', 'G'), "bench_mjpg.avi");
+}
 
 // The colour conversion of one decoded 4:2:2 frame into a DIB: in place at a width libswscale
 // can write in place (1920), through FFmpeg's padded frame and a row copy at one it cannot (1918).
@@ -145,8 +149,7 @@ void BM_ConvertIntoDib(benchmark::State& state) {
                                                  SWS_BICUBIC, nullptr, nullptr, nullptr));
   std::vector<uint8_t> dib(platform::vfw::bgr24ImageBytes(width, height));
   platform::vfw::StagingFrame staging;
-  for (auto _ : state)
-    platform::vfw::scaleIntoDib(scaler.get(), *frame, width, height, dib.data(), staging);
+  for (auto _ : state) platform::vfw::scaleIntoDib(scaler.get(), *frame, width, height, dib.data(), staging);
 }
 
 // A 4:4:4 frame into a DIB at 1920 x 1080: libswscale's general scaler (0) beside the

@@ -9,31 +9,30 @@
 
 // A plain record: no base class, no virtual operations. Construction clears everything;
 // destruction releases what it still holds.
-class CAviRecorder
-{
-public:
-	CAviRecorder();
-	~CAviRecorder();
+class CAviRecorder {
+ public:
+  CAviRecorder();
+  ~CAviRecorder();
 
-	LPVOID m_pBits;                    // canvas pixels; owned by m_hBitmap
-	HBITMAP m_hBitmap;                 // the 24-bit canvas bitmap
-	HGDIOBJ m_hOldBitmap;              // what m_hMemDC held before m_hBitmap
-	HDC m_hMemDC;                      // the canvas DC
-	PAVISTREAM m_pStream;              // the video stream of the output file
-	PAVISTREAM m_pCompressedStream;    // frames are written here; it compresses into m_pStream
-	PAVIFILE m_pFile;                  // the output file
-	COMPVARS m_compVars;               // the compressor choice and its state
-	AVICOMPRESSOPTIONS m_compOptions;  // derived from m_compVars; points into its state
-	int m_nWidth;                      // frame size of the recording in pixels
-	int m_nHeight;                     // always positive: the canvas is bottom-up
-	DWORD m_nImageSize;                // bytes in one canvas image
-	LONG m_lFrameCount;                // frames handed over so far: the next sample position
-	BOOL m_bWriteFailed;               // a frame, or the file's end, did not reach the file
+  LPVOID m_pBits;                    // canvas pixels; owned by m_hBitmap
+  HBITMAP m_hBitmap;                 // the 24-bit canvas bitmap
+  HGDIOBJ m_hOldBitmap;              // what m_hMemDC held before m_hBitmap
+  HDC m_hMemDC;                      // the canvas DC
+  PAVISTREAM m_pStream;              // the video stream of the output file
+  PAVISTREAM m_pCompressedStream;    // frames are written here; it compresses into m_pStream
+  PAVIFILE m_pFile;                  // the output file
+  COMPVARS m_compVars;               // the compressor choice and its state
+  AVICOMPRESSOPTIONS m_compOptions;  // derived from m_compVars; points into its state
+  int m_nWidth;                      // frame size of the recording in pixels
+  int m_nHeight;                     // always positive: the canvas is bottom-up
+  DWORD m_nImageSize;                // bytes in one canvas image
+  LONG m_lFrameCount;                // frames handed over so far: the next sample position
+  BOOL m_bWriteFailed;               // a frame, or the file's end, did not reach the file
 
-private:
-	// The record owns raw handles: it is never copied.
-	CAviRecorder(const CAviRecorder&) = delete;
-	CAviRecorder& operator=(const CAviRecorder&) = delete;
+ private:
+  // The record owns raw handles: it is never copied.
+  CAviRecorder(const CAviRecorder&) = delete;
+  CAviRecorder& operator=(const CAviRecorder&) = delete;
 };
 
 // The current record, set by the record command for the whole run.

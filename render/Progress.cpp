@@ -68,8 +68,10 @@ void Progress::draw(long framesDone) {
   char speed[32] = "    -- fps";
   if (rateKnown) std::snprintf(speed, sizeof speed, "%6.1f fps", rate);
   std::string left = "-:--";
-  if (done >= m_total) left = "0:00";
-  else if (rate > 0) left = minutesAndSeconds((m_total - done) / rate);
+  if (done >= m_total)
+    left = "0:00";
+  else if (rate > 0)
+    left = minutesAndSeconds((m_total - done) / rate);
   const std::string tail = std::string(counts) + "  " + speed + "  " + left + " left";
 
   // The line stays shorter than the terminal, with room for the "^C" a terminal echoes: a

@@ -181,8 +181,8 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
     return nullptr;
   }
   // The recording takes the first source's frame size.
-  state->output = MovieOutput::create(request.output, state->first->width(), state->first->height(),
-                                      request.settings, reason);
+  state->output =
+      MovieOutput::create(request.output, state->first->width(), state->first->height(), request.settings, reason);
   if (!state->output) {
     error = request.output + ": " + reason;
     return nullptr;

@@ -15,9 +15,9 @@ struct RenderRequest {
   std::string first;
   std::string second;
   std::string output;
-  int interval = 4;                     // >= 1
+  int interval = 4;  // >= 1
   platform::vfw::MovieSettings settings;
-  bool overwrite = false;               // an existing output is emptied; else it is refused
+  bool overwrite = false;  // an existing output is emptied; else it is refused
 };
 
 class RenderJob {

@@ -69,7 +69,8 @@ std::string optionError(int result, char** argv) {
     const std::string name = longOptionName(typed);
     std::vector<std::string> candidates;
     for (const option* o = kLongOptions; o->name; ++o)
-      if (std::strncmp(o->name, name.c_str() + 2, name.size() - 2) == 0) candidates.push_back(std::string("--") + o->name);
+      if (std::strncmp(o->name, name.c_str() + 2, name.size() - 2) == 0)
+        candidates.push_back(std::string("--") + o->name);
     if (candidates.size() > 1) {
       std::string list;
       for (const std::string& c : candidates) list += (list.empty() ? "" : ", ") + c;
@@ -353,8 +354,8 @@ bool checkRenderRequest(const RenderRequest& request, std::string& error) {
   std::error_code ec;
   for (const std::string* source : {&request.first, &request.second}) {
     if (fs::equivalent(output, *source, ec)) {
-      error = output + ": is the same file as the " + (source == &request.first ? "first" : "second") +
-              " source, " + *source;
+      error = output + ": is the same file as the " + (source == &request.first ? "first" : "second") + " source, " +
+              *source;
       return false;
     }
   }

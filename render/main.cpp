@@ -13,9 +13,9 @@
 #include <string>
 
 #include "render/Progress.h"
-#include "win/large_buffers.h"
 #include "render/RenderJob.h"
 #include "render/RenderOptions.h"
+#include "win/large_buffers.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ int failure(const std::string& line) {
 // Help, version and the codec list go to standard output; a failed write is a failure.
 int printText(const std::string& text) {
   std::fputs(text.c_str(), stdout);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return failure(std::string("write error: ") + std::strerror(errno));
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    return failure(std::string("write error: ") + std::strerror(errno));
   return kExitRendered;
 }
 

@@ -10,8 +10,7 @@ void AddStrings(AfxResourceTable& table) {
   // Seven fields read by position: window title, document name, new-document type name, filter
   // name, filter extension, registry type identifier, registry type name.
   s[IDR_MAINFRAME] = "Telvo Duvo\n\nDuvo\n\n\nDuvo.Document\nDuvo.Document";
-  s[IDP_OLE_INIT_FAILED] =
-      "OLE の初期化に失敗しました。OLE ライブラリのバージョンが正しいことを確認してください。";
+  s[IDP_OLE_INIT_FAILED] = "OLE の初期化に失敗しました。OLE ライブラリのバージョンが正しいことを確認してください。";
 
   s[ID_FILE_LOAD_FIRST] = "1つ目のAVIファイルを読み込む\n1番目のAVI";
   s[ID_FILE_LOAD_SECOND] = "2つ目のAVIファイルを読み込む\n2番目のAVI";

@@ -32,93 +32,32 @@ int paletteIndex(char c) {
 // The five images, top row first.
 const char* const kImages[kImageCount][kImageHeight] = {
     // 0: a blank sheet with a folded upper-right corner.
-    {"................",
-     "...KKKKKKK......",
-     "...KWWWWWKK.....",
-     "...KWWWWWKWK....",
-     "...KWWWWWKKKK...",
-     "...KWWWWWWWWK...",
-     "...KWWWWWWWWK...",
-     "...KWWWWWWWWK...",
-     "...KWWWWWWWWK...",
-     "...KWWWWWWWWK...",
-     "...KWWWWWWWWK...",
-     "...KWWWWWWWWK...",
-     "...KWWWWWWWWK...",
-     "...KKKKKKKKKK...",
-     "................"},
+    {"................", "...KKKKKKK......", "...KWWWWWKK.....", "...KWWWWWKWK....", "...KWWWWWKKKK...",
+     "...KWWWWWWWWK...", "...KWWWWWWWWK...", "...KWWWWWWWWK...", "...KWWWWWWWWK...", "...KWWWWWWWWK...",
+     "...KWWWWWWWWK...", "...KWWWWWWWWK...", "...KWWWWWWWWK...", "...KKKKKKKKKK...", "................"},
     // 1: an opening folder under a curved arrow, numeral 1 in the corner.
-    {"........KKK.....",
-     ".......K...K.K..",
-     "............KK..",
-     "...........KKK..",
-     ".OOOO...........",
-     "OYYYYOOOOOO.....",
-     "OYWYYYYYYYO.....",
-     "OYYYOOOOOOOOO...",
-     "OYYOYYYYYYYYO...",
-     "OYOYYYYYYYYKKKKK",
-     "OOYYYYYYYYOKKWKK",
-     "OOOOOOOOOO.KWWKK",
-     "...........KKWKK",
-     "...........KKWKK",
-     "...........KWWWK"},
+    {"........KKK.....", ".......K...K.K..", "............KK..", "...........KKK..", ".OOOO...........",
+     "OYYYYOOOOOO.....", "OYWYYYYYYYO.....", "OYYYOOOOOOOOO...", "OYYOYYYYYYYYO...", "OYOYYYYYYYYKKKKK",
+     "OOYYYYYYYYOKKWKK", "OOOOOOOOOO.KWWKK", "...........KKWKK", "...........KKWKK", "...........KWWWK"},
     // 2: the same folder, numeral 2.
-    {"........KKK.....",
-     ".......K...K.K..",
-     "............KK..",
-     "...........KKK..",
-     ".OOOO...........",
-     "OYYYYOOOOOO.....",
-     "OYWYYYYYYYO.....",
-     "OYYYOOOOOOOOO...",
-     "OYYOYYYYYYYYO...",
-     "OYOYYYYYYYYKKKKK",
-     "OOYYYYYYYYOKWWWK",
-     "OOOOOOOOOO.KKKWK",
-     "...........KKWKK",
-     "...........KWKKK",
-     "...........KWWWK"},
+    {"........KKK.....", ".......K...K.K..", "............KK..", "...........KKK..", ".OOOO...........",
+     "OYYYYOOOOOO.....", "OYWYYYYYYYO.....", "OYYYOOOOOOOOO...", "OYYOYYYYYYYYO...", "OYOYYYYYYYYKKKKK",
+     "OOYYYYYYYYOKWWWK", "OOOOOOOOOO.KKKWK", "...........KKWKK", "...........KWKKK", "...........KWWWK"},
     // 3: a floppy disk.
-    {"................",
-     ".KKKKKKKKKKKKKK.",
-     ".KOKWWWWWWWWKOK.",
-     ".KOKWWWWWWWWKOK.",
-     ".KOKWWWWWWWWKOK.",
-     ".KOKWWWWWWWWKOK.",
-     ".KOOKKKKKKKKOOK.",
-     ".KOOOOOOOOOOOOK.",
-     ".KOOKKKKKKKKOOK.",
-     ".KOOKggggKWKOOK.",
-     ".KOOKggggKWKOOK.",
-     ".KOOKggggKWKOOK.",
-     ".KOOKggggKWKOOK.",
-     "..KKKKKKKKKKKKK.",
-     "................"},
+    {"................", ".KKKKKKKKKKKKKK.", ".KOKWWWWWWWWKOK.", ".KOKWWWWWWWWKOK.", ".KOKWWWWWWWWKOK.",
+     ".KOKWWWWWWWWKOK.", ".KOOKKKKKKKKOOK.", ".KOOOOOOOOOOOOK.", ".KOOKKKKKKKKOOK.", ".KOOKggggKWKOOK.",
+     ".KOOKggggKWKOOK.", ".KOOKggggKWKOOK.", ".KOOKggggKWKOOK.", "..KKKKKKKKKKKKK.", "................"},
     // 4: a small dialog window with two fields.
-    {"................",
-     ".NNNNNNNNNNNNNN.",
-     ".NBBBBBBBBBBBBN.",
-     ".NBBBBBBBBBBBBN.",
-     ".NNNNNNNNNNNNNN.",
-     ".N............N.",
-     ".N.NNNNNNNNNN.N.",
-     ".N.NWWWWWWWWN.N.",
-     ".N.NNNNNNNNNN.N.",
-     ".N............N.",
-     ".N.NNNNNNNNNN.N.",
-     ".N.NWWWWWWWWN.N.",
-     ".N.NNNNNNNNNN.N.",
-     ".NNNNNNNNNNNNNN.",
-     "................"},
+    {"................", ".NNNNNNNNNNNNNN.", ".NBBBBBBBBBBBBN.", ".NBBBBBBBBBBBBN.", ".NNNNNNNNNNNNNN.",
+     ".N............N.", ".N.NNNNNNNNNN.N.", ".N.NWWWWWWWWN.N.", ".N.NNNNNNNNNN.N.", ".N............N.",
+     ".N.NNNNNNNNNN.N.", ".N.NWWWWWWWWN.N.", ".N.NNNNNNNNNN.N.", ".NNNNNNNNNNNNNN.", "................"},
 };
 
 // The standard palette as blue, green, red, reserved.
-const BYTE kPalette[16][4] = {
-    {0, 0, 0, 0},       {0, 0, 128, 0},   {0, 128, 0, 0},   {0, 128, 128, 0},
-    {128, 0, 0, 0},     {128, 0, 128, 0}, {128, 128, 0, 0}, {192, 192, 192, 0},
-    {128, 128, 128, 0}, {0, 0, 255, 0},   {0, 255, 0, 0},   {0, 255, 255, 0},
-    {255, 0, 0, 0},     {255, 0, 255, 0}, {255, 255, 0, 0}, {255, 255, 255, 0}};
+const BYTE kPalette[16][4] = {{0, 0, 0, 0},       {0, 0, 128, 0},   {0, 128, 0, 0},   {0, 128, 128, 0},
+                              {128, 0, 0, 0},     {128, 0, 128, 0}, {128, 128, 0, 0}, {192, 192, 192, 0},
+                              {128, 128, 128, 0}, {0, 0, 255, 0},   {0, 255, 0, 0},   {0, 255, 255, 0},
+                              {255, 0, 0, 0},     {255, 0, 255, 0}, {255, 255, 0, 0}, {255, 255, 255, 0}};
 
 // The packed DIB: header, palette, rows bottom-up.
 std::vector<BYTE> toolbarBitmap() {
@@ -155,8 +94,7 @@ void AddToolBars(AfxResourceTable& table) {
   toolbar.version = 1;
   toolbar.width = kImageWidth;
   toolbar.height = kImageHeight;
-  toolbar.items = {ID_FILE_NEW, ID_FILE_LOAD_FIRST, ID_FILE_LOAD_SECOND, ID_FILE_RECORD_AVI, 0,
-                   ID_SETTINGS_PROPERTY};
+  toolbar.items = {ID_FILE_NEW, ID_FILE_LOAD_FIRST, ID_FILE_LOAD_SECOND, ID_FILE_RECORD_AVI, 0, ID_SETTINGS_PROPERTY};
   table.toolbars[IDR_MAINFRAME] = toolbar;
   table.bitmaps[IDR_MAINFRAME] = toolbarBitmap();
 }

@@ -24,15 +24,9 @@ void AddVersionInfo(AfxResourceTable& table) {
   v.fileSubtype = 0;
   v.block = "041103a4";
   v.strings = {
-      {"Comments", kMakerAddress},
-      {"CompanyName", "TELVO"},
-      {"FileDescription", "実験映像編集ツール"},
-      {"FileVersion", "1.0.0.1"},
-      {"InternalName", "Duvo.exe"},
-      {"LegalCopyright", kRightsNotice},
-      {"LegalTrademarks", "Telvo"},
-      {"OriginalFilename", "Duvo.exe"},
-      {"ProductName", "Telvo Duvo"},
+      {"Comments", kMakerAddress},   {"CompanyName", "TELVO"},         {"FileDescription", "実験映像編集ツール"},
+      {"FileVersion", "1.0.0.1"},    {"InternalName", "Duvo.exe"},     {"LegalCopyright", kRightsNotice},
+      {"LegalTrademarks", "Telvo"},  {"OriginalFilename", "Duvo.exe"}, {"ProductName", "Telvo Duvo"},
       {"ProductVersion", "1.0.0.1"},
   };
   v.translations = {{0x0411, 0x03A4}};

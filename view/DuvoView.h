@@ -54,11 +54,11 @@ class CDuvoView : public CView {
   LONG m_lEnd;                // one past its last frame
   LPVOID m_pFrameData;        // the frame being drawn; a heap block only during one draw
   HDRAWDIB m_hDrawDib;
-  LONG m_lFrame;              // playback cursor: the frame the next paint draws
-  int m_nInterval;            // frames shown from one source before the other takes over
+  LONG m_lFrame;    // playback cursor: the frame the next paint draws
+  int m_nInterval;  // frames shown from one source before the other takes over
 
   // Beyond the data the view shows: what it needs to stay safe.
-  BOOL m_bLibraryHeld;        // OnCreate took an AVIFile initialisation to give back
-  std::string m_strPath1;     // the files the sources were loaded from, so that a recording
-  std::string m_strPath2;     // never overwrites one of them
+  BOOL m_bLibraryHeld;     // OnCreate took an AVIFile initialisation to give back
+  std::string m_strPath1;  // the files the sources were loaded from, so that a recording
+  std::string m_strPath2;  // never overwrites one of them
 };

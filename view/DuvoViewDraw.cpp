@@ -57,8 +57,7 @@ void CDuvoView::DrawStreamFrame(PAVISTREAM pStream, LONG lFrame) {
       lWidth = bih.biWidth;
       lHeight = bih.biHeight;
       m_pFrameData = HeapAlloc(GetProcessHeap(), 0, bih.biSizeImage);
-      bRead = m_pFrameData != NULL &&
-              AVIStreamRead(pStream, lFrame, 1, m_pFrameData, bih.biSizeImage, NULL, NULL) == 0;
+      bRead = m_pFrameData != NULL && AVIStreamRead(pStream, lFrame, 1, m_pFrameData, bih.biSizeImage, NULL, NULL) == 0;
     }
   }
 
@@ -67,9 +66,8 @@ void CDuvoView::DrawStreamFrame(PAVISTREAM pStream, LONG lFrame) {
   HDC hdc = ::GetDC(m_hWnd);
   if (bRead) DrawDibDraw(m_hDrawDib, hdc, 0, 0, -1, -1, &bih, m_pFrameData, 0, 0, -1, -1, 0);
   if (hCanvasDC != NULL) {
-    const CaptureSize size =
-        CapturedSize(bRead != FALSE, lWidth, lHeight, g_pRecorder ? g_pRecorder->m_nWidth : 0,
-                     g_pRecorder ? g_pRecorder->m_nHeight : 0);
+    const CaptureSize size = CapturedSize(bRead != FALSE, lWidth, lHeight, g_pRecorder ? g_pRecorder->m_nWidth : 0,
+                                          g_pRecorder ? g_pRecorder->m_nHeight : 0);
     ::BitBlt(hCanvasDC, 0, 0, size.lWidth, size.lHeight, hdc, 0, 0, SRCCOPY);
   }
   ::ReleaseDC(m_hWnd, hdc);

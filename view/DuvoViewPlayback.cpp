@@ -32,8 +32,7 @@ void CDuvoView::OnFileRecordAvi() {
     const CString path = dlg.GetPathName();
     // Creating the output empties the file at that path: never one that is being read.
     if (IsLoadedSource(path)) {
-      AfxMessageBox("読み込んでいるAVIファイルには録画できません。別のファイル名を指定してください。",
-                    MB_OK, 0);
+      AfxMessageBox("読み込んでいるAVIファイルには録画できません。別のファイル名を指定してください。", MB_OK, 0);
       return;
     }
     BITMAPINFOHEADER bih = {};
@@ -108,8 +107,7 @@ void CDuvoView::EndRecording(BOOL bTellUser) {
   g_hCanvasDC = NULL;
   if (!bTellUser) return;
   if (bIncomplete)
-    AfxMessageBox("録画が終了しましたが、書き込めなかったフレームがあります。ファイルは不完全です。",
-                  MB_OK, 0);
+    AfxMessageBox("録画が終了しましたが、書き込めなかったフレームがあります。ファイルは不完全です。", MB_OK, 0);
   else
     AfxMessageBox("録画が終了しました！", MB_OK, 0);
 }
@@ -119,8 +117,7 @@ BOOL CDuvoView::IsLoadedSource(const CString& path) const {
   for (const std::string* source : {&m_strPath1, &m_strPath2}) {
     if (source->empty()) continue;
     // Same file through any name or link.
-    if (std::filesystem::equivalent(std::filesystem::path(static_cast<LPCSTR>(path)), *source, error))
-      return TRUE;
+    if (std::filesystem::equivalent(std::filesystem::path(static_cast<LPCSTR>(path)), *source, error)) return TRUE;
   }
   return FALSE;
 }

@@ -12,13 +12,13 @@ class CCommandLineInfo {
     FileNew,
     FileOpen,
     FileNothing = -1,
-    AppHelp = 100,      // print the usage and end
-    AppVersion,         // print the version block and end
-    AppBadArgument,     // refuse m_strBadArgument and end
+    AppHelp = 100,   // print the usage and end
+    AppVersion,      // print the version block and end
+    AppBadArgument,  // refuse m_strBadArgument and end
   } m_nShellCommand = FileNew;
 
   CString m_strFileName;
-  CString m_strBadArgument;       // as typed, dashes included
+  CString m_strBadArgument;  // as typed, dashes included
   BOOL m_bBadArgumentIsSwitch = FALSE;
 
   virtual ~CCommandLineInfo() = default;

@@ -36,9 +36,7 @@ BOOL CDC::DeleteDC() {
   return ok;
 }
 
-BOOL CDC::TextOut(int x, int y, LPCSTR lpszString, int nCount) {
-  return ::TextOutA(m_hDC, x, y, lpszString, nCount);
-}
+BOOL CDC::TextOut(int x, int y, LPCSTR lpszString, int nCount) { return ::TextOutA(m_hDC, x, y, lpszString, nCount); }
 
 BOOL CDC::TextOut(int x, int y, const CString& str) { return TextOut(x, y, str, str.GetLength()); }
 

@@ -30,7 +30,8 @@ class ModalOwnerScope {
 // where the dialog has no such button, as Esc does.
 class TemplateDialogModal final : public platform::win::TemplateModal {
  public:
-  TemplateDialogModal(platform::afx::DialogWidget& widget, std::string caption) : m_widget(widget), m_caption(std::move(caption)) {}
+  TemplateDialogModal(platform::afx::DialogWidget& widget, std::string caption)
+      : m_widget(widget), m_caption(std::move(caption)) {}
   QDialog& dialog() override { return m_widget; }
   platform::win::ModalDescription description() const override {
     return {platform::win::ModalKind::Dialog, m_caption, "", 0};

@@ -16,8 +16,10 @@ namespace {
 QString withoutMnemonics(const QString& text) {
   QString out;
   for (int i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size()) ++i;
-    else if (text[i] == '&') continue;
+    if (text[i] == '&' && i + 1 < text.size())
+      ++i;
+    else if (text[i] == '&')
+      continue;
     out += text[i];
   }
   return out;
@@ -58,8 +60,7 @@ DialogWidget::DialogWidget(const AfxDialogTemplate& tpl, QWidget* parent, std::f
   const QFont font = dialogFont(tpl);
   setFont(font);
   const QFontMetrics metrics(font);
-  const int average =
-      (metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
+  const int average = (metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
   m_baseUnits = QSize(average, metrics.height());
   auto toPixels = [this](short x, short y) {
     return QPoint(mulDiv(x, m_baseUnits.width(), 4), mulDiv(y, m_baseUnits.height(), 8));

@@ -15,11 +15,11 @@ class CDocTemplate : public CCmdTarget {
   DECLARE_DYNAMIC(CDocTemplate)
  public:
   enum DocStringIndex {
-    windowTitle,      // the application part of the main window's title
-    docName,          // the base of a new document's name; empty: "Untitled"
-    fileNewName,      // the name in the chooser of document types
-    filterName,       // the file dialogs' filter text
-    filterExt,        // the extension added to saved files
+    windowTitle,  // the application part of the main window's title
+    docName,      // the base of a new document's name; empty: "Untitled"
+    fileNewName,  // the name in the chooser of document types
+    filterName,   // the file dialogs' filter text
+    filterExt,    // the extension added to saved files
     regFileTypeId,
     regFileTypeName,
   };
@@ -46,8 +46,7 @@ class CDocTemplate : public CCmdTarget {
   virtual void CloseAllDocuments(BOOL bEndSession);
 
  protected:
-  CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
-               CRuntimeClass* pViewClass);
+  CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
 
   UINT m_nIDResource;
   CRuntimeClass* m_pDocClass;
@@ -58,8 +57,7 @@ class CDocTemplate : public CCmdTarget {
 class CSingleDocTemplate : public CDocTemplate {
   DECLARE_DYNAMIC(CSingleDocTemplate)
  public:
-  CSingleDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
-                     CRuntimeClass* pViewClass);
+  CSingleDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
 
   void AddDocument(CDocument* pDoc) override;
   void RemoveDocument(CDocument* pDoc) override;

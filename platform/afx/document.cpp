@@ -1,8 +1,8 @@
 #include "afx/document.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
 #include "afx/afxres.h"
 #include "afx/archive.h"
@@ -119,8 +119,10 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName) {
   Serialize(archive);
   const BOOL written = archive.Close();
   if (!file.Close(&error) || !written) {
-    if (written) ReportSaveLoadException(lpszPathName, &error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
-    else ReportSaveLoadException(lpszPathName, nullptr, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+    if (written)
+      ReportSaveLoadException(lpszPathName, &error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+    else
+      ReportSaveLoadException(lpszPathName, nullptr, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
     // What was written is incomplete; no half file is left behind under the chosen name.
     std::remove(lpszPathName);
     return FALSE;
@@ -156,8 +158,8 @@ BOOL CDocument::DoSave(LPCSTR lpszPathName, BOOL bReplace) {
     newName = m_strPathName;
     if (newName.IsEmpty()) newName = m_strTitle;
     CWinApp* pApp = AfxGetApp();
-    if (!pApp || !pApp->DoPromptFileName(newName, AFX_IDS_SAVEFILE, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                                         FALSE, m_pDocTemplate))
+    if (!pApp || !pApp->DoPromptFileName(newName, AFX_IDS_SAVEFILE, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, FALSE,
+                                         m_pDocTemplate))
       return FALSE;
   }
   if (!OnSaveDocument(newName)) return FALSE;

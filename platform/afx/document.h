@@ -45,8 +45,7 @@ class CDocument : public CCmdTarget {
   // document takes the new name when bReplace.
   virtual BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE);
   virtual BOOL DoFileSave();
-  virtual void ReportSaveLoadException(LPCSTR lpszPathName, const CFileException* e, BOOL bSaving,
-                                       UINT nIDPDefault);
+  virtual void ReportSaveLoadException(LPCSTR lpszPathName, const CFileException* e, BOOL bSaving, UINT nIDPDefault);
 
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 

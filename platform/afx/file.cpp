@@ -1,10 +1,10 @@
 #include "afx/file.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <string>
 
 #include "afx/afxres.h"
 

@@ -7,10 +7,10 @@
 #include "afx/doc_template.h"
 #include "afx/document.h"
 #include "afx/frame_widgets.h"
+#include "afx/module_state.h"
 #include "afx/status_bar.h"
 #include "afx/view.h"
 #include "afx/win_app.h"
-#include "afx/module_state.h"
 #include "win/qt_bridge.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
@@ -187,7 +187,9 @@ void CFrameWnd::SetMessageText(UINT nID) {
   if (text.LoadString(nID)) SetMessageText(text);
 }
 
-CControlBar* CFrameWnd::GetControlBar(UINT nID) { return dynamic_cast<CControlBar*>(GetDlgItem(static_cast<int>(nID))); }
+CControlBar* CFrameWnd::GetControlBar(UINT nID) {
+  return dynamic_cast<CControlBar*>(GetDlgItem(static_cast<int>(nID)));
+}
 
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL) {
   if (pBar) pBar->ShowBar(bShow);

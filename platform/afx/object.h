@@ -30,8 +30,8 @@ struct AFX_CLASSINIT {
 
 #define RUNTIME_CLASS(class_name) (class_name::GetThisClass())
 
-#define DECLARE_DYNAMIC(class_name) \
- public:                            \
+#define DECLARE_DYNAMIC(class_name)     \
+ public:                                \
   static CRuntimeClass* GetThisClass(); \
   CRuntimeClass* GetRuntimeClass() const override;
 
@@ -39,20 +39,19 @@ struct AFX_CLASSINIT {
   DECLARE_DYNAMIC(class_name)         \
   static CObject* CreateObject();
 
-#define AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, pfnNew)                       \
-  CRuntimeClass* class_name::GetThisClass() {                                                 \
-    static CRuntimeClass record = {#class_name, static_cast<int>(sizeof(class_name)),         \
-                                   &base_class_name::GetThisClass, pfnNew};                   \
-    return &record;                                                                           \
-  }                                                                                           \
+#define AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, pfnNew)                                               \
+  CRuntimeClass* class_name::GetThisClass() {                                                                         \
+    static CRuntimeClass record = {#class_name, static_cast<int>(sizeof(class_name)), &base_class_name::GetThisClass, \
+                                   pfnNew};                                                                           \
+    return &record;                                                                                                   \
+  }                                                                                                                   \
   CRuntimeClass* class_name::GetRuntimeClass() const { return class_name::GetThisClass(); }
 
-#define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
-  AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, nullptr)
+#define IMPLEMENT_DYNAMIC(class_name, base_class_name) AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                                  \
-  CObject* class_name::CreateObject() { return new (std::nothrow) class_name; }         \
-  AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, &class_name::CreateObject)      \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                             \
+  CObject* class_name::CreateObject() { return new (std::nothrow) class_name; }      \
+  AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, &class_name::CreateObject) \
   static const AFX_CLASSINIT _init_##class_name(class_name::GetThisClass());
 
 class CObject {
@@ -71,5 +70,3 @@ class CObject {
   CObject(const CObject&) = delete;
   CObject& operator=(const CObject&) = delete;
 };
-
-

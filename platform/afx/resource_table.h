@@ -120,9 +120,9 @@ struct AfxVersionInfo {
   DWORD fileSubtype = 0;
   DWORD fileDateMS = 0;
   DWORD fileDateLS = 0;
-  std::string block;  // language and code page in hex, such as "041103a4"
+  std::string block;                                         // language and code page in hex, such as "041103a4"
   std::vector<std::pair<std::string, std::string>> strings;  // in their order
-  std::vector<std::pair<WORD, WORD>> translations;            // language, code page
+  std::vector<std::pair<WORD, WORD>> translations;           // language, code page
 };
 
 struct AfxResourceTable {

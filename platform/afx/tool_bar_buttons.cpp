@@ -112,8 +112,8 @@ QSize ToolBarButtons::arrange(int length, std::vector<QRect>* rects) const {
       ++line;
     }
     const int extent = item.gap ? thickness : across(itemSize(item));
-    const QRect rect = horizontal ? QRect(pos, line * thickness, length_i, extent)
-                                  : QRect(line * thickness, pos, extent, length_i);
+    const QRect rect =
+        horizontal ? QRect(pos, line * thickness, length_i, extent) : QRect(line * thickness, pos, extent, length_i);
     if (rects) (*rects)[i] = rect;
     pos += length_i;
     longest = std::max(longest, pos);

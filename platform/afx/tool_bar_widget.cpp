@@ -11,8 +11,7 @@
 
 namespace platform::afx {
 
-ToolBarWidget::ToolBarWidget(QMainWindow* window)
-    : QToolBar(window), m_buttons(new ToolBarButtons(this)) {
+ToolBarWidget::ToolBarWidget(QMainWindow* window) : QToolBar(window), m_buttons(new ToolBarButtons(this)) {
   addWidget(m_buttons);
   // The View menu shows and hides the bars; the main window's own bar menu would bypass it.
   toggleViewAction()->setVisible(false);

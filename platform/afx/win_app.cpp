@@ -11,8 +11,8 @@
 #include "afx/module_state.h"
 #include "afx/resource_table.h"
 #include "afx/wnd.h"
-#include "win/qt_bridge.h"
 #include "win/large_buffers.h"
+#include "win/qt_bridge.h"
 #include "win/termination_signals.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -178,8 +178,7 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
                    rCmdInfo.m_strBadArgument.str().c_str(), programName().c_str());
       m_nExitCodeRequested = 2;
       return FALSE;
-    case CCommandLineInfo::FileNothing:
-      return TRUE;
+    case CCommandLineInfo::FileNothing: return TRUE;
   }
   return FALSE;
 }

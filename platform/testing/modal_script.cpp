@@ -26,9 +26,9 @@ void give(const ModalAnswer& answer, platform::win::Modal& modal) {
                  },
                  [&](const CancelFile&) { modal.press(IDCANCEL); },
                  [&](const ChooseCompressor& a) {
-                   static_cast<platform::win::CompressorModal&>(modal).pick(
-                       a.fccHandler, static_cast<LONG>(a.quality), static_cast<LONG>(a.keyFrameEvery),
-                       static_cast<LONG>(a.dataRateKB));
+                   static_cast<platform::win::CompressorModal&>(modal).pick(a.fccHandler, static_cast<LONG>(a.quality),
+                                                                            static_cast<LONG>(a.keyFrameEvery),
+                                                                            static_cast<LONG>(a.dataRateKB));
                    modal.press(IDOK);
                  },
                  [&](const CancelCompressor&) { modal.press(IDCANCEL); },
@@ -48,8 +48,7 @@ class ModalScript final : public platform::win::ModalDriver {
   std::vector<ModalRecord> log;
   std::vector<std::string> errors;
 
-  bool opened(platform::win::Modal& modal, HWND owner, bool ownerDisabled,
-              const std::function<bool()>& open) override {
+  bool opened(platform::win::Modal& modal, HWND owner, bool ownerDisabled, const std::function<bool()>& open) override {
     const platform::win::ModalDescription shown = modal.description();
     m_open.push_back(log.size());
     log.push_back(ModalRecord{shown.kind, shown.title, shown.text, shown.style, owner, ownerDisabled, 0});

@@ -36,7 +36,7 @@ struct ChooseCompressor {
 struct CancelCompressor {};
 struct AnswerDialog {
   std::vector<std::pair<int, std::string>> edits;  // control id and the text typed into it
-  int button = IDOK;                                // then this button is pressed
+  int button = IDOK;                               // then this button is pressed
 };
 using ModalAnswer =
     std::variant<CloseMessageBox, ChooseFile, CancelFile, ChooseCompressor, CancelCompressor, AnswerDialog>;
@@ -45,16 +45,16 @@ ModalKind kindOf(const ModalAnswer& answer);
 // How the next modal is answered.
 struct ModalStep {
   ModalAnswer answer;
-  int advanceMs = 0;              // manual-clock time passing inside the modal loop first
-  std::function<void()> during;   // runs inside the modal loop, after advanceMs, before the answer
+  int advanceMs = 0;             // manual-clock time passing inside the modal loop first
+  std::function<void()> during;  // runs inside the modal loop, after advanceMs, before the answer
 };
 
 // What a modal showed, in order of opening.
 struct ModalRecord {
   ModalKind kind = ModalKind::Dialog;
   std::string title;
-  std::string text;      // message boxes: the message; file dialogs: the filter
-  unsigned style = 0;    // message boxes: MB_* flags as shown (icon included)
+  std::string text;    // message boxes: the message; file dialogs: the filter
+  unsigned style = 0;  // message boxes: MB_* flags as shown (icon included)
   HWND owner = nullptr;
   bool ownerDisabled = false;  // the owner's top-level window was disabled while it was open
   int result = 0;

@@ -22,8 +22,7 @@ HRESULT AviOutput::create(const std::string& path, std::shared_ptr<AviOutput>& o
   quietFfmpegLogs();
   output.reset();
   AVFormatContext* raw = nullptr;
-  if (avformat_alloc_output_context2(&raw, nullptr, muxer, path.c_str()) < 0 || !raw)
-    return AVIERR_MEMORY;
+  if (avformat_alloc_output_context2(&raw, nullptr, muxer, path.c_str()) < 0 || !raw) return AVIERR_MEMORY;
   std::shared_ptr<AviOutput> made(new AviOutput(raw));
   made->m_avi = std::string(muxer) == "avi";
   // Opening for writing creates the file or truncates it, as the caller expects at once.

@@ -15,8 +15,7 @@ class AviOutput {
  public:
   // Creates the file, or empties an existing one, for the muxer named (FFmpeg's name: "avi",
   // "matroska", "mp4", "mov"). AVIERR_FILEOPEN when it cannot be written.
-  static HRESULT create(const std::string& path, std::shared_ptr<AviOutput>& output,
-                        const char* muxer = "avi");
+  static HRESULT create(const std::string& path, std::shared_ptr<AviOutput>& output, const char* muxer = "avi");
   ~AviOutput();
   AviOutput(const AviOutput&) = delete;
   AviOutput& operator=(const AviOutput&) = delete;

@@ -24,8 +24,7 @@ class AviStream {
   virtual HRESULT readFormat(LONG position, void* format, LONG* formatSize);
   virtual HRESULT read(LONG start, void* buffer, LONG bufferSize, LONG* bytesRead);
   virtual HRESULT setFormat(LONG position, const void* format, LONG formatSize);
-  virtual HRESULT write(LONG start, const void* buffer, LONG bufferSize, DWORD flags,
-                        LONG* bytesWritten);
+  virtual HRESULT write(LONG start, const void* buffer, LONG bufferSize, DWORD flags, LONG* bytesWritten);
 
  protected:
   AviStream() { handles().add(this); }

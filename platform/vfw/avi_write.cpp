@@ -38,8 +38,7 @@ HRESULT AVIFileCreateStreamA(PAVIFILE file, PAVISTREAM* stream, AVISTREAMINFOA* 
   return AVIERR_OK;
 }
 
-HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source,
-                                AVICOMPRESSOPTIONS* options, void*) {
+HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source, AVICOMPRESSOPTIONS* options, void*) {
   if (!compressed) return AVIERR_BADPARAM;
   *compressed = nullptr;
   if (platform::win::faultAt("AVIMakeCompressedStream")) return AVIERR_ERROR;
@@ -59,8 +58,8 @@ HRESULT AVIStreamSetFormat(PAVISTREAM stream, LONG position, LPVOID format, LONG
   return s ? s->setFormat(position, format, formatSize) : AVIERR_BADHANDLE;
 }
 
-HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG, LPVOID buffer, LONG bufferSize,
-                       DWORD flags, LONG* samplesWritten, LONG* bytesWritten) {
+HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG, LPVOID buffer, LONG bufferSize, DWORD flags,
+                       LONG* samplesWritten, LONG* bytesWritten) {
   if (samplesWritten) *samplesWritten = 0;
   if (bytesWritten) *bytesWritten = 0;
   AviStream* s = AviStream::live(stream);

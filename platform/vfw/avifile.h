@@ -105,8 +105,8 @@ void AVIFileExit();
 // Reading. Only video streams are offered (fccType streamtypeVIDEO); streamNumber counts the
 // file's video streams from 0; mode must be OF_READ. Every frame reads as an uncompressed 24-bit
 // BI_RGB bottom-up image, whatever the stored codec.
-HRESULT AVIStreamOpenFromFileA(PAVISTREAM* stream, LPCSTR path, DWORD fccType, LONG streamNumber,
-                               UINT mode, void* clsidHandler);
+HRESULT AVIStreamOpenFromFileA(PAVISTREAM* stream, LPCSTR path, DWORD fccType, LONG streamNumber, UINT mode,
+                               void* clsidHandler);
 LONG AVIStreamStart(PAVISTREAM stream);   // first frame number; -1 for a bad handle
 LONG AVIStreamLength(PAVISTREAM stream);  // number of frames; -1 for a bad handle
 // Copies at most *formatSize bytes of the 40-byte BITMAPINFOHEADER of the decoded image (the same
@@ -115,8 +115,8 @@ HRESULT AVIStreamReadFormat(PAVISTREAM stream, LONG position, LPVOID format, LON
 // Decodes frame `start` into buffer (one frame, whatever samples says). A NULL buffer only asks
 // for the size. Fails, writing nothing, for a frame outside the stream, a buffer smaller than the
 // image, or a frame that cannot be decoded.
-HRESULT AVIStreamRead(PAVISTREAM stream, LONG start, LONG samples, LPVOID buffer, LONG bufferSize,
-                      LONG* bytesRead, LONG* samplesRead);
+HRESULT AVIStreamRead(PAVISTREAM stream, LONG start, LONG samples, LPVOID buffer, LONG bufferSize, LONG* bytesRead,
+                      LONG* samplesRead);
 ULONG AVIStreamRelease(PAVISTREAM stream);  // references left
 
 // Writing. Only new files are offered: mode must include OF_CREATE (and OF_WRITE), which
@@ -125,15 +125,15 @@ HRESULT AVIFileOpenA(PAVIFILE* file, LPCSTR path, UINT mode, void* clsidHandler)
 HRESULT AVIFileCreateStreamA(PAVIFILE file, PAVISTREAM* stream, AVISTREAMINFOA* info);
 // A stream that compresses the 24-bit images written to it with the chosen compressor and
 // writes the result to `source`. "DIB " stores the images as they are.
-HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source,
-                                AVICOMPRESSOPTIONS* options, void* clsidHandler);
+HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source, AVICOMPRESSOPTIONS* options,
+                                void* clsidHandler);
 // On a compressing stream: the BI_RGB 24-bit input format. On a stream of a file: the stored
 // format, which must be BI_RGB 24-bit (uncompressed frames written as they are).
 HRESULT AVIStreamSetFormat(PAVISTREAM stream, LONG position, LPVOID format, LONG formatSize);
 // Appends one frame at sample `start` (>= the next free sample; a gap is filled with empty
 // frames that repeat the previous one).
-HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, LPVOID buffer, LONG bufferSize,
-                       DWORD flags, LONG* samplesWritten, LONG* bytesWritten);
+HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, LPVOID buffer, LONG bufferSize, DWORD flags,
+                       LONG* samplesWritten, LONG* bytesWritten);
 ULONG AVIFileRelease(PAVIFILE file);  // references left
 // Beyond the original service, which finishes a file silently at its last release: finishes the
 // file now (index, header lengths) and says whether everything written to it reached the disk.

@@ -7,8 +7,8 @@
 #include "vfw/compressor_dialog.h"
 #include "vfw/dib_format.h"
 #include "vfw/live_handles.h"
-#include "win/msgbox.h"
 #include "win/modal.h"
+#include "win/msgbox.h"
 #include "win/qt_bridge.h"
 
 using namespace platform::vfw;
@@ -57,18 +57,16 @@ class ChooserModal final : public platform::win::CompressorModal {
 
 }  // namespace
 
-BOOL ICCompressorChoose(HWND owner, UINT flags, LPVOID inputFormat, LPVOID, COMPVARS* cv,
-                        LPSTR title) {
+BOOL ICCompressorChoose(HWND owner, UINT flags, LPVOID inputFormat, LPVOID, COMPVARS* cv, LPSTR title) {
   if (!cv || cv->cbSize != static_cast<LONG>(sizeof(COMPVARS))) return FALSE;
   platform::win::ensureApplication();
   CompressorState initial{kFourccDib, ICQUALITY_DEFAULT, 0, 0};
-  if (cv->dwFlags & ICMF_COMPVARS_VALID)
-    initial = CompressorState{cv->fccHandler, cv->lQ, cv->lKey, cv->lDataRate};
+  if (cv->dwFlags & ICMF_COMPVARS_VALID) initial = CompressorState{cv->fccHandler, cv->lQ, cv->lKey, cv->lDataRate};
 
   const char* shownTitle = title ? title : "圧縮プログラム";
   QWidget* ownerWidget = platform::win::widgetOf(platform::win::topLevelOf(owner));
-  CompressorDialog dialog(ownerWidget, shownTitle, compressorsFor(inputFormat),
-                          (flags & ICMF_CHOOSE_KEYFRAME) != 0, (flags & ICMF_CHOOSE_DATARATE) != 0);
+  CompressorDialog dialog(ownerWidget, shownTitle, compressorsFor(inputFormat), (flags & ICMF_CHOOSE_KEYFRAME) != 0,
+                          (flags & ICMF_CHOOSE_DATARATE) != 0);
   dialog.setChoice(initial);
 
   ChooserModal modal(dialog, shownTitle);

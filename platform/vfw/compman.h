@@ -26,7 +26,7 @@ typedef platform::vfw::Compressor* HIC;
 struct COMPVARS {
   LONG cbSize;  // sizeof(COMPVARS)
   DWORD dwFlags;
-  HIC hic;      // the chosen compressor, open until ICCompressorFree
+  HIC hic;  // the chosen compressor, open until ICCompressorFree
   DWORD fccType;
   DWORD fccHandler;  // the chosen four-character code; "DIB " for uncompressed full frames
   LPBITMAPINFO lpbiIn;
@@ -48,7 +48,6 @@ typedef COMPVARS* PCOMPVARS;
 // boxes when flags ask for them; the initial choice comes from cv->fccHandler, lQ, lKey and
 // lDataRate. Non-zero when the user confirmed (cv filled in), zero on cancel (cv untouched).
 // preview data is not used: the chooser has no preview. title NULL: "圧縮プログラム".
-BOOL ICCompressorChoose(HWND owner, UINT flags, LPVOID inputFormat, LPVOID data, COMPVARS* cv,
-                        LPSTR title);
+BOOL ICCompressorChoose(HWND owner, UINT flags, LPVOID inputFormat, LPVOID data, COMPVARS* cv, LPSTR title);
 // Closes cv->hic and frees cv->lpState, zeroing both; a second call frees nothing.
 void ICCompressorFree(COMPVARS* cv);

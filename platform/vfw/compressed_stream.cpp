@@ -52,8 +52,7 @@ HRESULT CompressedStream::setFormat(LONG position, const void* format, LONG form
     if (m_options.dwFlags & AVICOMPRESSF_DATARATE) settings.bytesPerSecond = m_options.dwBytesPerSecond;
     std::unique_ptr<VideoEncoder> encoder;
     if (const HRESULT r = VideoEncoder::open(m_compressor, settings, encoder); r != AVIERR_OK) return r;
-    if (const HRESULT r = m_target.setCodecParameters(encoder->context(), m_compressor.fourcc);
-        r != AVIERR_OK)
+    if (const HRESULT r = m_target.setCodecParameters(encoder->context(), m_compressor.fourcc); r != AVIERR_OK)
       return r;
     m_encoder = std::move(encoder);
   }
@@ -72,12 +71,10 @@ HRESULT CompressedStream::writePicture(LONG start, const AVFrame& picture) {
   return result;
 }
 
-HRESULT CompressedStream::write(LONG start, const void* buffer, LONG bufferSize, DWORD,
-                                LONG* bytesWritten) {
+HRESULT CompressedStream::write(LONG start, const void* buffer, LONG bufferSize, DWORD, LONG* bytesWritten) {
   if (bytesWritten) *bytesWritten = 0;
   if (!m_hasFormat) return AVIERR_BADFORMAT;
-  if (!buffer || bufferSize < 0 || static_cast<size_t>(bufferSize) < m_imageBytes)
-    return AVIERR_BUFFERTOOSMALL;
+  if (!buffer || bufferSize < 0 || static_cast<size_t>(bufferSize) < m_imageBytes) return AVIERR_BUFFERTOOSMALL;
   if (start < m_nextSample) return AVIERR_BADPARAM;  // samples are appended in order
   m_nextSample = static_cast<int64_t>(start) + 1;
   // Uncompressed frames are all key frames.
@@ -87,11 +84,10 @@ HRESULT CompressedStream::write(LONG start, const void* buffer, LONG bufferSize,
     return result;
   }
   LONG written = 0;
-  const HRESULT result = m_encoder->encode(static_cast<const uint8_t*>(buffer), start,
-                                           [&](AVPacket& packet) {
-                                             written += packet.size;
-                                             return m_target.writePacket(packet);
-                                           });
+  const HRESULT result = m_encoder->encode(static_cast<const uint8_t*>(buffer), start, [&](AVPacket& packet) {
+    written += packet.size;
+    return m_target.writePacket(packet);
+  });
   if (bytesWritten) *bytesWritten = written;
   if (result != AVIERR_OK && m_error == AVIERR_OK) m_error = result;
   return result;

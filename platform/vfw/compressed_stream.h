@@ -13,8 +13,7 @@ namespace platform::vfw {
 
 class CompressedStream final : public AviStream {
  public:
-  CompressedStream(FileStream& target, const CompressorInfo& compressor,
-                   const AVICOMPRESSOPTIONS& options);
+  CompressedStream(FileStream& target, const CompressorInfo& compressor, const AVICOMPRESSOPTIONS& options);
   ~CompressedStream() override;
 
   // Hands on the frames the encoder still holds; the first failure of any write or of this.
@@ -25,8 +24,7 @@ class CompressedStream final : public AviStream {
 
   HRESULT setFormat(LONG position, const void* format, LONG formatSize) override;
   // Which frames become key frames is the compressor's choice, made from the options.
-  HRESULT write(LONG start, const void* buffer, LONG bufferSize, DWORD flags,
-                LONG* bytesWritten) override;
+  HRESULT write(LONG start, const void* buffer, LONG bufferSize, DWORD flags, LONG* bytesWritten) override;
 
  private:
   FileStream& m_target;

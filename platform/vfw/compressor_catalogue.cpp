@@ -14,24 +14,24 @@ namespace {
 constexpr uint32_t fcc(const char (&c)[5]) { return mmioFOURCC(c[0], c[1], c[2], c[3]); }
 
 const CompressorInfo kKnown[] = {
-    {0, kFourccDib, "全フレーム 非圧縮", nullptr, AV_PIX_FMT_BGR24, QualityControl::None,
-     KeyFrameControl::None, false, false},
+    {0, kFourccDib, "全フレーム 非圧縮", nullptr, AV_PIX_FMT_BGR24, QualityControl::None, KeyFrameControl::None, false,
+     false},
     {fcc("MJPG"), fcc("MJPG"), "Motion JPEG", "mjpeg", AV_PIX_FMT_YUVJ420P, QualityControl::QScale,
      KeyFrameControl::None, true, false},
-    {fcc("FFV1"), fcc("FFV1"), "FFV1 可逆圧縮", "ffv1", AV_PIX_FMT_BGR0, QualityControl::None,
-     KeyFrameControl::GopSize, false, false},
+    {fcc("FFV1"), fcc("FFV1"), "FFV1 可逆圧縮", "ffv1", AV_PIX_FMT_BGR0, QualityControl::None, KeyFrameControl::GopSize,
+     false, false},
     {fcc("HFYU"), fcc("HFYU"), "HuffYUV 可逆圧縮", "huffyuv", AV_PIX_FMT_RGB24, QualityControl::None,
      KeyFrameControl::None, false, false},
-    {fcc("ULRG"), fcc("ULRG"), "Ut Video RGB 可逆圧縮", "utvideo", AV_PIX_FMT_GBRP,
-     QualityControl::None, KeyFrameControl::None, false, false},
+    {fcc("ULRG"), fcc("ULRG"), "Ut Video RGB 可逆圧縮", "utvideo", AV_PIX_FMT_GBRP, QualityControl::None,
+     KeyFrameControl::None, false, false},
     {fcc("FMP4"), fcc("FMP4"), "MPEG-4 Part 2", "mpeg4", AV_PIX_FMT_YUV420P, QualityControl::QScale,
      KeyFrameControl::GopSize, true, false},
     {fcc("H264"), fcc("H264"), "H.264 (x264)", "libx264", AV_PIX_FMT_YUV420P, QualityControl::Crf,
      KeyFrameControl::GopSize, true, false},
     {fcc("cvid"), fcc("cvid"), "Cinepak", "cinepak", AV_PIX_FMT_RGB24, QualityControl::FrameQuality,
      KeyFrameControl::GopSize, false, true},
-    {fcc("MSVC"), fcc("MSVC"), "Microsoft Video 1", "msvideo1", AV_PIX_FMT_RGB555LE,
-     QualityControl::None, KeyFrameControl::KeyIntMin, false, true},
+    {fcc("MSVC"), fcc("MSVC"), "Microsoft Video 1", "msvideo1", AV_PIX_FMT_RGB555LE, QualityControl::None,
+     KeyFrameControl::KeyIntMin, false, true},
 };
 
 bool sameCode(uint32_t a, uint32_t b) {
@@ -64,9 +64,7 @@ std::string fourccText(uint32_t fourcc) {
   return text;
 }
 
-std::string CompressorInfo::label() const {
-  return std::string(name) + " (" + fourccText(handler) + ")";
-}
+std::string CompressorInfo::label() const { return std::string(name) + " (" + fourccText(handler) + ")"; }
 
 const std::vector<CompressorInfo>& compressorCatalogue() {
   static const std::vector<CompressorInfo> catalogue = [] {

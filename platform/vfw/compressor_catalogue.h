@@ -33,8 +33,8 @@ struct CompressorInfo {
   AVPixelFormat pixelFormat;  // what the encoder is fed, converted from 24-bit BGR
   QualityControl quality;
   KeyFrameControl keyFrames;
-  bool rateControl;           // honours a data rate
-  bool sizeMultipleOf4;       // width and height must be multiples of 4
+  bool rateControl;      // honours a data rate
+  bool sizeMultipleOf4;  // width and height must be multiples of 4
 
   bool uncompressed() const { return encoder == nullptr; }
   std::string label() const;  // "Motion JPEG (MJPG)"

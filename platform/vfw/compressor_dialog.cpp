@@ -32,9 +32,8 @@ QWidget* optionalValueRow(QCheckBox* check, QSpinBox* spin, const char* unit) {
 
 }  // namespace
 
-CompressorDialog::CompressorDialog(QWidget* parent, const char* title,
-                                   std::vector<const CompressorInfo*> offered, bool keyFrameBox,
-                                   bool dataRateBox)
+CompressorDialog::CompressorDialog(QWidget* parent, const char* title, std::vector<const CompressorInfo*> offered,
+                                   bool keyFrameBox, bool dataRateBox)
     : QDialog(parent), m_offered(std::move(offered)) {
   setWindowTitle(QString::fromUtf8(title));
   auto* layout = new QVBoxLayout(this);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "vfw/compressor_catalogue.h"
 #include "vfw/compressor.h"
+#include "vfw/compressor_catalogue.h"
 
 class QCheckBox;
 class QListWidget;
@@ -19,8 +19,8 @@ namespace platform::vfw {
 
 class CompressorDialog : public QDialog {
  public:
-  CompressorDialog(QWidget* parent, const char* title, std::vector<const CompressorInfo*> offered,
-                   bool keyFrameBox, bool dataRateBox);
+  CompressorDialog(QWidget* parent, const char* title, std::vector<const CompressorInfo*> offered, bool keyFrameBox,
+                   bool dataRateBox);
 
   // Shows a choice: the compressor (if offered), quality 0..10000 or -1, key frame every N
   // frames (0: off) and the data rate in KB/s (0: off).

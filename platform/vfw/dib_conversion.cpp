@@ -53,14 +53,12 @@ HRESULT scaleIntoDib(SwsContext* scaler, const AVFrame& frame, int width, int he
   if (swscaleTakesDibRowsInPlace(width)) {
     uint8_t* planes[4] = {rows.top, nullptr, nullptr, nullptr};
     const int strides[4] = {rows.stride, 0, 0, 0};
-    return sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, planes, strides) == height
-               ? AVIERR_OK
-               : AVIERR_INTERNAL;
+    return sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, planes, strides) == height ? AVIERR_OK
+                                                                                                     : AVIERR_INTERNAL;
   }
   AVFrame* padded = staging.get(width, height);
   if (!padded) return AVIERR_MEMORY;
-  if (sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, padded->data, padded->linesize) !=
-      height)
+  if (sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, padded->data, padded->linesize) != height)
     return AVIERR_INTERNAL;
   const size_t pixelBytes = static_cast<size_t>(width) * 3;
   for (int y = 0; y < height; ++y)
@@ -69,8 +67,8 @@ HRESULT scaleIntoDib(SwsContext* scaler, const AVFrame& frame, int width, int he
   return AVIERR_OK;
 }
 
-HRESULT scaleFromDib(SwsContext* scaler, const uint8_t* dib, int width, int height, bool topDown,
-                     AVFrame& target, StagingFrame& staging) {
+HRESULT scaleFromDib(SwsContext* scaler, const uint8_t* dib, int width, int height, bool topDown, AVFrame& target,
+                     StagingFrame& staging) {
   // Only read here: the rows are never written through this pointer.
   const DibRows rows = dibRows(const_cast<uint8_t*>(dib), width, height, topDown);
   // Reading a little past a row's end lands in the next row in memory, which is the caller's,
@@ -99,8 +97,8 @@ HRESULT scaleFromDib(SwsContext* scaler, const uint8_t* dib, int width, int heig
     produced += slice(padded->data[0], padded->linesize[0], firstTailRow, tailRows);
   } else {
     produced += slice(padded->data[0], padded->linesize[0], 0, tailRows);
-    produced += slice(rows.top + static_cast<ptrdiff_t>(tailRows) * rows.stride, rows.stride, tailRows,
-                      height - tailRows);
+    produced +=
+        slice(rows.top + static_cast<ptrdiff_t>(tailRows) * rows.stride, rows.stride, tailRows, height - tailRows);
   }
   return produced == height ? AVIERR_OK : AVIERR_INTERNAL;
 }

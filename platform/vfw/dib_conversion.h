@@ -38,7 +38,7 @@ HRESULT scaleIntoDib(SwsContext* scaler, const AVFrame& frame, int width, int he
 
 // Converts the DIB at dib (width x height, bottom-up unless topDown) with `scaler` (which takes
 // width x height BGR24) into target's planes.
-HRESULT scaleFromDib(SwsContext* scaler, const uint8_t* dib, int width, int height, bool topDown,
-                     AVFrame& target, StagingFrame& staging);
+HRESULT scaleFromDib(SwsContext* scaler, const uint8_t* dib, int width, int height, bool topDown, AVFrame& target,
+                     StagingFrame& staging);
 
 }  // namespace platform::vfw

@@ -24,9 +24,9 @@ BITMAPINFOHEADER bgr24Header(int width, int height) {
 }
 
 bool isBgr24Header(const BITMAPINFOHEADER& header) {
-  return header.biSize >= sizeof(BITMAPINFOHEADER) && header.biCompression == BI_RGB &&
-         header.biBitCount == 24 && header.biWidth > 0 && header.biHeight != 0 &&
-         header.biHeight != INT32_MIN && bgr24ImageBytes(header.biWidth, header.biHeight) != 0;
+  return header.biSize >= sizeof(BITMAPINFOHEADER) && header.biCompression == BI_RGB && header.biBitCount == 24 &&
+         header.biWidth > 0 && header.biHeight != 0 && header.biHeight != INT32_MIN &&
+         bgr24ImageBytes(header.biWidth, header.biHeight) != 0;
 }
 
 }  // namespace platform::vfw

@@ -22,12 +22,12 @@ struct Coefficients {
 };
 constexpr int kOne = 1 << 16;
 constexpr int fixed(double v) { return static_cast<int>(v * kOne + (v < 0 ? -0.5 : 0.5)); }
-constexpr Coefficients kFullRange{fixed(0.299), fixed(0.587), fixed(0.114), 0,
-                                  fixed(-0.168736), fixed(-0.331264), fixed(0.5),
-                                  fixed(0.5), fixed(-0.418688), fixed(-0.081312)};
-constexpr Coefficients kVideoRange{fixed(65.481 / 255), fixed(128.553 / 255), fixed(24.966 / 255), 16,
-                                   fixed(-37.797 / 255), fixed(-74.203 / 255), fixed(112.0 / 255),
-                                   fixed(112.0 / 255), fixed(-93.786 / 255), fixed(-18.214 / 255)};
+constexpr Coefficients kFullRange{fixed(0.299),     fixed(0.587),     fixed(0.114), 0,
+                                  fixed(-0.168736), fixed(-0.331264), fixed(0.5),   fixed(0.5),
+                                  fixed(-0.418688), fixed(-0.081312)};
+constexpr Coefficients kVideoRange{fixed(65.481 / 255),  fixed(128.553 / 255), fixed(24.966 / 255), 16,
+                                   fixed(-37.797 / 255), fixed(-74.203 / 255), fixed(112.0 / 255),  fixed(112.0 / 255),
+                                   fixed(-93.786 / 255), fixed(-18.214 / 255)};
 
 inline uint8_t clamped(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 
@@ -45,11 +45,12 @@ DUVO_PIXEL_LOOP void lumaRow(const uint8_t* bgr, uint8_t* y, int width, const Co
 // column repeated at an odd width's edge. Chroma is linear in the pixels, so the mean's is the
 // mean of theirs.
 DUVO_PIXEL_LOOP void chromaRow(const uint8_t* row, const uint8_t* next, uint8_t* u, uint8_t* v, int width, int across,
-               const Coefficients& c) {
+                               const Coefficients& c) {
   if (across == 1) {
     const int offset = 2 * 128 * kOne + kOne;  // two pixels: 128 each, and a half for rounding
     for (int x = 0; x < width; ++x) {
-      const int b = row[3 * x] + next[3 * x], g = row[3 * x + 1] + next[3 * x + 1], r = row[3 * x + 2] + next[3 * x + 2];
+      const int b = row[3 * x] + next[3 * x], g = row[3 * x + 1] + next[3 * x + 1],
+                r = row[3 * x + 2] + next[3 * x + 2];
       u[x] = clamped((c.ur * r + c.ug * g + c.ub * b + offset) >> 17);
       v[x] = clamped((c.vr * r + c.vg * g + c.vb * b + offset) >> 17);
     }
@@ -79,12 +80,13 @@ DUVO_PIXEL_LOOP void chromaRow(const uint8_t* row, const uint8_t* next, uint8_t*
 
 bool dibToYuvTakes(AVPixelFormat format) {
   switch (format) {
-    case AV_PIX_FMT_YUV420P: case AV_PIX_FMT_YUVJ420P:
-    case AV_PIX_FMT_YUV422P: case AV_PIX_FMT_YUVJ422P:
-    case AV_PIX_FMT_YUV444P: case AV_PIX_FMT_YUVJ444P:
-      return true;
-    default:
-      return false;
+    case AV_PIX_FMT_YUV420P:
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUV422P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUV444P:
+    case AV_PIX_FMT_YUVJ444P: return true;
+    default: return false;
   }
 }
 
@@ -104,8 +106,8 @@ void dibToYuv(const uint8_t* dib, int width, int height, bool topDown, AVFrame& 
     const int y = cy * down;
     // The last row of an odd height stands for the row below it too.
     const uint8_t* next = down == 2 && y + 1 < height ? row(y + 1) : row(y);
-    chromaRow(row(y), next, target.data[1] + cy * target.linesize[1], target.data[2] + cy * target.linesize[2],
-              width, across, c);
+    chromaRow(row(y), next, target.data[1] + cy * target.linesize[1], target.data[2] + cy * target.linesize[2], width,
+              across, c);
   }
 }
 

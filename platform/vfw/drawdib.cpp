@@ -35,8 +35,8 @@ namespace {
 
 bool drawable(const BITMAPINFOHEADER& h) {
   const bool depth = h.biBitCount == 8 || h.biBitCount == 16 || h.biBitCount == 24 || h.biBitCount == 32;
-  return h.biSize >= sizeof(BITMAPINFOHEADER) && h.biCompression == BI_RGB && depth &&
-         h.biWidth > 0 && h.biHeight != 0 && h.biHeight != INT32_MIN;
+  return h.biSize >= sizeof(BITMAPINFOHEADER) && h.biCompression == BI_RGB && depth && h.biWidth > 0 &&
+         h.biHeight != 0 && h.biHeight != INT32_MIN;
 }
 
 }  // namespace
@@ -50,9 +50,8 @@ BOOL DrawDibClose(HDRAWDIB drawDib) {
   return TRUE;
 }
 
-BOOL DrawDibDraw(HDRAWDIB drawDib, HDC hdc, int xDst, int yDst, int dxDst, int dyDst,
-                 LPBITMAPINFOHEADER header, LPVOID bits, int xSrc, int ySrc, int dxSrc, int dySrc,
-                 UINT flags) {
+BOOL DrawDibDraw(HDRAWDIB drawDib, HDC hdc, int xDst, int yDst, int dxDst, int dyDst, LPBITMAPINFOHEADER header,
+                 LPVOID bits, int xSrc, int ySrc, int dxSrc, int dySrc, UINT flags) {
   if (!DibDrawer::live(drawDib) || !hdc || !header || !bits) return FALSE;
   const BITMAPINFOHEADER& h = *header;
   if (!drawable(h)) return FALSE;
@@ -77,10 +76,9 @@ BOOL DrawDibDraw(HDRAWDIB drawDib, HDC hdc, int xDst, int yDst, int dxDst, int d
 
   // SetDIBitsToDevice counts the source rows of a bottom-up image from the bottom.
   const int ySrcFromBottom = h.biHeight > 0 ? height - ySrc - dySrc : ySrc;
-  const int rows = SetDIBitsToDevice(hdc, xDst, yDst, static_cast<DWORD>(dxSrc),
-                                     static_cast<DWORD>(dySrc), xSrc, ySrcFromBottom, 0,
-                                     static_cast<UINT>(height), bits,
-                                     reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS);
+  const int rows =
+      SetDIBitsToDevice(hdc, xDst, yDst, static_cast<DWORD>(dxSrc), static_cast<DWORD>(dySrc), xSrc, ySrcFromBottom, 0,
+                        static_cast<UINT>(height), bits, reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS);
   return rows > 0 ? TRUE : FALSE;
 }
 

@@ -29,6 +29,5 @@ BOOL DrawDibClose(HDRAWDIB drawDib);
 // DIB of 8 (colour table after the header), 16, 24 or 32 bits at (xDst, yDst), at 1:1 and
 // clipped to the destination size (-1: the image's own). FALSE, drawing nothing, for any other
 // format, or when biSizeImage is given and smaller than the image needs.
-BOOL DrawDibDraw(HDRAWDIB drawDib, HDC hdc, int xDst, int yDst, int dxDst, int dyDst,
-                 LPBITMAPINFOHEADER header, LPVOID bits, int xSrc, int ySrc, int dxSrc, int dySrc,
-                 UINT flags);
+BOOL DrawDibDraw(HDRAWDIB drawDib, HDC hdc, int xDst, int yDst, int dxDst, int dyDst, LPBITMAPINFOHEADER header,
+                 LPVOID bits, int xSrc, int ySrc, int dxSrc, int dySrc, UINT flags);

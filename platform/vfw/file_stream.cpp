@@ -1,7 +1,7 @@
 #include "vfw/file_stream.h"
 
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 #include "vfw/dib_format.h"
 
@@ -13,8 +13,7 @@ FileStream::FileStream(std::shared_ptr<AviOutput> output, AVStream* stream, cons
   m_stream->time_base = m_timeBase;
   m_stream->avg_frame_rate = av_inv_q(m_timeBase);
   const size_t nameLength = strnlen(info.szName, sizeof(info.szName));
-  if (nameLength > 0)
-    av_dict_set(&m_stream->metadata, "title", std::string(info.szName, nameLength).c_str(), 0);
+  if (nameLength > 0) av_dict_set(&m_stream->metadata, "title", std::string(info.szName, nameLength).c_str(), 0);
 }
 
 HRESULT FileStream::setFormat(LONG, const void* format, LONG formatSize) {
@@ -48,18 +47,15 @@ HRESULT FileStream::setCodecParameters(const AVCodecContext& encoder, uint32_t f
   return AVIERR_OK;
 }
 
-HRESULT FileStream::write(LONG start, const void* buffer, LONG bufferSize, DWORD flags,
-                          LONG* bytesWritten) {
+HRESULT FileStream::write(LONG start, const void* buffer, LONG bufferSize, DWORD flags, LONG* bytesWritten) {
   if (!m_hasFormat || m_stream->codecpar->codec_id != AV_CODEC_ID_RAWVIDEO) return AVIERR_BADFORMAT;
-  if (!buffer || bufferSize < 0 || static_cast<size_t>(bufferSize) < m_imageBytes)
-    return AVIERR_BUFFERTOOSMALL;
+  if (!buffer || bufferSize < 0 || static_cast<size_t>(bufferSize) < m_imageBytes) return AVIERR_BUFFERTOOSMALL;
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   if (m_turnOver) {
     const size_t row = DibRowBytes(m_stream->codecpar->width, 24);
     const size_t rows = m_imageBytes / row;
     m_flipped.resize(m_imageBytes);
-    for (size_t y = 0; y < rows; ++y)
-      std::memcpy(m_flipped.data() + y * row, bytes + (rows - 1 - y) * row, row);
+    for (size_t y = 0; y < rows; ++y) std::memcpy(m_flipped.data() + y * row, bytes + (rows - 1 - y) * row, row);
     bytes = m_flipped.data();
   }
   if (!m_packet) return AVIERR_MEMORY;

@@ -19,8 +19,7 @@ class FileStream final : public AviStream {
 
   // Uncompressed 24-bit frames, stored in the file's row order (bottom-up in an AVI file).
   HRESULT setFormat(LONG position, const void* format, LONG formatSize) override;
-  HRESULT write(LONG start, const void* buffer, LONG bufferSize, DWORD flags,
-                LONG* bytesWritten) override;
+  HRESULT write(LONG start, const void* buffer, LONG bufferSize, DWORD flags, LONG* bytesWritten) override;
 
   // For a compressing stream: the encoder's parameters, and its packets (timestamps are sample
   // numbers).
@@ -38,10 +37,10 @@ class FileStream final : public AviStream {
   AVStream* m_stream;
   AVRational m_timeBase;
   bool m_hasFormat = false;
-  bool m_turnOver = false;        // the rows come the other way round from how they are stored
+  bool m_turnOver = false;  // the rows come the other way round from how they are stored
   size_t m_imageBytes = 0;
   int64_t m_nextSample = 0;
-  std::vector<uint8_t> m_flipped;  // a frame turned over
+  std::vector<uint8_t> m_flipped;     // a frame turned over
   PacketPtr m_packet = makePacket();  // points at the caller's bytes while one write runs
 };
 

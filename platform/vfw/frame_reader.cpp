@@ -64,8 +64,7 @@ bool isIntraOnly(AVCodecID codec) {
 
 }  // namespace
 
-HRESULT FrameReader::open(const std::string& path, int videoNumber,
-                          std::unique_ptr<FrameReader>& reader) {
+HRESULT FrameReader::open(const std::string& path, int videoNumber, std::unique_ptr<FrameReader>& reader) {
   reader.reset();
   std::unique_ptr<FrameReader> made(new FrameReader());
   // As many decoding threads as the machine has.
@@ -158,8 +157,7 @@ HRESULT FrameReader::openFile(const std::string& path, int videoNumber, Containe
     m_width = m_stream->codecpar->width;
     m_height = m_stream->codecpar->height;
   }
-  if (m_width <= 0 || m_height <= 0 || beyondLargestImage(m_width, m_height) ||
-      bgr24ImageBytes(m_width, m_height) == 0)
+  if (m_width <= 0 || m_height <= 0 || beyondLargestImage(m_width, m_height) || bgr24ImageBytes(m_width, m_height) == 0)
     return AVIERR_BADFORMAT;
   return AVIERR_OK;
 }
@@ -169,8 +167,7 @@ HRESULT FrameReader::openDecoder(int threads) {
   if (!codec) return AVIERR_NOCOMPRESSOR;
   m_decoder.reset(avcodec_alloc_context3(codec));
   if (!m_decoder) return AVIERR_MEMORY;
-  if (avcodec_parameters_to_context(m_decoder.get(), m_stream->codecpar) < 0)
-    return AVIERR_BADFORMAT;
+  if (avcodec_parameters_to_context(m_decoder.get(), m_stream->codecpar) < 0) return AVIERR_BADFORMAT;
   m_decoder->pkt_timebase = m_stream->time_base;
   // Larger frames are refused by the decoder before it allocates them.
   m_decoder->max_pixels = kMaxImagePixels;
@@ -263,11 +260,9 @@ HRESULT FrameReader::seekAndDecode(int64_t wanted) {
   for (;;) {
     if (!seekToKeyFrameAtOrBefore(key)) return AVIERR_FILEREAD;
     switch (decodeUntil(wanted)) {
-      case Step::Found:
-        return AVIERR_OK;
+      case Step::Found: return AVIERR_OK;
       case Step::Failed:
-      case Step::Undecodable:
-        return AVIERR_FILEREAD;
+      case Step::Undecodable: return AVIERR_FILEREAD;
       case Step::Missed:
         // The frame is shown before the key frame it follows in the file (reordered frames):
         // start from the key frame before.
@@ -279,8 +274,7 @@ HRESULT FrameReader::seekAndDecode(int64_t wanted) {
 }
 
 int64_t FrameReader::keyFrameAtOrBefore(int64_t packetTs) const {
-  const AVIndexEntry* entry =
-      avformat_index_get_entry_from_timestamp(m_stream, packetTs, AVSEEK_FLAG_BACKWARD);
+  const AVIndexEntry* entry = avformat_index_get_entry_from_timestamp(m_stream, packetTs, AVSEEK_FLAG_BACKWARD);
   return entry ? std::max<int64_t>(entry->timestamp, m_start) : m_start;
 }
 
@@ -315,8 +309,7 @@ FrameReader::Step FrameReader::decodeUntil(int64_t wanted) {
       // The end of the file: frames stored as empty chunks at the end repeat the last one; a
       // frame the file does not hold at all (a truncated file) is an error.
       const int entries = avformat_index_get_entries_count(m_stream);
-      const int64_t lastStored =
-          entries > 0 ? avformat_index_get_entry(m_stream, entries - 1)->timestamp : INT64_MIN;
+      const int64_t lastStored = entries > 0 ? avformat_index_get_entry(m_stream, entries - 1)->timestamp : INT64_MIN;
       if (m_hasCurrent && m_currentTs < wanted && wanted - m_delay <= lastStored)
         return repeatsCurrent(wanted) ? Step::Found : Step::Undecodable;
       return Step::Failed;
@@ -396,8 +389,8 @@ HRESULT FrameReader::convert(const AVFrame& frame, uint8_t* dst) {
   }
   const ScalerKey key{frame.width, frame.height, format, fullRange};
   if (!m_scaler || !(key == m_scalerKey)) {
-    m_scaler.reset(sws_getContext(frame.width, frame.height, format, m_width, m_height,
-                                  AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    m_scaler.reset(sws_getContext(frame.width, frame.height, format, m_width, m_height, AV_PIX_FMT_BGR24, SWS_BICUBIC,
+                                  nullptr, nullptr, nullptr));
     if (!m_scaler) return AVIERR_BADFORMAT;
     setScalerRanges(m_scaler.get(), fullRange, true);
     m_scalerKey = key;

@@ -90,10 +90,10 @@ class FrameReader {
   int m_videoNumber = 0;
   // Frames numbered in presentation order, read forward (any container but AVI).
   bool m_forward = false;
-  bool m_intraOnly = false;     // every frame a key frame: packets not read are not decoded
-  int64_t m_packetNumber = 0;   // forward: the number of the next packet with data
-  int64_t m_outputNumber = 0;   // forward: the number of the next frame out of the decoder
-  int64_t m_decodeFrom = 0;     // forward, intra-only: packets before this number are skipped
+  bool m_intraOnly = false;    // every frame a key frame: packets not read are not decoded
+  int64_t m_packetNumber = 0;  // forward: the number of the next packet with data
+  int64_t m_outputNumber = 0;  // forward: the number of the next frame out of the decoder
+  int64_t m_decodeFrom = 0;    // forward, intra-only: packets before this number are skipped
 
   InputContextPtr m_input;
   CodecContextPtr m_decoder;
@@ -115,15 +115,15 @@ class FrameReader {
   LONG m_length = 0;
   int m_width = 0;
   int m_height = 0;
-  int64_t m_delay = 0;          // frame timestamp minus packet timestamp of the same frame
-  int64_t m_lastSentTs = INT64_MIN;  // packet timestamp of the last packet given to the decoder
-  int64_t m_firstSentTs = INT64_MIN; // packet timestamp of the first packet read at all
+  int64_t m_delay = 0;                  // frame timestamp minus packet timestamp of the same frame
+  int64_t m_lastSentTs = INT64_MIN;     // packet timestamp of the last packet given to the decoder
+  int64_t m_firstSentTs = INT64_MIN;    // packet timestamp of the first packet read at all
   std::deque<int64_t> m_recentPackets;  // packet timestamps lately given to the decoder
-  bool m_endOfInput = false;    // the demuxer is exhausted and the decoder drained
+  bool m_endOfInput = false;            // the demuxer is exhausted and the decoder drained
 
-  FramePtr m_current;           // the latest decoded frame at or before the wanted one
+  FramePtr m_current;  // the latest decoded frame at or before the wanted one
   int64_t m_currentTs = 0;
-  FramePtr m_next;              // a decoded frame past the wanted one, kept for the next read
+  FramePtr m_next;  // a decoded frame past the wanted one, kept for the next read
   int64_t m_nextTs = 0;
   bool m_hasCurrent = false;
   bool m_hasNext = false;

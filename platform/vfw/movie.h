@@ -86,10 +86,10 @@ bool isMovieExtension(const std::string& path);
 bool containerHolds(const std::string& path, const MovieCodec& codec);
 
 struct MovieSettings {
-  std::string code = "DIB ";   // the codec's four-character code
-  int quality = -1;            // 0..100; -1: the codec's default
-  long keyFrameEvery = 0;      // 0: the codec's choice
-  long kilobytesPerSecond = 0; // 0: no data rate asked
+  std::string code = "DIB ";    // the codec's four-character code
+  int quality = -1;             // 0..100; -1: the codec's default
+  long keyFrameEvery = 0;       // 0: the codec's choice
+  long kilobytesPerSecond = 0;  // 0: no data rate asked
 };
 
 // An output movie of one video stream named "VIDEO" at 30 frames per second.

@@ -22,8 +22,7 @@ struct Container {
   const char* extension;
   const char* muxer;
 };
-const Container kContainers[] = {
-    {".avi", "avi"}, {".mkv", "matroska"}, {".mp4", "mp4"}, {".mov", "mov"}};
+const Container kContainers[] = {{".avi", "avi"}, {".mkv", "matroska"}, {".mp4", "mp4"}, {".mov", "mov"}};
 
 std::string lowered(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -135,9 +134,8 @@ std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int wi
     return nullptr;
   }
   if (!compressorAccepts(*compressor, width, height)) {
-    reason = std::string("cannot be written with ") + compressor->label() + " at " + std::to_string(width) +
-             " x " + std::to_string(height) +
-             (compressor->sizeMultipleOf4 ? ": it takes sizes in multiples of 4" : "");
+    reason = std::string("cannot be written with ") + compressor->label() + " at " + std::to_string(width) + " x " +
+             std::to_string(height) + (compressor->sizeMultipleOf4 ? ": it takes sizes in multiples of 4" : "");
     return nullptr;
   }
 
@@ -179,7 +177,8 @@ std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int wi
     options.dwFlags |= AVICOMPRESSF_KEYFRAMES;
   }
   if (settings.kilobytesPerSecond > 0) {
-    options.dwBytesPerSecond = static_cast<DWORD>(std::min<long>(settings.kilobytesPerSecond, UINT32_MAX / 1024) * 1024);
+    options.dwBytesPerSecond =
+        static_cast<DWORD>(std::min<long>(settings.kilobytesPerSecond, UINT32_MAX / 1024) * 1024);
     options.dwFlags |= AVICOMPRESSF_DATARATE;
   }
   s.compressed = new CompressedStream(*s.stream, *compressor, options);
@@ -199,8 +198,8 @@ MovieOutput::~MovieOutput() {
 
 bool MovieOutput::append(const uint8_t* image) {
   if (m_finished || !m_streams) return false;
-  const HRESULT result = m_streams->compressed->write(m_nextSample, image, static_cast<LONG>(m_imageBytes),
-                                                      AVIIF_KEYFRAME, nullptr);
+  const HRESULT result =
+      m_streams->compressed->write(m_nextSample, image, static_cast<LONG>(m_imageBytes), AVIIF_KEYFRAME, nullptr);
   ++m_nextSample;  // the sample is used up either way, as in the window's recordings
   if (result != AVIERR_OK) {
     m_failed = true;
@@ -211,8 +210,7 @@ bool MovieOutput::append(const uint8_t* image) {
 }
 
 bool MovieOutput::takesPictures(int width, int height) const {
-  return !m_finished && m_streams && m_streams->compressed->takesPictures() && width == m_width &&
-         height == m_height;
+  return !m_finished && m_streams && m_streams->compressed->takesPictures() && width == m_width && height == m_height;
 }
 
 bool MovieOutput::appendPicture(const MoviePicture& picture) {

@@ -19,9 +19,7 @@ namespace platform::vfw {
 namespace {
 
 // Quantiser for a quality of 0..10000: 2 is the best the encoders take, 31 the worst.
-int quantiserFor(long quality) {
-  return 31 - static_cast<int>(std::lround(quality * 29.0 / 10000.0));
-}
+int quantiserFor(long quality) { return 31 - static_cast<int>(std::lround(quality * 29.0 / 10000.0)); }
 
 // The quantiser used when the caller leaves the quality to the compressor: visually clean.
 constexpr int kDefaultQuantiser = 4;
@@ -90,8 +88,7 @@ HRESULT VideoEncoder::configure(const CompressorInfo& info, const EncoderSetting
         av_opt_set(c.priv_data, "crf", "23", 0);
       }
       break;
-    case QualityControl::None:
-      break;
+    case QualityControl::None: break;
   }
   if (avcodec_open2(m_context.get(), codec, nullptr) < 0) return AVIERR_COMPRESSOR;
 
@@ -104,8 +101,8 @@ HRESULT VideoEncoder::configure(const CompressorInfo& info, const EncoderSetting
   bool fullRange = false;
   const AVPixelFormat target = plainYuvFormat(c.pix_fmt, fullRange);
   // Packed and planar RGB of other depths: the same colours, rearranged.
-  m_scaler.reset(sws_getContext(width, m_height, AV_PIX_FMT_BGR24, width, m_height, target,
-                                SWS_BICUBIC, nullptr, nullptr, nullptr));
+  m_scaler.reset(sws_getContext(width, m_height, AV_PIX_FMT_BGR24, width, m_height, target, SWS_BICUBIC, nullptr,
+                                nullptr, nullptr));
   if (!m_scaler) return AVIERR_COMPRESSOR;
   setScalerRanges(m_scaler.get(), true, fullRange);
   return AVIERR_OK;
@@ -154,8 +151,8 @@ HRESULT VideoEncoder::encode(const uint8_t* image, int64_t sample, const PacketS
   if (const HRESULT fresh = freshFrame(); fresh != AVIERR_OK) return fresh;
   if (!m_scaler) {
     dibToYuv(image, m_context->width, m_height, m_topDown, *m_frame);
-  } else if (const HRESULT converted = scaleFromDib(m_scaler.get(), image, m_context->width, m_height,
-                                                    m_topDown, *m_frame, m_staging);
+  } else if (const HRESULT converted =
+                 scaleFromDib(m_scaler.get(), image, m_context->width, m_height, m_topDown, *m_frame, m_staging);
              converted != AVIERR_OK) {
     return converted;
   }

@@ -14,10 +14,10 @@ namespace platform::vfw {
 
 struct EncoderSettings {
   int width = 0;
-  int height = 0;        // negative: the images are stored top-down
+  int height = 0;  // negative: the images are stored top-down
   AVRational timeBase{1, 30};
-  long quality = -1;     // 0..10000, -1 the compressor's default
-  int keyFrameEvery = 0; // 0: the encoder's default
+  long quality = -1;           // 0..10000, -1 the compressor's default
+  int keyFrameEvery = 0;       // 0: the encoder's default
   int64_t bytesPerSecond = 0;  // 0: no data rate asked
   bool globalHeader = false;   // the codec's set-up goes to the container's header
 };

@@ -20,9 +20,9 @@ constexpr int kOne = 1 << 16;
 constexpr int fixed(double v) { return static_cast<int>(v * kOne + (v < 0 ? -0.5 : 0.5)); }
 constexpr Coefficients kFullRange{fixed(1.0), 0, fixed(1.402), fixed(-0.344136), fixed(-0.714136), fixed(1.772)};
 constexpr double kLuma = 255.0 / 219.0, kChroma = 255.0 / 224.0;
-constexpr Coefficients kVideoRange{fixed(kLuma),           16,
-                                   fixed(1.402 * kChroma), fixed(-0.344136 * kChroma),
-                                   fixed(-0.714136 * kChroma), fixed(1.772 * kChroma)};
+constexpr Coefficients kVideoRange{
+    fixed(kLuma),          16, fixed(1.402 * kChroma), fixed(-0.344136 * kChroma), fixed(-0.714136 * kChroma),
+    fixed(1.772 * kChroma)};
 
 inline uint8_t clamped(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 

@@ -14,9 +14,9 @@
 #include <new>
 #include <set>
 
+#include "win/fault_point.h"
 #include "win/gdi.h"
 #include "win/gdi_objects.h"
-#include "win/fault_point.h"
 #include "win/user.h"
 #include "win/window.h"
 
@@ -180,8 +180,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     object->selectedInto = hdc;
   }
   *slot = object;
-  if (!previous) previous = object->kind == HGDIOBJ__::Kind::Font ? stockObject(DEFAULT_GUI_FONT)
-                                                                  : stockObject(WHITE_BRUSH);
+  if (!previous)
+    previous = object->kind == HGDIOBJ__::Kind::Font ? stockObject(DEFAULT_GUI_FONT) : stockObject(WHITE_BRUSH);
   return previous;
 }
 
@@ -200,8 +200,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   const BITMAPINFOHEADER& h = info->bmiHeader;
   if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biCompression != BI_RGB) return nullptr;
   if (h.biBitCount != 24 && h.biBitCount != 32) return nullptr;
-  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min())
-    return nullptr;
+  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min()) return nullptr;
   const uint64_t rowBytes = DibRowBytes(h.biWidth, h.biBitCount);
   const uint64_t rows = static_cast<uint64_t>(h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight);
   const uint64_t total = rowBytes * rows;

@@ -9,8 +9,8 @@ using namespace platform::win;
 namespace {
 
 // Expands one stored row of a palettised or 16-bit DIB into blue-green-red-x pixels.
-void expandRow(const uint8_t* in, uint8_t* out, int width, const BITMAPINFOHEADER& h,
-               const RGBQUAD* palette, int paletteSize, const DWORD* masks) {
+void expandRow(const uint8_t* in, uint8_t* out, int width, const BITMAPINFOHEADER& h, const RGBQUAD* palette,
+               int paletteSize, const DWORD* masks) {
   for (int x = 0; x < width; ++x, out += 4) {
     uint8_t b = 0, g = 0, r = 0;
     if (h.biBitCount == 8) {
@@ -41,9 +41,8 @@ void expandRow(const uint8_t* in, uint8_t* out, int width, const BITMAPINFOHEADE
 
 }  // namespace
 
-int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
-                      UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
-                      UINT usage) {
+int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
+                      UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
   hdc = liveDC(hdc);
   if (!hdc || !bits || !info || usage != DIB_RGB_COLORS) return 0;
   const BITMAPINFOHEADER& h = info->bmiHeader;
@@ -51,9 +50,7 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, 
   const bool bitfields = h.biCompression == BI_BITFIELDS && (bpp == 16 || bpp == 32);
   if (h.biCompression != BI_RGB && !bitfields) return 0;
   if (bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return 0;
-  if (h.biWidth <= 0 || h.biHeight == 0 || h.biWidth > 65535 || h.biHeight > 65535 ||
-      h.biHeight < -65535)
-    return 0;
+  if (h.biWidth <= 0 || h.biHeight == 0 || h.biWidth > 65535 || h.biHeight > 65535 || h.biHeight < -65535) return 0;
   const int imageWidth = h.biWidth;
   const int imageHeight = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   const bool bottomUp = h.biHeight > 0;
@@ -67,9 +64,7 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, 
 
   const ptrdiff_t rowBytes = static_cast<ptrdiff_t>(DibRowBytes(imageWidth, bpp));
   const auto* base = static_cast<const uint8_t*>(bits);
-  auto storedRow = [&](int topRow) {
-    return base + (bottomUp ? imageHeight - 1 - topRow : topRow) * rowBytes;
-  };
+  auto storedRow = [&](int topRow) { return base + (bottomUp ? imageHeight - 1 - topRow : topRow) * rowBytes; };
 
   PixelPlane from;
   std::vector<uint8_t> expanded;
@@ -83,8 +78,8 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, 
     const DWORD* masks = bitfields ? reinterpret_cast<const DWORD*>(colors) : nullptr;
     expanded.resize(static_cast<size_t>(imageWidth) * 4 * source.height());
     for (int y = 0; y < source.height(); ++y)
-      expandRow(storedRow(source.top() + y), expanded.data() + static_cast<size_t>(y) * imageWidth * 4,
-                imageWidth, h, reinterpret_cast<const RGBQUAD*>(colors), paletteSize, masks);
+      expandRow(storedRow(source.top() + y), expanded.data() + static_cast<size_t>(y) * imageWidth * 4, imageWidth, h,
+                reinterpret_cast<const RGBQUAD*>(colors), paletteSize, masks);
     // The expanded rows start at the source's top row.
     from.top = expanded.data() - static_cast<ptrdiff_t>(source.top()) * imageWidth * 4;
     from.stride = static_cast<ptrdiff_t>(imageWidth) * 4;
@@ -93,8 +88,7 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, 
   from.width = imageWidth;
   from.height = imageHeight;
 
-  const QRect target(xDest + (source.left() - xSrc), yDest + (source.top() - srcTop), source.width(),
-                     source.height());
+  const QRect target(xDest + (source.left() - xSrc), yDest + (source.top() - srcTop), source.width(), source.height());
   const PixelPlane to = planeOf(hdc, target.intersected(QRect(0, 0, INT32_MAX / 2, INT32_MAX / 2)));
   if (to.empty()) return 0;
   const QPoint shift = source.topLeft() - target.topLeft();

@@ -7,12 +7,12 @@
 
 #include "win/types.h"
 
-HDC GetDC(HWND hwnd);                 // NULL on failure
-int ReleaseDC(HWND hwnd, HDC hdc);    // 1 on success
-HDC CreateCompatibleDC(HDC hdc);      // NULL hdc: compatible with the screen
+HDC GetDC(HWND hwnd);               // NULL on failure
+int ReleaseDC(HWND hwnd, HDC hdc);  // 1 on success
+HDC CreateCompatibleDC(HDC hdc);    // NULL hdc: compatible with the screen
 BOOL DeleteDC(HDC hdc);
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);  // returns what was selected before
-BOOL DeleteObject(HGDIOBJ object);    // FALSE for an object still selected into a DC
+BOOL DeleteObject(HGDIOBJ object);              // FALSE for an object still selected into a DC
 
 #define DIB_RGB_COLORS 0
 #define DIB_PAL_COLORS 1
@@ -21,8 +21,7 @@ BOOL DeleteObject(HGDIOBJ object);    // FALSE for an object still selected into
 // rows are padded to 4 bytes; a positive height is bottom-up, a negative one top-down.
 // NULL (and *bits NULL) for a zero or negative width, a zero height or a size that cannot be
 // allocated.
-HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
-                         DWORD offset);
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
 
 // Raster operations.
 #define SRCCOPY 0x00CC0020
@@ -31,9 +30,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
 
 // Copies a BI_RGB DIB of 8 (with its colour table after the header), 16 (5-5-5), 24 or 32 bits,
 // or a BI_BITFIELDS DIB of 16 or 32 bits, at 1:1. Returns the number of rows drawn, 0 on error.
-int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
-                      UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
-                      UINT usage);
+int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
+                      UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
 
 // Text. The default font is the platform's Japanese-capable UI font; defaults are black text on
 // an opaque white background.

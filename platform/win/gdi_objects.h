@@ -17,7 +17,7 @@ struct HGDIOBJ__ {
 
   // Bitmap: a DIB section of 24 or 32 bits.
   int width = 0;
-  int height = 0;           // rows, always positive
+  int height = 0;  // rows, always positive
   int bitCount = 0;
   bool bottomUp = true;
   size_t rowBytes = 0;
@@ -35,9 +35,9 @@ struct HGDIOBJ__ {
 struct HDC__ {
   enum class Kind { Window, Paint, Memory };
   Kind kind;
-  HWND window = nullptr;       // Window and Paint
-  QRegion clip;                // Paint: the update region
-  HGDIOBJ bitmap = nullptr;    // Memory: the selected bitmap (the default 1x1 one at first)
+  HWND window = nullptr;     // Window and Paint
+  QRegion clip;              // Paint: the update region
+  HGDIOBJ bitmap = nullptr;  // Memory: the selected bitmap (the default 1x1 one at first)
   HGDIOBJ defaultBitmap = nullptr;
   HGDIOBJ brush = nullptr;
   HGDIOBJ font = nullptr;

@@ -59,9 +59,8 @@ class MessageBoxModal final : public platform::win::Modal {
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   platform::win::ensureApplication();
-  QMessageBox box(iconOf(type), QString::fromUtf8(caption ? caption : "Error"),
-                  QString::fromUtf8(text ? text : ""), QMessageBox::NoButton,
-                  platform::win::widgetOf(platform::win::topLevelOf(owner)));
+  QMessageBox box(iconOf(type), QString::fromUtf8(caption ? caption : "Error"), QString::fromUtf8(text ? text : ""),
+                  QMessageBox::NoButton, platform::win::widgetOf(platform::win::topLevelOf(owner)));
   const std::vector<ButtonSpec> buttons = buttonsOf(type);
   for (const ButtonSpec& spec : buttons) box.addButton(spec.button);
   box.setDefaultButton(buttons.front().button);
@@ -72,7 +71,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
       if (box.standardButton(clicked) == spec.button) chosen = spec.id;
   });
 
-  MessageBoxModal modal(box, buttons, {platform::win::ModalKind::Message, caption ? caption : "", text ? text : "", type});
+  MessageBoxModal modal(box, buttons,
+                        {platform::win::ModalKind::Message, caption ? caption : "", text ? text : "", type});
   platform::win::runModal(modal, owner);
   return chosen;
 }

@@ -117,8 +117,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   hdc->clip = hwnd->invalid;
   const QRect bounds = hwnd->invalid.boundingRect();
   ps->hdc = hdc;
-  ps->rcPaint = RECT{bounds.left(), bounds.top(), bounds.left() + bounds.width(),
-                     bounds.top() + bounds.height()};
+  ps->rcPaint = RECT{bounds.left(), bounds.top(), bounds.left() + bounds.width(), bounds.top() + bounds.height()};
   const bool erase = hwnd->erasePending;
   // The window is valid from here on: invalidations during the paint ask for a new paint.
   hwnd->invalid = QRegion();

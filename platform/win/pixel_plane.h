@@ -10,12 +10,12 @@
 namespace platform::win {
 
 struct PixelPlane {
-  uint8_t* top = nullptr;   // first byte of the top row
+  uint8_t* top = nullptr;  // first byte of the top row
   int width = 0;
   int height = 0;
-  int bytesPerPixel = 0;    // 3 (DIB 24, Qt BGR888) or 4 (DIB 32, Qt RGB32)
-  ptrdiff_t stride = 0;     // bytes from one row to the row below it
-  bool opaqueAlpha = false; // the fourth byte must be 0xFF (Qt RGB32)
+  int bytesPerPixel = 0;     // 3 (DIB 24, Qt BGR888) or 4 (DIB 32, Qt RGB32)
+  ptrdiff_t stride = 0;      // bytes from one row to the row below it
+  bool opaqueAlpha = false;  // the fourth byte must be 0xFF (Qt RGB32)
 
   bool empty() const { return !top || width <= 0 || height <= 0; }
   QRect rect() const { return QRect(0, 0, width, height); }

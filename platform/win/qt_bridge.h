@@ -20,8 +20,8 @@ void destroyApplication();
 
 struct WindowSpec {
   WNDPROC proc = nullptr;
-  UINT classStyle = 0;            // CS_HREDRAW | CS_VREDRAW: a size change repaints everything
-  HBRUSH background = nullptr;    // used by the default WM_ERASEBKGND
+  UINT classStyle = 0;          // CS_HREDRAW | CS_VREDRAW: a size change repaints everything
+  HBRUSH background = nullptr;  // used by the default WM_ERASEBKGND
   DWORD style = 0;
   DWORD exStyle = 0;
   HWND parent = nullptr;

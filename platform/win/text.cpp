@@ -61,8 +61,7 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length) {
     painter.drawText(0, metrics.ascent(), string);
   }
   const PixelPlane source = planeOfImage(line);
-  for (const QRect& part : clipOf(hdc, cell))
-    copyPixels(target, part, source, part.topLeft() - cell.topLeft());
+  for (const QRect& part : clipOf(hdc, cell)) copyPixels(target, part, source, part.topLeft() - cell.topLeft());
   surfaceChanged(hdc, cell);
   if (hdc->kind == HDC__::Kind::Paint && hdc->window) hdc->window->paintedText.append(string);
   return TRUE;

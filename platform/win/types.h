@@ -43,7 +43,9 @@ typedef void* HANDLE;
 #endif
 
 // Handles are pointers to distinct incomplete types, so they cannot be mixed up.
-#define DUVO_DECLARE_HANDLE(name) struct name##__; typedef struct name##__* name
+#define DUVO_DECLARE_HANDLE(name) \
+  struct name##__;                \
+  typedef struct name##__* name
 DUVO_DECLARE_HANDLE(HWND);
 DUVO_DECLARE_HANDLE(HDC);
 DUVO_DECLARE_HANDLE(HINSTANCE);
@@ -79,7 +81,8 @@ struct SIZE {
 
 #define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
 #define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
-#define MAKELONG(a, b) ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
+#define MAKELONG(a, b) \
+  ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
 #define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
 #define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
 #define RGB(r, g, b) ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))

@@ -78,8 +78,8 @@ BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* wc) {
   return TRUE;
 }
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menuOrId, HINSTANCE, LPVOID param) {
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menuOrId, HINSTANCE, LPVOID param) {
   WNDCLASSA wc{};
   if (!GetClassInfoA(nullptr, className, &wc)) return nullptr;
   if (parent && !liveWindow(parent)) return nullptr;
@@ -101,8 +101,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
   hwnd = liveWindow(hwnd);
   if (!hwnd) return 0;
   switch (msg) {
-    case WM_NCCREATE:
-      return TRUE;
+    case WM_NCCREATE: return TRUE;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);
@@ -120,11 +119,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
       }
       return 0;
     }
-    case WM_CLOSE:
-      DestroyWindow(hwnd);
-      return 0;
-    default:
-      return 0;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    default: return 0;
   }
 }
 
@@ -191,8 +187,7 @@ HWND createWindowAround(QWidget* widget, bool ownsWidget, const WindowSpec& spec
   HWND hwnd = newWindow(spec);
   hwnd->widget = widget;
   hwnd->ownsWidget = ownsWidget;
-  if (widget && spec.name && *spec.name && widget->isWindow())
-    widget->setWindowTitle(QString::fromUtf8(spec.name));
+  if (widget && spec.name && *spec.name && widget->isWindow()) widget->setWindowTitle(QString::fromUtf8(spec.name));
   return finishCreation(hwnd, spec);
 }
 
@@ -202,8 +197,7 @@ HWND createDrawingWindow(const WindowSpec& spec, int x, int y, int width, int he
   auto* widget = new SurfaceWidget(hwnd, parentWidgetFor(hwnd->parent));
   if (!hwnd->parent && spec.name) widget->setWindowTitle(QString::fromUtf8(spec.name));
   if (x != CW_USEDEFAULT && y != CW_USEDEFAULT) widget->move(x, y);
-  if (width != CW_USEDEFAULT && height != CW_USEDEFAULT && width > 0 && height > 0)
-    widget->resize(width, height);
+  if (width != CW_USEDEFAULT && height != CW_USEDEFAULT && width > 0 && height > 0) widget->resize(width, height);
   hwnd->widget = widget;
   hwnd->ownsWidget = true;
   return finishCreation(hwnd, spec);

@@ -38,8 +38,8 @@ struct HWND__ {
   platform::win::WindowAgent* agent = nullptr;  // Qt side: event filter and posted events
 
   // Painting state.
-  QImage surface;          // what the window has drawn; grows to the largest image drawn
-  QRegion invalid;         // accumulated invalidation
+  QImage surface;   // what the window has drawn; grows to the largest image drawn
+  QRegion invalid;  // accumulated invalidation
   bool erasePending = false;
   bool paintPosted = false;
   bool inPaint = false;
@@ -58,9 +58,7 @@ namespace platform::win {
 
 // A rectangle given as RECT (right and bottom outside) as Qt holds it.
 inline QRect toQRect(const RECT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
-inline QRect clientRect(HWND hwnd) {
-  return hwnd->widget ? QRect(QPoint(0, 0), hwnd->widget->size()) : QRect();
-}
+inline QRect clientRect(HWND hwnd) { return hwnd->widget ? QRect(QPoint(0, 0), hwnd->widget->size()) : QRect(); }
 
 // Registry of live windows (window.cpp). A destroyed window is no longer found, even while its object waits
 // for the end of the message that destroyed it.

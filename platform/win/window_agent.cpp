@@ -12,8 +12,7 @@ const QEvent::Type WindowAgent::PostedMessage = static_cast<QEvent::Type>(QEvent
 
 namespace {
 struct PostedMessageEvent : QEvent {
-  PostedMessageEvent(UINT m, WPARAM w, LPARAM l)
-      : QEvent(WindowAgent::PostedMessage), msg(m), wParam(w), lParam(l) {}
+  PostedMessageEvent(UINT m, WPARAM w, LPARAM l) : QEvent(WindowAgent::PostedMessage), msg(m), wParam(w), lParam(l) {}
   UINT msg;
   WPARAM wParam;
   LPARAM lParam;
@@ -46,9 +45,7 @@ bool WindowAgent::eventFilter(QObject* watched, QEvent* event) {
   HWND hwnd = liveWindow(m_hwnd);
   if (!hwnd || watched != hwnd->widget) return false;
   switch (event->type()) {
-    case QEvent::Resize:
-      onResized();
-      break;
+    case QEvent::Resize: onResized(); break;
     case QEvent::Show:
       if (!hwnd->shownOnce) onFirstShown();
       break;
@@ -59,8 +56,7 @@ bool WindowAgent::eventFilter(QObject* watched, QEvent* event) {
       event->ignore();
       if (IsWindowEnabled(hwnd)) SendMessageA(hwnd, WM_CLOSE, 0, 0);
       return true;
-    default:
-      break;
+    default: break;
   }
   return false;
 }
@@ -80,7 +76,7 @@ void WindowAgent::onResized() {
       // Only the newly uncovered part needs drawing.
       invalidate(hwnd, QRegion(QRect(QPoint(0, 0), size)) - QRegion(QRect(QPoint(0, 0), old)), true);
   }
-  const WPARAM kind = hwnd->widget->isMinimized() ? SIZE_MINIMIZED
+  const WPARAM kind = hwnd->widget->isMinimized()   ? SIZE_MINIMIZED
                       : hwnd->widget->isMaximized() ? SIZE_MAXIMIZED
                                                     : SIZE_RESTORED;
   SendMessageA(hwnd, WM_SIZE, kind, MAKELPARAM(size.width(), size.height()));

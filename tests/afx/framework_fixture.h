@@ -11,8 +11,8 @@
 
 #include "afx/afxwin.h"
 #include "testing/framework_testing.h"
-#include "win/qt_bridge.h"
 #include "testing/platform_testing.h"
+#include "win/qt_bridge.h"
 
 namespace afxtest {
 
@@ -26,12 +26,12 @@ constexpr int IDC_FIRST_EDIT = 10;
 constexpr int IDC_SECOND_EDIT = 11;
 
 // Commands and who handles them.
-constexpr UINT ID_VIEW_AND_APP = 1001;      // view and application: the view's runs
-constexpr UINT ID_DOC_AND_FRAME = 1002;     // document and frame: the document's runs
-constexpr UINT ID_FRAME_DECLINES = 1003;    // frame declines (ON_COMMAND_EX), application runs
-constexpr UINT ID_NOBODY = 1004;            // no handler: disabled, its key does nothing
+constexpr UINT ID_VIEW_AND_APP = 1001;        // view and application: the view's runs
+constexpr UINT ID_DOC_AND_FRAME = 1002;       // document and frame: the document's runs
+constexpr UINT ID_FRAME_DECLINES = 1003;      // frame declines (ON_COMMAND_EX), application runs
+constexpr UINT ID_NOBODY = 1004;              // no handler: disabled, its key does nothing
 constexpr UINT ID_TEMPLATE_AND_FRAME = 1005;  // template before frame
-constexpr UINT ID_VIEW_DISABLES = 1006;     // the view's update handler disables it; app handles it
+constexpr UINT ID_VIEW_DISABLES = 1006;       // the view's update handler disables it; app handles it
 
 // What ran, in order: "view 1001", "app 1003"...
 std::vector<std::string>& calls();

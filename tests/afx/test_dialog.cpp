@@ -46,12 +46,24 @@ TEST(ParseIntTest, ReadsAsPercentDDoesAndRefusesWhatDoesNotFit) {
     int value;
   };
   const Row rows[] = {
-      {"12abc", true, 12},      {" +7", true, 7},          {"\t\n5", true, 5},
-      {"007", true, 7},         {"-0", true, 0},           {"12 34", true, 12},
-      {"-45", true, -45},       {"2147483647", true, INT_MAX}, {"-2147483648", true, INT_MIN},
-      {"", false, 0},           {"  ", false, 0},          {"-", false, 0},
-      {"+", false, 0},          {"abc", false, 0},         {"+-1", false, 0},
-      {"２", false, 0},         {"2147483648", false, 0},  {"-2147483649", false, 0},
+      {"12abc", true, 12},
+      {" +7", true, 7},
+      {"\t\n5", true, 5},
+      {"007", true, 7},
+      {"-0", true, 0},
+      {"12 34", true, 12},
+      {"-45", true, -45},
+      {"2147483647", true, INT_MAX},
+      {"-2147483648", true, INT_MIN},
+      {"", false, 0},
+      {"  ", false, 0},
+      {"-", false, 0},
+      {"+", false, 0},
+      {"abc", false, 0},
+      {"+-1", false, 0},
+      {"２", false, 0},
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
       {"99999999999999999999999", false, 0},
   };
   for (const Row& row : rows) {

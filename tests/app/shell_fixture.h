@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "afx/afxwin.h"
-#include "testing/framework_testing.h"
 #include "app/Duvo.h"
-#include "win/qt_bridge.h"
+#include "testing/framework_testing.h"
 #include "testing/platform_testing.h"
+#include "win/qt_bridge.h"
 
 namespace shelltest {
 

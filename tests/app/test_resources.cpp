@@ -21,12 +21,12 @@ TEST(ResourceTest, AcceleratorTableHasTheThirteenKeysInOrder) {
   const std::vector<ACCEL>* keys = AfxFindAccelerators(IDR_MAINFRAME);
   ASSERT_NE(keys, nullptr);
   const std::vector<std::tuple<BYTE, WORD, WORD>> expected = {
-      {FVIRTKEY | FCONTROL, 'N', ID_FILE_NEW},     {FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN},
-      {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE},    {FVIRTKEY | FCONTROL, 'Z', ID_EDIT_UNDO},
-      {FVIRTKEY | FCONTROL, 'X', ID_EDIT_CUT},     {FVIRTKEY | FCONTROL, 'C', ID_EDIT_COPY},
-      {FVIRTKEY | FCONTROL, 'V', ID_EDIT_PASTE},   {FVIRTKEY | FALT, 0x08, ID_EDIT_UNDO},
-      {FVIRTKEY | FSHIFT, 0x2E, ID_EDIT_CUT},      {FVIRTKEY | FCONTROL, 0x2D, ID_EDIT_COPY},
-      {FVIRTKEY | FSHIFT, 0x2D, ID_EDIT_PASTE},    {FVIRTKEY, 0x75, ID_NEXT_PANE},
+      {FVIRTKEY | FCONTROL, 'N', ID_FILE_NEW},   {FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN},
+      {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE},  {FVIRTKEY | FCONTROL, 'Z', ID_EDIT_UNDO},
+      {FVIRTKEY | FCONTROL, 'X', ID_EDIT_CUT},   {FVIRTKEY | FCONTROL, 'C', ID_EDIT_COPY},
+      {FVIRTKEY | FCONTROL, 'V', ID_EDIT_PASTE}, {FVIRTKEY | FALT, 0x08, ID_EDIT_UNDO},
+      {FVIRTKEY | FSHIFT, 0x2E, ID_EDIT_CUT},    {FVIRTKEY | FCONTROL, 0x2D, ID_EDIT_COPY},
+      {FVIRTKEY | FSHIFT, 0x2D, ID_EDIT_PASTE},  {FVIRTKEY, 0x75, ID_NEXT_PANE},
       {FVIRTKEY | FSHIFT, 0x75, ID_PREV_PANE},
   };
   ASSERT_EQ(keys->size(), expected.size());
@@ -43,8 +43,8 @@ TEST(ResourceTest, ToolbarHasFiveButtonsAGapAndAn80By15SixteenColourBitmap) {
   EXPECT_EQ(toolbar->version, 1);
   EXPECT_EQ(toolbar->width, 16);
   EXPECT_EQ(toolbar->height, 15);
-  EXPECT_EQ(toolbar->items, (std::vector<WORD>{ID_FILE_NEW, ID_FILE_LOAD_FIRST, ID_FILE_LOAD_SECOND,
-                                               ID_FILE_RECORD_AVI, 0, ID_SETTINGS_PROPERTY}));
+  EXPECT_EQ(toolbar->items, (std::vector<WORD>{ID_FILE_NEW, ID_FILE_LOAD_FIRST, ID_FILE_LOAD_SECOND, ID_FILE_RECORD_AVI,
+                                               0, ID_SETTINGS_PROPERTY}));
   const std::vector<BYTE>* dib = AfxFindBitmap(IDR_MAINFRAME);
   ASSERT_NE(dib, nullptr);
   BITMAPINFOHEADER h;
@@ -172,9 +172,13 @@ TEST(ResourceTest, StringTableHoldsTheShellsTexts) {
   EXPECT_EQ(str(AFX_IDS_SCCLOSE), "作業中のウィンドウを閉じ、変更したファイルの保存を指示");
   for (UINT id = 57616; id <= 57631; ++id) EXPECT_EQ(str(id), "指定のファイルを開く") << id;
   // The framework's own English texts that the tool's flows show.
-  const std::vector<std::pair<UINT, const char*>> framework = {
-      {61440, "Open"}, {61441, "Save As"}, {61442, "All Files (*.*)"}, {61443, "Untitled"}, {61457, "&Hide"},
-      {61700, "Failed to create empty document."}, {61712, "Please enter an integer."}};
+  const std::vector<std::pair<UINT, const char*>> framework = {{61440, "Open"},
+                                                               {61441, "Save As"},
+                                                               {61442, "All Files (*.*)"},
+                                                               {61443, "Untitled"},
+                                                               {61457, "&Hide"},
+                                                               {61700, "Failed to create empty document."},
+                                                               {61712, "Please enter an integer."}};
   for (const auto& [id, text] : framework) EXPECT_EQ(str(id), text) << id;
   for (UINT id : {61696u, 61697u, 61698u, 61728u, 61729u, 61730u, 61731u, 61732u, 61733u, 61734u})
     EXPECT_NE(str(id), "<missing>") << id;
@@ -221,9 +225,9 @@ TEST(ResourceTest, VersionBlockHasItsKeysInOrder) {
   EXPECT_EQ(v->block, "041103a4");
   std::vector<std::string> keys;
   for (const auto& entry : v->strings) keys.push_back(entry.first);
-  EXPECT_EQ(keys, (std::vector<std::string>{"Comments", "CompanyName", "FileDescription", "FileVersion",
-                                            "InternalName", "LegalCopyright", "LegalTrademarks",
-                                            "OriginalFilename", "ProductName", "ProductVersion"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"Comments", "CompanyName", "FileDescription", "FileVersion", "InternalName",
+                                            "LegalCopyright", "LegalTrademarks", "OriginalFilename", "ProductName",
+                                            "ProductVersion"}));
   EXPECT_EQ(v->strings[2].second, "実験映像編集ツール");
   EXPECT_EQ(v->translations, (std::vector<std::pair<WORD, WORD>>{{0x0411, 0x03A4}}));
 }

@@ -137,8 +137,8 @@ TEST_F(RoutingTest, ToolCommandsReachTheViewBeforeAnythingElse) {
   if (!view->CCmdTarget::OnCmdMsg(ID_FILE_LOAD_FIRST, CN_COMMAND, nullptr, &own))
     GTEST_SKIP() << "CDuvoView has no command handlers yet (they come with the view)";
   const std::vector<std::pair<UINT, const char*>> viewCommands = {
-      {ID_FILE_NEW, "New item and Ctrl+N"},        {ID_FILE_LOAD_FIRST, "Load first item"},
-      {ID_FILE_LOAD_SECOND, "Load second item"},   {ID_FILE_RECORD_AVI, "Record item"},
+      {ID_FILE_NEW, "New item and Ctrl+N"},      {ID_FILE_LOAD_FIRST, "Load first item"},
+      {ID_FILE_LOAD_SECOND, "Load second item"}, {ID_FILE_RECORD_AVI, "Record item"},
       {ID_SETTINGS_PROPERTY, "Properties item"},
   };
   for (const auto& [id, name] : viewCommands) {

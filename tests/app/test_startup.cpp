@@ -2,9 +2,9 @@
 #include <QAccessible>
 #include <QKeySequence>
 
+#include "app/DuvoDoc.h"
 #include "res/resource.h"
 #include "shell_fixture.h"
-#include "app/DuvoDoc.h"
 #include "view/DuvoView.h"
 
 namespace shelltest {
@@ -96,8 +96,7 @@ TEST_F(StartUpTest, OleFailureShowsItsMessageAndNoWindow) {
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].kind, platform::testing::ModalKind::Message);
   EXPECT_EQ(log[0].title, "Duvo");
-  EXPECT_EQ(log[0].text,
-            "OLE の初期化に失敗しました。OLE ライブラリのバージョンが正しいことを確認してください。");
+  EXPECT_EQ(log[0].text, "OLE の初期化に失敗しました。OLE ライブラリのバージョンが正しいことを確認してください。");
   EXPECT_EQ(log[0].style & MB_ICONMASK, static_cast<unsigned>(MB_ICONEXCLAMATION));
   EXPECT_EQ(log[0].style & MB_TYPEMASK, static_cast<unsigned>(MB_OK));
 }

@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "afx/lock_keys.h"
-#include "testing/framework_testing.h"
 #include "app/Duvo.h"
-#include "win/qt_bridge.h"
+#include "testing/framework_testing.h"
 #include "testing/platform_testing.h"
+#include "win/qt_bridge.h"
 
 namespace frametest {
 
@@ -78,8 +78,7 @@ std::vector<QWidget*> FrameTest::gaps() const {
   for (QToolButton* button : buttons()) {
     for (QObject* sibling : button->parent()->children()) {
       auto* w = qobject_cast<QWidget*>(sibling);
-      if (w && !qobject_cast<QToolButton*>(w) &&
-          std::find(result.begin(), result.end(), w) == result.end())
+      if (w && !qobject_cast<QToolButton*>(w) && std::find(result.begin(), result.end(), w) == result.end())
         result.push_back(w);
     }
     break;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "afx/afxwin.h"
-#include "testing/framework_testing.h"
 #include "app/Duvo.h"
+#include "testing/framework_testing.h"
 #include "testing/platform_testing.h"
 
 namespace frametest {

@@ -31,8 +31,8 @@ TEST_F(BarsAtStartTest, ToolbarIsDockedAtTheTopWithFiveButtonsAndOneGap) {
   EXPECT_EQ(bar->allowedAreas(), Qt::AllToolBarAreas);
 
   // The resource's six items: four buttons, a gap, the last button.
-  const std::vector<UINT> items = {ID_FILE_NEW, ID_FILE_LOAD_FIRST, ID_FILE_LOAD_SECOND, ID_FILE_RECORD_AVI,
-                                   ID_SEPARATOR, ID_SETTINGS_PROPERTY};
+  const std::vector<UINT> items = {ID_FILE_NEW,        ID_FILE_LOAD_FIRST, ID_FILE_LOAD_SECOND,
+                                   ID_FILE_RECORD_AVI, ID_SEPARATOR,       ID_SETTINGS_PROPERTY};
   ASSERT_EQ(toolBar()->GetCount(), 6);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(toolBar()->GetItemID(i), items[static_cast<size_t>(i)]) << i;
 
@@ -63,12 +63,11 @@ TEST_F(BarsAtStartTest, ToolbarIsDockedAtTheTopWithFiveButtonsAndOneGap) {
 // A button shows only its picture: screen readers name it by its tooltip.
 TEST_F(BarsAtStartTest, ButtonsCarryTooltipsAndPromptsOfTheirCommands) {
   ASSERT_TRUE(startUp());
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"新規ファイル", "新規にファイルを作成"},
-      {"1番目のAVI", "1つ目のAVIファイルを読み込む"},
-      {"2番目のAVI", "2つ目のAVIファイルを読み込む"},
-      {"AVIに録画", "ムービー形式AVIファイルに書き出し"},
-      {"プロパティ設定", "プロパティを設定する"}};
+  const std::vector<std::pair<std::string, std::string>> expected = {{"新規ファイル", "新規にファイルを作成"},
+                                                                     {"1番目のAVI", "1つ目のAVIファイルを読み込む"},
+                                                                     {"2番目のAVI", "2つ目のAVIファイルを読み込む"},
+                                                                     {"AVIに録画", "ムービー形式AVIファイルに書き出し"},
+                                                                     {"プロパティ設定", "プロパティを設定する"}};
   const std::vector<QToolButton*> shown = buttons();
   ASSERT_EQ(shown.size(), expected.size());
   for (size_t i = 0; i < shown.size(); ++i) {

@@ -18,7 +18,7 @@ class FloatingTest : public FrameTest {
     // The gripper lies between the bar's leading edge and its first button.
     const QPoint first = buttons()[0]->mapTo(bar, QPoint(0, 0));
     const QPoint grip = bar->orientation() == Qt::Horizontal ? QPoint(first.x() / 2, bar->height() / 2)
-                                                              : QPoint(bar->width() / 2, first.y() / 2);
+                                                             : QPoint(bar->width() / 2, first.y() / 2);
     const QPoint from = bar->mapToGlobal(grip);
     send(bar, QEvent::MouseButtonPress, grip, from, Qt::LeftButton);
     const int steps = 8;

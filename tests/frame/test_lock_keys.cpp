@@ -104,8 +104,7 @@ class PrivateXServer {
 };
 
 TEST(LockKeysOfX, CapsAndNumLockAreReadFromTheServersIndicators) {
-  if (!onPath("Xvfb") || !onPath("xdotool"))
-    GTEST_SKIP() << "needs Xvfb and xdotool";
+  if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
   PrivateXServer server;
   ASSERT_TRUE(server.running()) << "Xvfb on " << server.display();
   const char* display = server.display().c_str();

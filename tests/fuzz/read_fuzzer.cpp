@@ -28,12 +28,12 @@ constexpr size_t kReadBudget = size_t{64} << 20;
 constexpr int kMaxReads = 5;
 
 // A fault that no sanitizer sees: the service contradicting itself.
-#define REQUIRE(condition)                                         \
-  do {                                                             \
-    if (!(condition)) {                                            \
+#define REQUIRE(condition)                                          \
+  do {                                                              \
+    if (!(condition)) {                                             \
       std::fprintf(stderr, "read_fuzzer: %s failed\n", #condition); \
-      std::abort();                                                \
-    }                                                              \
+      std::abort();                                                 \
+    }                                                               \
   } while (0)
 
 std::string g_path;

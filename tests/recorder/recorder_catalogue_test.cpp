@@ -29,8 +29,7 @@ std::vector<uint32_t> offeredHandlers() {
 }
 
 bool isLossless(uint32_t handler) {
-  static const std::set<uint32_t> lossless = {fourcc("DIB "), fourcc("FFV1"), fourcc("HFYU"),
-                                              fourcc("ULRG")};
+  static const std::set<uint32_t> lossless = {fourcc("DIB "), fourcc("FFV1"), fourcc("HFYU"), fourcc("ULRG")};
   return lossless.count(handler) != 0;
 }
 
@@ -54,8 +53,7 @@ DibImage fixtureImage(uint32_t handler, int frame) {
   return isLossless(handler) ? patternImage(kWidth, kHeight, frame) : movingSquare(kWidth, kHeight, frame);
 }
 
-class RecorderCatalogue : public rectest::RecorderTest,
-                          public ::testing::WithParamInterface<uint32_t> {};
+class RecorderCatalogue : public rectest::RecorderTest, public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(RecorderCatalogue, SixtyCanvasImagesReadBackInOrder) {
   const uint32_t handler = GetParam();

@@ -18,13 +18,12 @@ namespace {
 struct SeamFailure {
   const char* call;
   const char* text;
-  size_t dcLeftByFault;   // a failing ReleaseDC keeps its window DC: the fault's own doing
+  size_t dcLeftByFault;  // a failing ReleaseDC keeps its window DC: the fault's own doing
 };
 
 void PrintTo(const SeamFailure& f, std::ostream* os) { *os << f.call; }
 
-class RecorderSeamFailure : public rectest::RecorderTest,
-                            public ::testing::WithParamInterface<SeamFailure> {};
+class RecorderSeamFailure : public rectest::RecorderTest, public ::testing::WithParamInterface<SeamFailure> {};
 
 TEST_P(RecorderSeamFailure, ShowsItsMessageAndGivesEverythingBack) {
   const SeamFailure f = GetParam();
@@ -52,28 +51,24 @@ TEST_P(RecorderSeamFailure, ShowsItsMessageAndGivesEverythingBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RecorderSeamFailure,
-    ::testing::Values(
-        SeamFailure{"AVIFileCreateStreamA", "編集用ストリームが作られませんでした。", 0},
-        SeamFailure{"AVIMakeCompressedStream", "圧縮ストリームの作成に失敗しました。", 0},
-        SeamFailure{"AVIStreamSetFormat", "ストリームのフォーマットを設定するのに失敗しました。", 0},
-        SeamFailure{"GetDC", "HDCが取得できませんでした。", 0},
-        SeamFailure{"CreateCompatibleDC", "メモリDCが作れませんでした。", 0},
-        SeamFailure{"ReleaseDC", "HDCを開放できませんでした。", 1},
-        SeamFailure{"CreateDIBSection", "HBITMAPが作れませんでした。", 0}),
+    ::testing::Values(SeamFailure{"AVIFileCreateStreamA", "編集用ストリームが作られませんでした。", 0},
+                      SeamFailure{"AVIMakeCompressedStream", "圧縮ストリームの作成に失敗しました。", 0},
+                      SeamFailure{"AVIStreamSetFormat", "ストリームのフォーマットを設定するのに失敗しました。", 0},
+                      SeamFailure{"GetDC", "HDCが取得できませんでした。", 0},
+                      SeamFailure{"CreateCompatibleDC", "メモリDCが作れませんでした。", 0},
+                      SeamFailure{"ReleaseDC", "HDCを開放できませんでした。", 1},
+                      SeamFailure{"CreateDIBSection", "HBITMAPが作れませんでした。", 0}),
     [](const ::testing::TestParamInfo<SeamFailure>& info) { return std::string(info.param.call); });
 
 // Output paths the file system refuses for real.
 enum class BadPath { MissingFolder, ParentIsAFile, IsAFolder };
 
-class RecorderOpenFailure : public rectest::RecorderTest,
-                            public ::testing::WithParamInterface<BadPath> {};
+class RecorderOpenFailure : public rectest::RecorderTest, public ::testing::WithParamInterface<BadPath> {};
 
 TEST_P(RecorderOpenFailure, ShowsTheOpenMessageAndChangesNothingOnDisk) {
   std::string path;
   switch (GetParam()) {
-    case BadPath::MissingFolder:
-      path = file("no such folder/out.avi");
-      break;
+    case BadPath::MissingFolder: path = file("no such folder/out.avi"); break;
     case BadPath::ParentIsAFile:
       // Refused even to root, who may write anywhere.
       { std::ofstream(file("plain")) << "a file"; }
@@ -101,8 +96,7 @@ TEST_P(RecorderOpenFailure, ShowsTheOpenMessageAndChangesNothingOnDisk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, RecorderOpenFailure,
-                         ::testing::Values(BadPath::MissingFolder, BadPath::ParentIsAFile,
-                                           BadPath::IsAFolder));
+                         ::testing::Values(BadPath::MissingFolder, BadPath::ParentIsAFile, BadPath::IsAFolder));
 
 class RecorderFailure : public rectest::RecorderTest {};
 

@@ -46,8 +46,7 @@ void RecorderTest::TearDown() {
   setModalScript(false);
 }
 
-HDC RecorderTest::begin(const std::string& path, int width, int height, ModalStep choice,
-                        bool answerErrorBox) {
+HDC RecorderTest::begin(const std::string& path, int width, int height, ModalStep choice, bool answerErrorBox) {
   queueModal(std::move(choice));
   if (answerErrorBox) queueModal(closeMessageBox());
   return BeginAviRecording(path.c_str(), width, window(), height);

@@ -13,8 +13,8 @@
 #include "recorder/AviRecorder.h"
 #include "support/ffmpeg_peer.h"
 #include "support/temp_dir.h"
-#include "win/test_window.h"
 #include "testing/platform_testing.h"
+#include "win/test_window.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

@@ -208,9 +208,8 @@ TEST_P(RecorderRowSize, ImageSizeIsPaddedRowsTimesHeightAndRecordsExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, RecorderRowSize,
-                         ::testing::Values(RowCase{1, 2, 4}, RowCase{3, 2, 12}, RowCase{4, 2, 12},
-                                           RowCase{5, 2, 16}, RowCase{320, 2, 960},
-                                           RowCase{320, 240, 960}));
+                         ::testing::Values(RowCase{1, 2, 4}, RowCase{3, 2, 12}, RowCase{4, 2, 12}, RowCase{5, 2, 16},
+                                           RowCase{320, 2, 960}, RowCase{320, 240, 960}));
 
 // The canvas is filled through its DC (as the view copies its window into it), so a source
 // stored top-down is recorded upright, at the same size, as a bottom-up image.
@@ -234,8 +233,7 @@ TEST_P(RecorderOrientation, CanvasCopiedFromTheWindowIsRecordedUpright) {
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
   HDC windowDC = GetDC(window());
-  ASSERT_EQ(SetDIBitsToDevice(windowDC, 0, 0, 48, rows, 0, 0, 0, rows, picture.bytes.data(), &info,
-                              DIB_RGB_COLORS),
+  ASSERT_EQ(SetDIBitsToDevice(windowDC, 0, 0, 48, rows, 0, 0, 0, rows, picture.bytes.data(), &info, DIB_RGB_COLORS),
             rows);
   ASSERT_TRUE(BitBlt(canvas, 0, 0, 48, rows, windowDC, 0, 0, SRCCOPY));
   ReleaseDC(window(), windowDC);
@@ -257,8 +255,7 @@ struct RefusedSize {
   int height;
 };
 
-class RecorderRefusedSize : public rectest::RecorderTest,
-                            public ::testing::WithParamInterface<RefusedSize> {};
+class RecorderRefusedSize : public rectest::RecorderTest, public ::testing::WithParamInterface<RefusedSize> {};
 
 // Nothing is chosen or created for a size that cannot make a canvas: the user is told at once.
 TEST_P(RecorderRefusedSize, IsRefusedBeforeAnythingIsCreated) {
@@ -274,12 +271,11 @@ TEST_P(RecorderRefusedSize, IsRefusedBeforeAnythingIsCreated) {
   EXPECT_FALSE(WriteAviFrame());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, RecorderRefusedSize,
-    ::testing::Values(RefusedSize{0, 48}, RefusedSize{-64, 48}, RefusedSize{64, 0},
-                      RefusedSize{0, 0}, RefusedSize{64, INT32_MIN},
-                      // Images whose bytes do not fit one write.
-                      RefusedSize{INT32_MAX, 1}, RefusedSize{40000, 40000}));
+INSTANTIATE_TEST_SUITE_P(Sizes, RecorderRefusedSize,
+                         ::testing::Values(RefusedSize{0, 48}, RefusedSize{-64, 48}, RefusedSize{64, 0},
+                                           RefusedSize{0, 0}, RefusedSize{64, INT32_MIN},
+                                           // Images whose bytes do not fit one write.
+                                           RefusedSize{INT32_MAX, 1}, RefusedSize{40000, 40000}));
 
 TEST_F(RecorderLifecycle, RefusedSizeOnAPreparedRecordStillFinishesTheEarlierFile) {
   const std::string path = file("earlier.avi");

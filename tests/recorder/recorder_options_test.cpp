@@ -54,13 +54,12 @@ TEST_P(CompressOptionFlags, FollowTheSignOfKeyAndDataRate) {
   EXPECT_EQ(options.dwInterleaveEvery, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CompressOptionFlags,
-    ::testing::Values(FlagCase{0, 0, 0}, FlagCase{15, 0, AVICOMPRESSF_KEYFRAMES},
-                      FlagCase{0, 300, AVICOMPRESSF_DATARATE},
-                      FlagCase{15, 300, AVICOMPRESSF_KEYFRAMES | AVICOMPRESSF_DATARATE},
-                      FlagCase{-1, -300, 0}, FlagCase{-1, 300, AVICOMPRESSF_DATARATE},
-                      FlagCase{15, -1, AVICOMPRESSF_KEYFRAMES}, FlagCase{1, 1, 6}));
+INSTANTIATE_TEST_SUITE_P(Table, CompressOptionFlags,
+                         ::testing::Values(FlagCase{0, 0, 0}, FlagCase{15, 0, AVICOMPRESSF_KEYFRAMES},
+                                           FlagCase{0, 300, AVICOMPRESSF_DATARATE},
+                                           FlagCase{15, 300, AVICOMPRESSF_KEYFRAMES | AVICOMPRESSF_DATARATE},
+                                           FlagCase{-1, -300, 0}, FlagCase{-1, 300, AVICOMPRESSF_DATARATE},
+                                           FlagCase{15, -1, AVICOMPRESSF_KEYFRAMES}, FlagCase{1, 1, 6}));
 
 TEST(CompressOptionRate, RateBeyondThirtyTwoBitsOfBytesIsTheLargestRateNotAWrappedOne) {
   COMPVARS cv;

@@ -107,10 +107,11 @@ TEST(RenderCommandLine, HelpDescribesTheCommand) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "Usage: duvo-render [OPTION]... FIRST SECOND -o OUTPUT");
     for (const std::string& line : lines) EXPECT_LE(line.size(), 100u) << line;
-    for (const char* text : {"--output", "--interval", "--codec", "--quality", "--keyframe", "--data-rate",
-                             "--overwrite", "--progress", "--no-progress", "--list-codecs", "--help", "--version",
-                             "(default: 4)", "30 frames per second", "(f-1)/N", ".avi, .mkv", "130", "143",
-                             "Examples:", "Exit status:"})
+    for (const char* text :
+         {"--output",     "--interval",           "--codec",       "--quality",     "--keyframe", "--data-rate",
+          "--overwrite",  "--progress",           "--no-progress", "--list-codecs", "--help",     "--version",
+          "(default: 4)", "30 frames per second", "(f-1)/N",       ".avi, .mkv",    "130",        "143",
+          "Examples:",    "Exit status:"})
       EXPECT_NE(result.out.find(text), std::string::npos) << text;
   }
 }
@@ -166,8 +167,8 @@ TEST(RenderCommandLine, ListedCodecsAreAlignedAndAccepted) {
   const std::string first = dir.file("first.mkv"), second = dir.file("second.mkv");
   ASSERT_TRUE(makeSources({{first, 0, 64, 48, 4}, {second, 1, 64, 48, 4}}, kLossless));
   for (const platform::vfw::MovieCodec& codec : codecs) {
-    const auto expected = std::find_if(streams.begin(), streams.end(),
-                                       [&](const Expected& e) { return e.code == codec.code; });
+    const auto expected =
+        std::find_if(streams.begin(), streams.end(), [&](const Expected& e) { return e.code == codec.code; });
     ASSERT_NE(expected, streams.end()) << "a codec this test does not know: " << codec.code;
     std::string lowerName = codec.name;
     std::transform(lowerName.begin(), lowerName.end(), lowerName.begin(),

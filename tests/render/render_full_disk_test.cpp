@@ -23,6 +23,7 @@ TEST(RenderFullDisk, SaysTheOutputIsIncompleteAndKeepsWhatWasWritten) {
   const long frames = countFrames(out);
   EXPECT_GT(frames, 20);
   EXPECT_LT(frames, 119);
-  EXPECT_EQ(lines[0], "duvo-render: " + out + ": could not be written completely (disk full or removed?); it holds the first " +
+  EXPECT_EQ(lines[0], "duvo-render: " + out +
+                          ": could not be written completely (disk full or removed?); it holds the first " +
                           std::to_string(frames) + " frames");
 }

@@ -122,7 +122,8 @@ TEST_P(RenderInterrupt, FinishesTheOutputWithTheFramesRendered) {
   const std::string message = fileBytes(errors);
   std::smatch match;
   ASSERT_TRUE(std::regex_match(message, match,
-                               std::regex("duvo-render: interrupted; " + std::regex_replace(out, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+                               std::regex("duvo-render: interrupted; " +
+                                          std::regex_replace(out, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
                                           " holds ([0-9]+) frames?\n")))
       << message;
   const long held = std::stol(match[1]);
@@ -146,6 +147,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // The signals that follow are taken and ignored. (Different signals sent close
                       // together may reach the render in either order, so each case repeats its own.)
                       InterruptCase{"SigintsWhileFinishing", SIGINT, SIGINT, 130, "out.avi", {}, 2 * 320 * 240 * 3},
-                      InterruptCase{"SigtermsWhileFinishing", SIGTERM, SIGTERM, 143, "out.mp4", {"-c", "MJPG"},
-                                    64 * 1024}),
+                      InterruptCase{
+                          "SigtermsWhileFinishing", SIGTERM, SIGTERM, 143, "out.mp4", {"-c", "MJPG"}, 64 * 1024}),
     caseName);

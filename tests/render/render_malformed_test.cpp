@@ -74,7 +74,8 @@ RenderRun runLimited(const std::vector<std::string>& argv, bool asNobody = false
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeLimitSeconds);
   char buffer[4096];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       run.timedOut = true;
       kill(pid, SIGKILL);
@@ -84,8 +85,10 @@ RenderRun runLimited(const std::vector<std::string>& argv, bool asNobody = false
     if (poll(&fd, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
     if (!(fd.revents & (POLLIN | POLLHUP | POLLERR))) continue;
     const ssize_t n = read(errPipe[0], buffer, sizeof buffer);
-    if (n > 0) run.err.append(buffer, static_cast<size_t>(n));
-    else if (n == 0 || errno != EINTR) break;
+    if (n > 0)
+      run.err.append(buffer, static_cast<size_t>(n));
+    else if (n == 0 || errno != EINTR)
+      break;
   }
   close(errPipe[0]);
   int status = 0;
@@ -147,8 +150,8 @@ TEST_F(RenderMalformed, FifoIsRefusedWithoutWaiting) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   for (const bool first : {true, false}) {
     const std::string out = output();
-    const RenderRun run = runLimited({renderProgram(), first ? fifo : m_dir.file("good.mkv"),
-                                first ? m_dir.file("good.mkv") : fifo, "-o", out});
+    const RenderRun run = runLimited(
+        {renderProgram(), first ? fifo : m_dir.file("good.mkv"), first ? m_dir.file("good.mkv") : fifo, "-o", out});
     expectCleanEnd(run, fifo, out);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("is not a regular file"), std::string::npos) << run.err;

@@ -23,10 +23,10 @@ struct OutputCase {
   int secondWidth, secondHeight;
   const char* output;
   std::vector<std::string> options;
-  int interval;              // what the options ask for, 4 when they leave it
-  const char* codecName;     // as ffprobe names the output's codec
-  double minimumPsnr;        // 0: every pixel exact
-  bool keepsTitle;           // the container stores the stream's name
+  int interval;           // what the options ask for, 4 when they leave it
+  const char* codecName;  // as ffprobe names the output's codec
+  double minimumPsnr;     // 0: every pixel exact
+  bool keepsTitle;        // the container stores the stream's name
 };
 
 std::string caseName(const ::testing::TestParamInfo<OutputCase>& info) { return info.param.name; }
@@ -72,8 +72,8 @@ TEST_P(RenderOutput, HoldsTheAlternationOfTheSources) {
   }
   EXPECT_EQ(countFrames(out), kFrames - 1);
 
-  const std::vector<std::vector<DibImage>> decoded =
-      decodeAllWithFfmpeg({first, second, out}, {{kWidth, kHeight}, {c.secondWidth, c.secondHeight}, {kWidth, kHeight}});
+  const std::vector<std::vector<DibImage>> decoded = decodeAllWithFfmpeg(
+      {first, second, out}, {{kWidth, kHeight}, {c.secondWidth, c.secondHeight}, {kWidth, kHeight}});
   const std::vector<DibImage>& firstFrames = decoded[0];
   const std::vector<DibImage>& secondFrames = decoded[1];
   const std::vector<DibImage>& got = decoded[2];
@@ -111,23 +111,69 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The defaults: uncompressed frames every 4 frames, from the sources players make.
         OutputCase{"DibAviFromH264", &kH264, "mp4", kWidth, kHeight, "out.avi", {}, 4, "rawvideo", 40, true},
-        OutputCase{"H264Mp4", &kH264, "mp4", kWidth, kHeight, "out.mp4", {"-c", "H264", "-n", "3", "-q", "90"}, 3,
-                   "h264", 30, false},
+        OutputCase{"H264Mp4",
+                   &kH264,
+                   "mp4",
+                   kWidth,
+                   kHeight,
+                   "out.mp4",
+                   {"-c", "H264", "-n", "3", "-q", "90"},
+                   3,
+                   "h264",
+                   30,
+                   false},
         // Video-range H.264 into full-range Motion JPEG: a range left unconverted loses 10 dB.
-        OutputCase{"MjpegAviFromH264", &kH264, "mp4", kWidth, kHeight, "out.avi", {"-c", "MJPG"}, 4, "mjpeg", 36, false},
+        OutputCase{
+            "MjpegAviFromH264", &kH264, "mp4", kWidth, kHeight, "out.avi", {"-c", "MJPG"}, 4, "mjpeg", 36, false},
         // Pictures already in the encoder's YUV and range go to it as they are; full-range Motion
         // JPEG into video-range H.264 is converted.
-        OutputCase{"MjpegAviFromMjpeg", &kMjpeg, "avi", kWidth, kHeight, "out.avi", {"-c", "MJPG"}, 4, "mjpeg", 36,
+        OutputCase{
+            "MjpegAviFromMjpeg", &kMjpeg, "avi", kWidth, kHeight, "out.avi", {"-c", "MJPG"}, 4, "mjpeg", 36, false},
+        OutputCase{"H264MkvFromMjpeg",
+                   &kMjpeg,
+                   "avi",
+                   kWidth,
+                   kHeight,
+                   "out.mkv",
+                   {"-c", "H264", "-q", "90"},
+                   4,
+                   "h264",
+                   36,
+                   true},
+        OutputCase{"MjpegMov",
+                   &kH264,
+                   "mp4",
+                   kWidth,
+                   kHeight,
+                   "out.mov",
+                   {"--codec=motion jpeg", "--interval=5", "-k", "2", "-r", "500"},
+                   5,
+                   "mjpeg",
+                   28,
                    false},
-        OutputCase{"H264MkvFromMjpeg", &kMjpeg, "avi", kWidth, kHeight, "out.mkv", {"-c", "H264", "-q", "90"}, 4, "h264",
-                   36, true},
-        OutputCase{"MjpegMov", &kH264, "mp4", kWidth, kHeight, "out.mov",
-                   {"--codec=motion jpeg", "--interval=5", "-k", "2", "-r", "500"}, 5, "mjpeg", 28, false},
         // Lossless sources, so that the pixels can be compared exactly.
-        OutputCase{"Ffv1MkvExact", &kLossless, "mkv", kWidth, kHeight, "out.MKV", {"-c", "ffv1", "-n", "1"}, 1,
-                   "ffv1", 0, true},
-        OutputCase{"DibAviExact", &kLossless, "mkv", kWidth, kHeight, "out.avi", {"-c", "DIB", "-n", "2"}, 2,
-                   "rawvideo", 0, true},
+        OutputCase{"Ffv1MkvExact",
+                   &kLossless,
+                   "mkv",
+                   kWidth,
+                   kHeight,
+                   "out.MKV",
+                   {"-c", "ffv1", "-n", "1"},
+                   1,
+                   "ffv1",
+                   0,
+                   true},
+        OutputCase{"DibAviExact",
+                   &kLossless,
+                   "mkv",
+                   kWidth,
+                   kHeight,
+                   "out.avi",
+                   {"-c", "DIB", "-n", "2"},
+                   2,
+                   "rawvideo",
+                   0,
+                   true},
         // A larger SECOND is cut to FIRST's size at its top-left corner.
         OutputCase{"LargerSecondIsCut", &kLossless, "mkv", 80, 60, "out.mkv", {"-n", "3"}, 3, "rawvideo", 0, true}),
     caseName);

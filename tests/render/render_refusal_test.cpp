@@ -25,9 +25,12 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
     const std::string path = entry.path().string();
-    if (entry.is_symlink()) files[path] = "-> " + fs::read_symlink(entry.path()).string();
-    else if (entry.is_regular_file()) files[path] = fileBytes(path);
-    else files[path] = "(folder)";
+    if (entry.is_symlink())
+      files[path] = "-> " + fs::read_symlink(entry.path()).string();
+    else if (entry.is_regular_file())
+      files[path] = fileBytes(path);
+    else
+      files[path] = "(folder)";
   }
   return files;
 }
@@ -92,7 +95,8 @@ TEST_F(RenderRefusal, NothingIsWrittenForARefusedRequest) {
       {{m_first, oneFrame, "-o", out}, oneFrame, "too few frames"},
       {{"-c", "cvid", oddSize, m_second, "-o", out}, out, "multiples of 4"},
       // Refused by the file system itself, once everything else was checked.
-      {{m_first, m_second, "-o", file(std::string(300, 'a') + ".avi")}, file(std::string(300, 'a') + ".avi"),
+      {{m_first, m_second, "-o", file(std::string(300, 'a') + ".avi")},
+       file(std::string(300, 'a') + ".avi"),
        "cannot be created: File name too long"},
   };
   const std::map<std::string, std::string> before = snapshot(m_dir.path());

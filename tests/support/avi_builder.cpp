@@ -51,13 +51,13 @@ bool writeAvi(const std::string& path, const AviLayout& layout) {
   const size_t hdrl = w.open("LIST");
   w.tag("hdrl");
   const size_t avih = w.open("avih");
-  w.u32(33333);                                         // microseconds per frame
+  w.u32(33333);  // microseconds per frame
   w.u32(0);
   w.u32(0);
-  w.u32(layout.index ? 0x10 : 0);                       // has an index
+  w.u32(layout.index ? 0x10 : 0);  // has an index
   w.u32(static_cast<uint32_t>(layout.frames.size()));
   w.u32(0);
-  w.u32(1);                                             // streams
+  w.u32(1);  // streams
   w.u32(static_cast<uint32_t>(largest));
   w.u32(layout.width);
   w.u32(layout.height);
@@ -68,17 +68,17 @@ bool writeAvi(const std::string& path, const AviLayout& layout) {
   const size_t strh = w.open("strh");
   w.tag("vids");
   w.u32(layout.handler);
-  w.u32(0);                                             // flags
+  w.u32(0);  // flags
   w.u16(0);
   w.u16(0);
-  w.u32(0);                                             // initial frames
-  w.u32(1);                                             // scale
-  w.u32(30);                                            // rate
+  w.u32(0);   // initial frames
+  w.u32(1);   // scale
+  w.u32(30);  // rate
   w.u32(layout.start);
   w.u32(static_cast<uint32_t>(layout.frames.size()));  // length
   w.u32(static_cast<uint32_t>(largest));
-  w.u32(0xFFFFFFFF);                                    // quality
-  w.u32(0);                                             // sample size
+  w.u32(0xFFFFFFFF);  // quality
+  w.u32(0);           // sample size
   w.u16(0);
   w.u16(0);
   w.u16(static_cast<uint16_t>(layout.width));
@@ -130,8 +130,8 @@ bool writeAvi(const std::string& path, const AviLayout& layout) {
   return static_cast<bool>(out);
 }
 
-std::vector<uint8_t> bitmapFormat(int width, int height, int bitCount, uint32_t compression,
-                                  uint32_t imageSize, const std::vector<uint8_t>& palette) {
+std::vector<uint8_t> bitmapFormat(int width, int height, int bitCount, uint32_t compression, uint32_t imageSize,
+                                  const std::vector<uint8_t>& palette) {
   ByteWriter w;
   w.u32(40);
   w.u32(static_cast<uint32_t>(width));

@@ -41,8 +41,8 @@ bool makeTestVideo(const std::string& path, int width, int height, int frames,
   return runFfmpeg(args);
 }
 
-bool makeTestVideos(const std::vector<std::string>& paths, const std::vector<std::pair<int, int>>& sizes,
-                    int frames, const std::vector<std::string>& encodeArgs) {
+bool makeTestVideos(const std::vector<std::string>& paths, const std::vector<std::pair<int, int>>& sizes, int frames,
+                    const std::vector<std::string>& encodeArgs) {
   int widest = 2, tallest = 2;
   for (const auto& [w, h] : sizes) {
     widest = std::max(widest, (w + 1) & ~1);
@@ -54,9 +54,12 @@ bool makeTestVideos(const std::vector<std::string>& paths, const std::vector<std
     graph += ";[s" + std::to_string(i) + "]crop=" + std::to_string(sizes[i].first) + ":" +
              std::to_string(sizes[i].second) + ":0:0[o" + std::to_string(i) + "]";
   std::vector<std::string> args = {
-      "-f", "lavfi", "-i",
+      "-f",
+      "lavfi",
+      "-i",
       "testsrc2=size=" + std::to_string(widest) + "x" + std::to_string(tallest) + ":rate=30,format=rgb24",
-      "-filter_complex", graph};
+      "-filter_complex",
+      graph};
   for (size_t i = 0; i < paths.size(); ++i) {
     args.insert(args.end(), {"-map", "[o" + std::to_string(i) + "]", "-frames:v", std::to_string(frames)});
     args.insert(args.end(), encodeArgs.begin(), encodeArgs.end());
@@ -74,8 +77,7 @@ std::vector<DibImage> packedFrames(const std::string& bytes, int width, int heig
   const size_t frameBytes = packedRow * height;
   for (size_t offset = 0; frameBytes > 0 && offset + frameBytes <= bytes.size(); offset += frameBytes) {
     DibImage image = makeDibImage(width, height);
-    for (int y = 0; y < height; ++y)
-      std::memcpy(image.pixel(0, y), bytes.data() + offset + y * packedRow, packedRow);
+    for (int y = 0; y < height; ++y) std::memcpy(image.pixel(0, y), bytes.data() + offset + y * packedRow, packedRow);
     frames.push_back(std::move(image));
   }
   return frames;
@@ -98,9 +100,8 @@ std::vector<DibImage> decodeWithFfmpeg(const std::string& path) {
   std::vector<DibImage> frames;
   int width = 0, height = 0;
   if (!frameSize(path, width, height)) return frames;
-  const ProgramResult result =
-      runProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map", "0:v:0", "-vsync",
-                  "passthrough", "-f", "rawvideo", "-pix_fmt", "bgr24", "-"});
+  const ProgramResult result = runProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map", "0:v:0", "-vsync",
+                                           "passthrough", "-f", "rawvideo", "-pix_fmt", "bgr24", "-"});
   if (result.exitCode != 0) {
     std::cerr << "ffmpeg decode failed: " << result.err << "\n";
     return frames;
@@ -113,8 +114,8 @@ std::vector<std::vector<DibImage>> decodeAllWithFfmpeg(const std::vector<std::st
   std::vector<std::string> args;
   for (const std::string& path : paths) args.insert(args.end(), {"-i", path});
   for (size_t i = 0; i < paths.size(); ++i)
-    args.insert(args.end(), {"-map", std::to_string(i) + ":v:0", "-vsync", "passthrough", "-f",
-                             "rawvideo", "-pix_fmt", "bgr24", paths[i] + ".bgr"});
+    args.insert(args.end(), {"-map", std::to_string(i) + ":v:0", "-vsync", "passthrough", "-f", "rawvideo", "-pix_fmt",
+                             "bgr24", paths[i] + ".bgr"});
   std::vector<std::vector<DibImage>> decoded(paths.size());
   if (!runFfmpeg(args)) return decoded;
   for (size_t i = 0; i < paths.size(); ++i) {
@@ -127,11 +128,11 @@ std::vector<std::vector<DibImage>> decodeAllWithFfmpeg(const std::vector<std::st
 
 std::vector<ProbedStream> probeStreams(const std::string& path) {
   std::vector<ProbedStream> streams;
-  const ProgramResult result = runProgram(
-      {"ffprobe", "-v", "error", "-show_entries",
-       "stream=codec_type,codec_name,codec_tag_string,r_frame_rate,width,height,nb_frames:"
-       "stream_tags=title",
-       "-of", "default=noprint_wrappers=0", path});
+  const ProgramResult result =
+      runProgram({"ffprobe", "-v", "error", "-show_entries",
+                  "stream=codec_type,codec_name,codec_tag_string,r_frame_rate,width,height,nb_frames:"
+                  "stream_tags=title",
+                  "-of", "default=noprint_wrappers=0", path});
   if (result.exitCode != 0) return streams;
   std::istringstream lines(result.out);
   std::string line;
@@ -145,14 +146,22 @@ std::vector<ProbedStream> probeStreams(const std::string& path) {
       const size_t eq = line.find('=');
       if (eq == std::string::npos) continue;
       const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-      if (key == "codec_type") current.codecType = value;
-      else if (key == "codec_name") current.codecName = value;
-      else if (key == "codec_tag_string") current.codecTag = value;
-      else if (key == "r_frame_rate") current.frameRate = value;
-      else if (key == "TAG:title") current.title = value;
-      else if (key == "width") current.width = std::atoi(value.c_str());
-      else if (key == "height") current.height = std::atoi(value.c_str());
-      else if (key == "nb_frames" && value != "N/A") current.frames = std::atol(value.c_str());
+      if (key == "codec_type")
+        current.codecType = value;
+      else if (key == "codec_name")
+        current.codecName = value;
+      else if (key == "codec_tag_string")
+        current.codecTag = value;
+      else if (key == "r_frame_rate")
+        current.frameRate = value;
+      else if (key == "TAG:title")
+        current.title = value;
+      else if (key == "width")
+        current.width = std::atoi(value.c_str());
+      else if (key == "height")
+        current.height = std::atoi(value.c_str());
+      else if (key == "nb_frames" && value != "N/A")
+        current.frames = std::atol(value.c_str());
     }
   }
   return streams;
@@ -160,8 +169,8 @@ std::vector<ProbedStream> probeStreams(const std::string& path) {
 
 std::vector<StoredPacket> storedPackets(const std::string& path) {
   std::vector<StoredPacket> packets;
-  const ProgramResult result = runProgram({"ffprobe", "-v", "error", "-select_streams", "v:0",
-                                           "-show_entries", "packet=flags,size", "-of", "csv=p=0", path});
+  const ProgramResult result = runProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                           "packet=flags,size", "-of", "csv=p=0", path});
   if (result.exitCode != 0) return packets;
   std::istringstream lines(result.out);
   std::string line;

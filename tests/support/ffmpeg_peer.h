@@ -36,8 +36,8 @@ bool makeTestVideo(const std::string& path, int width, int height, int frames,
 
 // Many test videos of one encoding in one run of ffmpeg: crops of the same moving picture, each
 // of paths[i] with sizes[i] (width, height).
-bool makeTestVideos(const std::vector<std::string>& paths, const std::vector<std::pair<int, int>>& sizes,
-                    int frames, const std::vector<std::string>& encodeArgs);
+bool makeTestVideos(const std::vector<std::string>& paths, const std::vector<std::pair<int, int>>& sizes, int frames,
+                    const std::vector<std::string>& encodeArgs);
 
 // Every frame of the first video stream of path as ffmpeg decodes it to BGR24, in the order
 // it hands them out (no frame dropped or repeated by ffmpeg itself). Empty on failure.
@@ -48,14 +48,14 @@ std::vector<std::vector<DibImage>> decodeAllWithFfmpeg(const std::vector<std::st
 
 // What ffprobe says about a file's streams.
 struct ProbedStream {
-  std::string codecType;    // "video", "audio"
-  std::string codecName;    // "mjpeg", "rawvideo"...
-  std::string codecTag;     // "MJPG", "[0][0][0][0]"
-  std::string frameRate;    // r_frame_rate, "30/1"
-  std::string title;        // the stream name
+  std::string codecType;  // "video", "audio"
+  std::string codecName;  // "mjpeg", "rawvideo"...
+  std::string codecTag;   // "MJPG", "[0][0][0][0]"
+  std::string frameRate;  // r_frame_rate, "30/1"
+  std::string title;      // the stream name
   int width = 0;
   int height = 0;
-  long frames = -1;         // nb_frames as stored, -1 when not given
+  long frames = -1;  // nb_frames as stored, -1 when not given
 };
 std::vector<ProbedStream> probeStreams(const std::string& path);
 

@@ -65,8 +65,11 @@ size_t dataOf(const Bytes& bytes, const char* id) {
 struct Fields {
   size_t avih, strh, strf, movi, idx1;  // the data of each chunk; for movi, its "LIST"
   explicit Fields(const Bytes& b)
-      : avih(dataOf(b, "avih")), strh(dataOf(b, "strh")), strf(dataOf(b, "strf")),
-        movi(b.find("movi") - 8), idx1(dataOf(b, "idx1")) {}
+      : avih(dataOf(b, "avih")),
+        strh(dataOf(b, "strh")),
+        strf(dataOf(b, "strf")),
+        movi(b.find("movi") - 8),
+        idx1(dataOf(b, "idx1")) {}
 };
 
 AviLayout goodLayout(int frames = kFrames) {
@@ -129,8 +132,7 @@ void addCuts(Corpus& corpus, const std::string& what, const Bytes& good, size_t 
   for (size_t at = 0; at < good.size(); at += step) cuts.insert(at);
   // Inside the headers every few bytes: fields cut in half, chunks without their ends.
   for (size_t at = 0; at < headerEnd && at < good.size(); at += 3) cuts.insert(at);
-  for (size_t at : cuts)
-    corpus.add("cut", what + " cut to " + std::to_string(at) + " bytes", good.substr(0, at));
+  for (size_t at : cuts) corpus.add("cut", what + " cut to " + std::to_string(at) + " bytes", good.substr(0, at));
 }
 
 void addHeaderFlips(Corpus& corpus, const Bytes& good) {
@@ -178,8 +180,7 @@ void addIndexDamage(Corpus& corpus, const Bytes& good) {
   for (int n = 0; n < kFrames; ++n) putLe32(noKeys, entry(n) + 4, 0);
   corpus.add("index", "no key frame in the index", noKeys);
   Bytes backwards = good;
-  for (int n = 0; n < kFrames; ++n)
-    putLe32(backwards, entry(n) + 8, le32(good, entry(kFrames - 1 - n) + 8));
+  for (int n = 0; n < kFrames; ++n) putLe32(backwards, entry(n) + 8, le32(good, entry(kFrames - 1 - n) + 8));
   corpus.add("index", "index in reverse order", backwards);
   Bytes tooLong = good;
   putLe32(tooLong, f.idx1 - 4, 0x7FFFFFF0u);

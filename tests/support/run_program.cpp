@@ -67,8 +67,6 @@ ProgramResult runProgram(const std::vector<std::string>& argv) {
   return result;
 }
 
-bool programAvailable(const std::string& name) {
-  return runProgram({name, "-version"}).exitCode == 0;
-}
+bool programAvailable(const std::string& name) { return runProgram({name, "-version"}).exitCode == 0; }
 
 }  // namespace duvo::test

@@ -7,9 +7,9 @@
 namespace duvo::test {
 
 struct ProgramResult {
-  int exitCode = -1;   // -1: it could not be started or did not exit normally
-  std::string out;     // standard output, as bytes
-  std::string err;     // standard error
+  int exitCode = -1;  // -1: it could not be started or did not exit normally
+  std::string out;    // standard output, as bytes
+  std::string err;    // standard error
 };
 
 ProgramResult runProgram(const std::vector<std::string>& argv);

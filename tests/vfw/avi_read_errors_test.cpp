@@ -9,8 +9,8 @@
 #include "source_fixtures.h"
 #include "support/avi_builder.h"
 #include "support/image_compare.h"
-#include "vfw/vfw.h"
 #include "testing/media_objects.h"
+#include "vfw/vfw.h"
 
 using namespace duvo::test;
 
@@ -99,8 +99,8 @@ TEST_F(OpenStream, BadReadsWriteNothing) {
   struct BadRead {
     long frame;
     LONG bufferSize;
-  } cases[] = {{4, image}, {17, image}, {-1, image}, {INT32_MIN, image}, {INT32_MAX, image},
-               {5, image - 1}, {5, 0}, {5, -1}};
+  } cases[] = {{4, image},         {17, image},    {-1, image}, {INT32_MIN, image},
+               {INT32_MAX, image}, {5, image - 1}, {5, 0},      {5, -1}};
   for (const BadRead& c : cases) {
     SCOPED_TRACE(testing::Message() << "frame " << c.frame << ", buffer " << c.bufferSize);
     LONG bytes = 99, samples = 99;
@@ -142,8 +142,8 @@ TEST_F(OpenStream, TruncatedFileReadsWhatItHolds) {
   ASSERT_EQ(AVIStreamLength(m_stream), source.length);
   DibImage got = makeDibImage(source.width, source.height);
   auto read = [&](long f) {
-    return AVIStreamRead(m_stream, f, 1, got.bytes.data(), static_cast<LONG>(got.bytes.size()), nullptr,
-                         nullptr) == AVIERR_OK;
+    return AVIStreamRead(m_stream, f, 1, got.bytes.data(), static_cast<LONG>(got.bytes.size()), nullptr, nullptr) ==
+           AVIERR_OK;
   };
   EXPECT_FALSE(read(source.length - 1));
   ASSERT_TRUE(read(3));
@@ -173,8 +173,8 @@ TEST_F(OpenStream, DamagedFrameIsAnError) {
   open(path);
   DibImage got = makeDibImage(source.width, source.height);
   auto read = [&](long f) {
-    return AVIStreamRead(m_stream, f, 1, got.bytes.data(), static_cast<LONG>(got.bytes.size()), nullptr,
-                         nullptr) == AVIERR_OK;
+    return AVIStreamRead(m_stream, f, 1, got.bytes.data(), static_cast<LONG>(got.bytes.size()), nullptr, nullptr) ==
+           AVIERR_OK;
   };
   ASSERT_TRUE(read(8));
   EXPECT_FALSE(read(9));
@@ -205,8 +205,8 @@ TEST_F(OpenStream, LeadingDroppedFrameShiftsNothing) {
   EXPECT_EQ(AVIStreamLength(m_stream), 6);
   DibImage got = makeDibImage(16, 8);
   for (long f : {3L, 1L, 5L, 0L, 2L}) {
-    const HRESULT result = AVIStreamRead(m_stream, f, 1, got.bytes.data(), static_cast<LONG>(got.bytes.size()),
-                                         nullptr, nullptr);
+    const HRESULT result =
+        AVIStreamRead(m_stream, f, 1, got.bytes.data(), static_cast<LONG>(got.bytes.size()), nullptr, nullptr);
     if (f == 0) {
       EXPECT_NE(result, AVIERR_OK);
     } else {

@@ -8,8 +8,8 @@
 
 #include "source_fixtures.h"
 #include "support/image_compare.h"
-#include "vfw/vfw.h"
 #include "testing/media_objects.h"
+#include "vfw/vfw.h"
 
 using namespace duvo::test;
 
@@ -18,8 +18,8 @@ namespace {
 // Reads frame `frame` into an image; false when the service refuses.
 bool readFrame(PAVISTREAM stream, long frame, DibImage& image) {
   image.bytes.assign(image.bytes.size(), 0xCD);
-  return AVIStreamRead(stream, frame, 1, image.bytes.data(), static_cast<LONG>(image.bytes.size()),
-                       nullptr, nullptr) == AVIERR_OK;
+  return AVIStreamRead(stream, frame, 1, image.bytes.data(), static_cast<LONG>(image.bytes.size()), nullptr, nullptr) ==
+         AVIERR_OK;
 }
 
 class SourceRead : public ::testing::TestWithParam<std::string> {

@@ -11,11 +11,11 @@
 
 #include "movie_writer.h"
 #include "support/image_compare.h"
-#include "support/test_images.h"
 #include "support/temp_dir.h"
-#include "vfw/vfw.h"
+#include "support/test_images.h"
 #include "testing/media_objects.h"
 #include "testing/platform_testing.h"
+#include "vfw/vfw.h"
 
 using namespace duvo::test;
 
@@ -25,7 +25,7 @@ struct CompressorCase {
   const char* code;
   const char* storedTag;  // what ffprobe shows as the codec tag
   const char* codecName;
-  double minimumPsnr;     // 0: byte-exact
+  double minimumPsnr;  // 0: byte-exact
 };
 
 std::string caseName(const ::testing::TestParamInfo<CompressorCase>& info) {
@@ -41,15 +41,14 @@ DWORD code(const char* text) { return mmioFOURCC(text[0], text[1], text[2], text
 std::vector<DibImage> readWithService(const std::string& path) {
   std::vector<DibImage> frames;
   PAVISTREAM stream = nullptr;
-  if (AVIStreamOpenFromFileA(&stream, path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr) != AVIERR_OK)
-    return frames;
+  if (AVIStreamOpenFromFileA(&stream, path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr) != AVIERR_OK) return frames;
   BITMAPINFOHEADER header{};
   LONG size = sizeof header;
   AVIStreamReadFormat(stream, 0, &header, &size);
   for (LONG f = AVIStreamStart(stream); f < AVIStreamStart(stream) + AVIStreamLength(stream); ++f) {
     DibImage image = makeDibImage(header.biWidth, header.biHeight);
-    if (AVIStreamRead(stream, f, 1, image.bytes.data(), static_cast<LONG>(image.bytes.size()), nullptr,
-                      nullptr) != AVIERR_OK)
+    if (AVIStreamRead(stream, f, 1, image.bytes.data(), static_cast<LONG>(image.bytes.size()), nullptr, nullptr) !=
+        AVIERR_OK)
       break;
     frames.push_back(std::move(image));
   }
@@ -113,14 +112,10 @@ TEST_P(CatalogueRoundTrip, FfmpegReadsWhatWasWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, CatalogueRoundTrip,
     ::testing::Values(CompressorCase{"DIB ", "[0][0][0][0]", "rawvideo", 0},
-                      CompressorCase{"MJPG", "MJPG", "mjpeg", 40},
-                      CompressorCase{"FFV1", "FFV1", "ffv1", 0},
-                      CompressorCase{"HFYU", "HFYU", "huffyuv", 0},
-                      CompressorCase{"ULRG", "ULRG", "utvideo", 0},
-                      CompressorCase{"FMP4", "FMP4", "mpeg4", 35},
-                      CompressorCase{"H264", "H264", "h264", 35},
-                      CompressorCase{"cvid", "cvid", "cinepak", 32},
-                      CompressorCase{"MSVC", "MSVC", "msvideo1", 28}),
+                      CompressorCase{"MJPG", "MJPG", "mjpeg", 40}, CompressorCase{"FFV1", "FFV1", "ffv1", 0},
+                      CompressorCase{"HFYU", "HFYU", "huffyuv", 0}, CompressorCase{"ULRG", "ULRG", "utvideo", 0},
+                      CompressorCase{"FMP4", "FMP4", "mpeg4", 35}, CompressorCase{"H264", "H264", "h264", 35},
+                      CompressorCase{"cvid", "cvid", "cinepak", 32}, CompressorCase{"MSVC", "MSVC", "msvideo1", 28}),
     caseName);
 
 // Quality, key frames and data rate as chosen in the chooser reach the encoder.
@@ -328,8 +323,8 @@ TEST_F(WriteTest, DISABLED_OverOneGigabyteStaysReadable) {
   ASSERT_EQ(AVIStreamOpenFromFileA(&stream, path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr), AVIERR_OK);
   EXPECT_GE(AVIStreamLength(stream), frames);
   for (LONG f : {frames - 1, 10, frames - 2}) {
-    ASSERT_EQ(AVIStreamRead(stream, f, 1, image.bytes.data(), static_cast<LONG>(image.bytes.size()), nullptr,
-                            nullptr), AVIERR_OK);
+    ASSERT_EQ(AVIStreamRead(stream, f, 1, image.bytes.data(), static_cast<LONG>(image.bytes.size()), nullptr, nullptr),
+              AVIERR_OK);
     EXPECT_EQ(image.bytes[12345], static_cast<uint8_t>(f)) << f;
   }
   AVIStreamRelease(stream);

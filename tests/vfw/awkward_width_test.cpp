@@ -13,8 +13,8 @@
 #include "support/guarded_buffer.h"
 #include "support/temp_dir.h"
 #include "support/test_images.h"
-#include "vfw/vfw.h"
 #include "testing/media_objects.h"
+#include "vfw/vfw.h"
 #include "win/windows.h"
 
 using namespace duvo::test;
@@ -106,20 +106,19 @@ TEST_P(AwkwardWidthRead, EveryColumnAsFfmpegDecodesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     PixelFormats, AwkwardWidthRead,
-    ::testing::Values(
-        SourceFormat{"yuv420p", {"-c:v", "rawvideo", "-pix_fmt", "yuv420p"}},
-        SourceFormat{"yuvj422p", {"-c:v", "mjpeg", "-pix_fmt", "yuvj422p"}},
-        SourceFormat{"yuv410p", {"-c:v", "rawvideo", "-pix_fmt", "yuv410p"}},
-        // 4:4:4 has a converter of its own, rounded exactly where libswscale's is not.
-        SourceFormat{"yuvj444p", {"-c:v", "mjpeg", "-pix_fmt", "yuvj444p"}, 1},
-        SourceFormat{"yuv444p", {"-c:v", "ffv1", "-pix_fmt", "yuv444p"}, 1},
-        SourceFormat{"nv12", {"-c:v", "rawvideo", "-pix_fmt", "nv12"}},
-        SourceFormat{"rgb24", {"-c:v", "png", "-pix_fmt", "rgb24"}},
-        SourceFormat{"bgr24TopDown", {"-c:v", "rawvideo", "-pix_fmt", "bgr24"}},
-        SourceFormat{"bgr24BottomUp", {"-c:v", "rawvideo", "-pix_fmt", "bgr24", "-flipped_raw_rgb", "1"}},
-        SourceFormat{"bgraTopDown", {"-c:v", "rawvideo", "-pix_fmt", "bgra"}},
-        SourceFormat{"bgraBottomUp", {"-c:v", "rawvideo", "-pix_fmt", "bgra", "-flipped_raw_rgb", "1"}},
-        SourceFormat{"pal8", {"-c:v", "rawvideo", "-pix_fmt", "pal8", "-flipped_raw_rgb", "1"}}),
+    ::testing::Values(SourceFormat{"yuv420p", {"-c:v", "rawvideo", "-pix_fmt", "yuv420p"}},
+                      SourceFormat{"yuvj422p", {"-c:v", "mjpeg", "-pix_fmt", "yuvj422p"}},
+                      SourceFormat{"yuv410p", {"-c:v", "rawvideo", "-pix_fmt", "yuv410p"}},
+                      // 4:4:4 has a converter of its own, rounded exactly where libswscale's is not.
+                      SourceFormat{"yuvj444p", {"-c:v", "mjpeg", "-pix_fmt", "yuvj444p"}, 1},
+                      SourceFormat{"yuv444p", {"-c:v", "ffv1", "-pix_fmt", "yuv444p"}, 1},
+                      SourceFormat{"nv12", {"-c:v", "rawvideo", "-pix_fmt", "nv12"}},
+                      SourceFormat{"rgb24", {"-c:v", "png", "-pix_fmt", "rgb24"}},
+                      SourceFormat{"bgr24TopDown", {"-c:v", "rawvideo", "-pix_fmt", "bgr24"}},
+                      SourceFormat{"bgr24BottomUp", {"-c:v", "rawvideo", "-pix_fmt", "bgr24", "-flipped_raw_rgb", "1"}},
+                      SourceFormat{"bgraTopDown", {"-c:v", "rawvideo", "-pix_fmt", "bgra"}},
+                      SourceFormat{"bgraBottomUp", {"-c:v", "rawvideo", "-pix_fmt", "bgra", "-flipped_raw_rgb", "1"}},
+                      SourceFormat{"pal8", {"-c:v", "rawvideo", "-pix_fmt", "pal8", "-flipped_raw_rgb", "1"}}),
     formatName);
 
 // Writing: the canvas of every awkward width, in both orientations, into one compressor.
@@ -195,8 +194,7 @@ TEST_P(AwkwardWidthWrite, EveryColumnComesBack) {
 INSTANTIATE_TEST_SUITE_P(Catalogue, AwkwardWidthWrite,
                          ::testing::Values(WriteCase{"DIB ", 0}, WriteCase{"MJPG", 32}, WriteCase{"FFV1", 0},
                                            WriteCase{"HFYU", 0}, WriteCase{"ULRG", 0}, WriteCase{"FMP4", 36},
-                                           WriteCase{"H264", 36}, WriteCase{"cvid", 24},
-                                           WriteCase{"MSVC", 24}),
+                                           WriteCase{"H264", 36}, WriteCase{"cvid", 24}, WriteCase{"MSVC", 24}),
                          writeName);
 
 // DrawDib: a DIB of every awkward width and depth, its bits ending at the guard page, drawn
@@ -216,7 +214,8 @@ TEST(AwkwardWidthDraw, EveryDepthAndOrientationDrawsEveryColumn) {
     HGDIOBJ old = SelectObject(dc, canvas);
     for (WORD bits : {8, 16, 24, 32}) {
       for (bool topDown : {false, true}) {
-        SCOPED_TRACE(testing::Message() << "width " << width << ", " << bits << " bits" << (topDown ? " top-down" : ""));
+        SCOPED_TRACE(testing::Message() << "width " << width << ", " << bits << " bits"
+                                        << (topDown ? " top-down" : ""));
         std::memset(canvasBits, 0, DibRowBytes(width, 24) * kHeight);
         const DWORD row = DibRowBytes(width, bits);
         std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));

@@ -12,10 +12,10 @@
 #include <QTimer>
 #include <cstring>
 
-#include "vfw/vfw.h"
 #include "testing/media_objects.h"
-#include "win/qt_bridge.h"
 #include "testing/platform_testing.h"
+#include "vfw/vfw.h"
+#include "win/qt_bridge.h"
 
 namespace {
 
@@ -53,15 +53,16 @@ class Chooser : public ::testing::Test {
     platform::testing::queueModal(platform::testing::cancelCompressor());
     BITMAPINFOHEADER input = input24(width, height);
     COMPVARS cv = freshVars();
-    EXPECT_FALSE(ICCompressorChoose(nullptr, ICMF_CHOOSE_KEYFRAME | ICMF_CHOOSE_DATARATE, &input, nullptr, &cv, nullptr));
+    EXPECT_FALSE(
+        ICCompressorChoose(nullptr, ICMF_CHOOSE_KEYFRAME | ICMF_CHOOSE_DATARATE, &input, nullptr, &cv, nullptr));
     return platform::testing::modalLog().back().text;
   }
 };
 
 TEST_F(Chooser, OffersWhatTakesTheInput) {
   const std::string square = offeredFor(64, 48);
-  for (const char* label : {"全フレーム 非圧縮 (DIB)", "Motion JPEG (MJPG)", "FFV1", "(HFYU)", "(ULRG)",
-                            "(FMP4)", "(H264)", "Cinepak (cvid)", "Microsoft Video 1 (MSVC)"})
+  for (const char* label : {"全フレーム 非圧縮 (DIB)", "Motion JPEG (MJPG)", "FFV1", "(HFYU)", "(ULRG)", "(FMP4)",
+                            "(H264)", "Cinepak (cvid)", "Microsoft Video 1 (MSVC)"})
     EXPECT_NE(square.find(label), std::string::npos) << label << " in\n" << square;
   // Cinepak and MS Video 1 need multiples of 4; x264 needs even sizes.
   const std::string odd = offeredFor(321, 241);
@@ -195,13 +196,13 @@ TEST(ChooserDialog, RealWidgetsInJapanese) {
   cv.lQ = 8000;
   ShownDialog shown;
   answerRealDialog(shown, [](QDialog& dialog) {
-      auto spins = dialog.findChildren<QSpinBox*>();
-      spins.at(0)->setValue(55);  // quality
-      for (auto* check : dialog.findChildren<QCheckBox*>()) check->setChecked(true);
-      spins.at(1)->setValue(12);  // key frame every
-      spins.at(2)->setValue(900);  // KB per second
-      for (auto* b : dialog.findChildren<QAbstractButton*>())
-        if (b->text() == "OK") b->click();
+    auto spins = dialog.findChildren<QSpinBox*>();
+    spins.at(0)->setValue(55);  // quality
+    for (auto* check : dialog.findChildren<QCheckBox*>()) check->setChecked(true);
+    spins.at(1)->setValue(12);   // key frame every
+    spins.at(2)->setValue(900);  // KB per second
+    for (auto* b : dialog.findChildren<QAbstractButton*>())
+      if (b->text() == "OK") b->click();
   });
   ASSERT_TRUE(ICCompressorChoose(nullptr, ICMF_CHOOSE_KEYFRAME | ICMF_CHOOSE_DATARATE, &input, nullptr, &cv, nullptr));
   EXPECT_EQ(shown.title, QString::fromUtf8("圧縮プログラム"));
@@ -209,7 +210,8 @@ TEST(ChooserDialog, RealWidgetsInJapanese) {
   EXPECT_EQ(shown.qualityShown, 80);
   EXPECT_TRUE(shown.buttons.contains("OK"));
   EXPECT_TRUE(shown.buttons.contains(QString::fromUtf8("キャンセル")));
-  EXPECT_EQ(shown.checkBoxes, (QStringList{QString::fromUtf8("キーフレーム(&K)"), QString::fromUtf8("データレート(&D)")}));
+  EXPECT_EQ(shown.checkBoxes,
+            (QStringList{QString::fromUtf8("キーフレーム(&K)"), QString::fromUtf8("データレート(&D)")}));
   EXPECT_EQ(cv.fccHandler, kMjpg);
   EXPECT_EQ(cv.lQ, 5500);
   EXPECT_EQ(cv.lKey, 12);

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "vfw/vfw.h"
 #include "testing/media_objects.h"
+#include "vfw/vfw.h"
 #include "win/windows.h"
 
 namespace {
@@ -85,8 +85,7 @@ SmallDib makeDib(int bitCount, bool topDown) {
   h.biClrUsed = static_cast<DWORD>(palette.size());
   dib.info.resize(sizeof h + palette.size() * sizeof(RGBQUAD));
   std::memcpy(dib.info.data(), &h, sizeof h);
-  if (!palette.empty())
-    std::memcpy(dib.info.data() + sizeof h, palette.data(), palette.size() * sizeof(RGBQUAD));
+  if (!palette.empty()) std::memcpy(dib.info.data() + sizeof h, palette.data(), palette.size() * sizeof(RGBQUAD));
   return dib;
 }
 

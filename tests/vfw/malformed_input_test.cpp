@@ -16,8 +16,8 @@
 #include "support/malformed_sources.h"
 #include "support/temp_dir.h"
 #include "support/test_images.h"
-#include "vfw/vfw.h"
 #include "testing/media_objects.h"
+#include "vfw/vfw.h"
 
 using namespace duvo::test;
 
@@ -82,8 +82,8 @@ Outcome exercise(const std::string& path) {
 
   if (needed > 0 && static_cast<DWORD>(needed) == header.biSizeImage) {
     const int64_t last = int64_t{start} + length - 1;
-    for (const int64_t frame : {last, int64_t{start}, start + int64_t{length} / 2, int64_t{start} - 1, last + 1,
-                                int64_t{INT32_MAX}}) {
+    for (const int64_t frame :
+         {last, int64_t{start}, start + int64_t{length} / 2, int64_t{start} - 1, last + 1, int64_t{INT32_MAX}}) {
       if (frame < INT32_MIN || frame > INT32_MAX) continue;
       SCOPED_TRACE("frame " + std::to_string(frame));
       GuardedBuffer image(static_cast<size_t>(needed), kFill);
@@ -189,8 +189,8 @@ TEST(MalformedSource, KnownCasesGiveTheirAnswer) {
 // The frames a header's absurd frame count leaves in place read exactly.
 TEST(MalformedSource, RealFramesReadPastAnAbsurdFrameCount) {
   PAVISTREAM stream = nullptr;
-  ASSERT_EQ(AVIStreamOpenFromFileA(&stream, named("frame count 2147483647 for 6 frames").path.c_str(),
-                                   streamtypeVIDEO, 0, OF_READ, nullptr),
+  ASSERT_EQ(AVIStreamOpenFromFileA(&stream, named("frame count 2147483647 for 6 frames").path.c_str(), streamtypeVIDEO,
+                                   0, OF_READ, nullptr),
             AVIERR_OK);
   DibImage got = makeDibImage(16, 8);
   for (long frame : {5L, 0L, 3L}) {
@@ -217,8 +217,7 @@ TEST(MalformedSource, UnreadableFileIsRefused) {
 
   auto check = [&]() -> int {
     PAVISTREAM stream = nullptr;
-    if (AVIStreamOpenFromFileA(&stream, readable.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr) != AVIERR_OK)
-      return 1;
+    if (AVIStreamOpenFromFileA(&stream, readable.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr) != AVIERR_OK) return 1;
     AVIStreamRelease(stream);
     stream = nullptr;
     const HRESULT result = AVIStreamOpenFromFileA(&stream, unreadable.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr);

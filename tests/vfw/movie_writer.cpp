@@ -6,8 +6,7 @@
 
 namespace duvo::test {
 
-HRESULT openMovie(const std::string& path, int width, int height, const MovieOptions& options,
-                  MovieHandles& handles) {
+HRESULT openMovie(const std::string& path, int width, int height, const MovieOptions& options, MovieHandles& handles) {
   if (HRESULT r = AVIFileOpenA(&handles.file, path.c_str(), OF_WRITE | OF_SHARE_DENY_NONE | OF_CREATE, nullptr))
     return r;
   AVISTREAMINFOA info{};
@@ -26,8 +25,8 @@ HRESULT openMovie(const std::string& path, int width, int height, const MovieOpt
   compress.dwKeyFrameEvery = static_cast<DWORD>(options.keyFrameEvery);
   compress.dwQuality = static_cast<DWORD>(options.quality);
   compress.dwBytesPerSecond = static_cast<DWORD>(options.dataRateKB) * 1024;
-  compress.dwFlags = (options.dataRateKB > 0 ? AVICOMPRESSF_DATARATE : 0) |
-                     (options.keyFrameEvery > 0 ? AVICOMPRESSF_KEYFRAMES : 0);
+  compress.dwFlags =
+      (options.dataRateKB > 0 ? AVICOMPRESSF_DATARATE : 0) | (options.keyFrameEvery > 0 ? AVICOMPRESSF_KEYFRAMES : 0);
   if (HRESULT r = AVIMakeCompressedStream(&handles.compressed, handles.stream, &compress, nullptr)) return r;
 
   BITMAPINFOHEADER header{};
@@ -52,11 +51,10 @@ HRESULT appendImage(MovieHandles& handles, LONG sample, const DibImage& image, b
   std::vector<uint8_t> bytes = image.bytes;
   if (topDown) {  // the same picture, rows stored top row first
     const size_t row = image.rowBytes();
-    for (int y = 0; y < image.height; ++y)
-      std::memcpy(&bytes[y * row], image.pixel(0, y), row);
+    for (int y = 0; y < image.height; ++y) std::memcpy(&bytes[y * row], image.pixel(0, y), row);
   }
-  return AVIStreamWrite(handles.compressed, sample, 1, bytes.data(), static_cast<LONG>(bytes.size()),
-                        AVIIF_KEYFRAME, nullptr, nullptr);
+  return AVIStreamWrite(handles.compressed, sample, 1, bytes.data(), static_cast<LONG>(bytes.size()), AVIIF_KEYFRAME,
+                        nullptr, nullptr);
 }
 
 bool writeMovie(const std::string& path, const std::vector<DibImage>& images, const MovieOptions& options) {

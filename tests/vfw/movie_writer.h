@@ -27,8 +27,7 @@ struct MovieHandles {
 
 // Opens the output and its streams and sets the format; AVIERR_OK or the first error (what was
 // opened stays in handles for the caller to release).
-HRESULT openMovie(const std::string& path, int width, int height, const MovieOptions& options,
-                  MovieHandles& handles);
+HRESULT openMovie(const std::string& path, int width, int height, const MovieOptions& options, MovieHandles& handles);
 void releaseMovie(MovieHandles& handles);
 // Appends one image as sample `sample`.
 HRESULT appendImage(MovieHandles& handles, LONG sample, const DibImage& image, bool topDown = false);

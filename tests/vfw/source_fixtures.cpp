@@ -71,8 +71,8 @@ Built rle8() {
   const int width = 64, height = 48;
   std::vector<uint8_t> palette;
   for (int i = 0; i < 256; ++i) {
-    palette.push_back(static_cast<uint8_t>(i));            // blue
-    palette.push_back(static_cast<uint8_t>(255 - i));      // green
+    palette.push_back(static_cast<uint8_t>(i));               // blue
+    palette.push_back(static_cast<uint8_t>(255 - i));         // green
     palette.push_back(static_cast<uint8_t>((i * 7) & 0xFF));  // red
     palette.push_back(0);
   }
@@ -101,9 +101,9 @@ struct Recipe {
   int width = 64;
   int height = 48;
   bool lossless = true;
-  std::vector<std::string> encode;          // ffmpeg's output options for a test picture
+  std::vector<std::string> encode;               // ffmpeg's output options for a test picture
   std::function<bool(const std::string&)> make;  // or a maker of its own
-  std::function<Built()> build;             // or a file built byte by byte
+  std::function<Built()> build;                  // or a file built byte by byte
 };
 
 const std::vector<std::string> kBottomUp = {"-vf", "vflip", "-flipped_raw_rgb", "1", "-c:v", "rawvideo"};
@@ -134,12 +134,16 @@ const std::map<std::string, Recipe>& recipes() {
       {"odd_ffv1", {321, 241, true, {"-c:v", "ffv1", "-pix_fmt", "bgr0"}, {}, {}}},
       {"odd_mjpeg", {321, 241, false, {"-c:v", "mjpeg", "-q:v", "3"}, {}, {}}},
       {"audio_first",
-       {64, 48, false, {}, [](const std::string& path) {
-          return runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=0.8",
-                            "-f", "lavfi", "-i", "testsrc2=size=64x48:rate=30:duration=0.8", "-map",
-                            "0:a", "-map", "1:v", "-c:a", "pcm_s16le", "-c:v", "mjpeg", "-q:v", "3",
-                            path});
-        }, {}}},
+       {64,
+        48,
+        false,
+        {},
+        [](const std::string& path) {
+          return runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=0.8", "-f", "lavfi",
+                            "-i", "testsrc2=size=64x48:rate=30:duration=0.8", "-map", "0:a", "-map", "1:v", "-c:a",
+                            "pcm_s16le", "-c:v", "mjpeg", "-q:v", "3", path});
+        },
+        {}}},
       {"start5", {64, 48, true, {}, {}, startingAtFive}},
       {"dropped_frames", {64, 48, true, {}, {}, withDroppedFrames}},
       {"no_index", {64, 48, true, {}, {}, withoutIndex}},
@@ -162,8 +166,8 @@ SourceFixture makeFixture(const std::string& name, const Recipe& recipe) {
     f.length = static_cast<long>(built.layout.frames.size());
     f.expected = std::move(built.expected);
   } else {
-    const bool made = recipe.make ? recipe.make(path)
-                                  : makeTestVideo(path, recipe.width, recipe.height, kFrames, recipe.encode);
+    const bool made =
+        recipe.make ? recipe.make(path) : makeTestVideo(path, recipe.width, recipe.height, kFrames, recipe.encode);
     if (!made) return f;
     f.expected = decodeWithFfmpeg(path);
     f.length = static_cast<long>(f.expected.size());

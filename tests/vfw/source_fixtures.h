@@ -13,11 +13,11 @@ namespace duvo::test {
 struct SourceFixture {
   std::string name;
   std::string path;
-  long start = 0;       // the first frame number the file declares
+  long start = 0;  // the first frame number the file declares
   long length = 0;
   int width = 0;
   int height = 0;
-  bool lossless = true; // compared exactly with the expected frames, else by PSNR
+  bool lossless = true;            // compared exactly with the expected frames, else by PSNR
   std::vector<DibImage> expected;  // frame by frame, from start
 };
 

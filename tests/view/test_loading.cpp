@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "testing/media_objects.h"
+#include "testing/platform_testing.h"
 #include "view_fixture.h"
 #include "win/qt_bridge.h"
-#include "testing/platform_testing.h"
 
 using namespace viewtest;
 namespace pt = platform::testing;
@@ -15,7 +15,10 @@ namespace pt = platform::testing;
 TEST_F(ViewTest, RangeComesFromTheMostRecentLoadWhicheverSlot) {
   const std::string longer = makeSource("long.avi", 1, 12);
   const std::string shorter = makeSource("short.avi", 2, 6);
-  struct Case { bool firstIsLonger; LONG end; };
+  struct Case {
+    bool firstIsLonger;
+    LONG end;
+  };
   for (const Case c : {Case{true, 6}, Case{false, 12}}) {
     loadFirst(c.firstIsLonger ? longer : shorter);
     loadSecond(c.firstIsLonger ? shorter : longer);
@@ -59,7 +62,10 @@ TEST_F(ViewTest, CancelledOrFailedLoadChangesNothingSilently) {
   pt::deliverPendingPaints();
   PAVISTREAM before = view()->m_pStream1;
 
-  struct Step { const char* what; pt::ModalStep answer; };
+  struct Step {
+    const char* what;
+    pt::ModalStep answer;
+  };
   for (const Step& step : {Step{"cancel", pt::cancelFile()}, Step{"text file", pt::chooseFile(text)},
                            Step{"missing", pt::chooseFile(tempPath("gone.avi"))}}) {
     SCOPED_TRACE(step.what);
@@ -121,8 +127,7 @@ TEST_F(ViewTest, FrameMatchesFfmpegsDecodeOfTheSource) {
 // description while they show, and only then.
 TEST_F(ViewTest, ScreenReadersReadTheInstructions) {
   auto description = [&] {
-    QAccessibleInterface* accessible =
-        QAccessible::queryAccessibleInterface(platform::win::widgetOf(viewWindow()));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(platform::win::widgetOf(viewWindow()));
     return accessible ? accessible->text(QAccessible::Description).toStdString() : std::string("none");
   };
   const std::string instructions = description();

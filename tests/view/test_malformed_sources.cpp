@@ -9,8 +9,8 @@
 #include "recorder/AviRecorder.h"
 #include "support/malformed_sources.h"
 #include "testing/media_objects.h"
-#include "view_fixture.h"
 #include "testing/platform_testing.h"
+#include "view_fixture.h"
 
 using namespace viewtest;
 namespace pt = platform::testing;
@@ -94,8 +94,7 @@ TEST_F(MalformedSourceTest, FailedLoadsChangeNothingAndOthersRecordToTheEnd) {
       const std::string what = source.name + (asFirst ? " as the first source" : " as the second source");
       SCOPED_TRACE(what);
       duvo::test::HangWatch watch(what);
-      ++(loadAndRecord(source.path, asFirst, tempPath("out" + std::to_string(outputs++) + ".avi")) ? loaded
-                                                                                                   : refused);
+      ++(loadAndRecord(source.path, asFirst, tempPath("out" + std::to_string(outputs++) + ".avi")) ? loaded : refused);
       if (HasFatalFailure()) return;
     }
   }

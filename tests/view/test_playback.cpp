@@ -3,18 +3,18 @@
 #include <QApplication>
 #include <QStatusTipEvent>
 #include <QTimer>
-#include <csignal>
 #include <QWidget>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
 #include "app/Duvo.h"
-#include "support/small_disk.h"
 #include "recorder/AviRecorder.h"
+#include "support/small_disk.h"
 #include "testing/media_objects.h"
+#include "testing/platform_testing.h"
 #include "view_fixture.h"
 #include "win/qt_bridge.h"
-#include "testing/platform_testing.h"
 
 using namespace viewtest;
 namespace pt = platform::testing;
@@ -78,7 +78,9 @@ class PlaybackTest : public ViewTest {
 }  // namespace
 
 TEST_F(PlaybackTest, RecordingFollowsTheAlternationTable) {
-  struct Case { int interval, start, frames; };
+  struct Case {
+    int interval, start, frames;
+  };
   for (const Case c : {Case{4, 0, 12}, Case{1, 0, 7}, Case{12, 0, 12}, Case{20, 0, 6}, Case{3, 5, 9}}) {
     SCOPED_TRACE("interval " + std::to_string(c.interval) + " from " + std::to_string(c.start));
     loadBoth(c.frames, c.start, std::to_string(c.interval));
@@ -221,7 +223,10 @@ TEST_F(PlaybackTest, LoadDuringARunRestartsFromTheNewSource) {
 }
 
 TEST_F(PlaybackTest, NewIntervalTakesEffectAtTheNextTick) {
-  struct Case { const char* entry; PAVISTREAM CDuvoView::*expected; };
+  struct Case {
+    const char* entry;
+    PAVISTREAM CDuvoView::*expected;
+  };
   for (const Case c : {Case{"4", &CDuvoView::m_pStream1}, Case{"2", &CDuvoView::m_pStream2}}) {
     SCOPED_TRACE(c.entry);
     loadBoth(12, 0, c.entry);
@@ -237,7 +242,10 @@ TEST_F(PlaybackTest, NewIntervalTakesEffectAtTheNextTick) {
 }
 
 TEST_F(PlaybackTest, RecordCommandNamesTheMissingSource) {
-  struct Case { bool first, second; const char* message; };
+  struct Case {
+    bool first, second;
+    const char* message;
+  };
   for (const Case c : {Case{false, false, "1番目のAVIムービーファイルを開いてください！"},
                        Case{false, true, "1番目のAVIムービーファイルを開いてください！"},
                        Case{true, false, "2番目のAVIムービーファイルを開いてください！"}}) {

@@ -2,8 +2,8 @@
 #include <QApplication>
 #include <QLineEdit>
 
-#include "view_fixture.h"
 #include "testing/platform_testing.h"
+#include "view_fixture.h"
 
 using namespace viewtest;
 namespace pt = platform::testing;
@@ -13,8 +13,8 @@ namespace {
 // The text of the interval box as the dialog opened.
 std::string shownInterval() {
   for (QWidget* w : QApplication::allWidgets())
-    if (auto* edit = qobject_cast<QLineEdit*>(w); edit && edit->isVisible() &&
-                                                  edit->window()->windowTitle() == QString::fromUtf8("プロパティ設定"))
+    if (auto* edit = qobject_cast<QLineEdit*>(w);
+        edit && edit->isVisible() && edit->window()->windowTitle() == QString::fromUtf8("プロパティ設定"))
       return edit->text().toStdString();
   return "<no dialog>";
 }
@@ -22,7 +22,11 @@ std::string shownInterval() {
 }  // namespace
 
 TEST_F(ViewTest, IntervalDialogTakesOnlyIntegersOfAtLeastOne) {
-  struct Case { std::vector<pt::ModalStep> steps; int interval; bool refusedOnce; };
+  struct Case {
+    std::vector<pt::ModalStep> steps;
+    int interval;
+    bool refusedOnce;
+  };
   auto type = [](const char* text, int button = IDOK) {
     return pt::typeIntoDialog({{IDC_EDIT_INTERVAL, text}}, button);
   };

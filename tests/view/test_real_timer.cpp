@@ -4,8 +4,8 @@
 #include <QElapsedTimer>
 
 #include "recorder/AviRecorder.h"
-#include "view_fixture.h"
 #include "testing/platform_testing.h"
+#include "view_fixture.h"
 
 using namespace viewtest;
 namespace pt = platform::testing;

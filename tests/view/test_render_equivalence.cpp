@@ -7,8 +7,8 @@
 
 #include "support/image_compare.h"
 #include "support/run_program.h"
-#include "view_fixture.h"
 #include "testing/platform_testing.h"
+#include "view_fixture.h"
 
 using namespace viewtest;
 namespace pt = platform::testing;
@@ -52,8 +52,8 @@ TEST_P(RenderEquivalence, WindowRecordingAndRenderDecodeToTheSameFrames) {
 
   const std::string rendered = tempPath("render.avi");
   const duvo::test::ProgramResult run =
-      duvo::test::runProgram({DUVO_RENDER_PATH, "--no-progress", "-n", std::to_string(c.interval), "-c", c.code,
-                              first, second, "-o", rendered});
+      duvo::test::runProgram({DUVO_RENDER_PATH, "--no-progress", "-n", std::to_string(c.interval), "-c", c.code, first,
+                              second, "-o", rendered});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
 
@@ -71,22 +71,21 @@ TEST_P(RenderEquivalence, WindowRecordingAndRenderDecodeToTheSameFrames) {
   EXPECT_EQ(streams[0].height, c.firstHeight);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, RenderEquivalence,
-    ::testing::Values(
-        // Same size and length.
-        Sources{"EqualUncompressed", 64, 48, 20, 64, 48, 20, 4, "DIB "},
-        Sources{"EqualLossless", 64, 48, 20, 64, 48, 20, 3, "FFV1"},
-        // A smaller second source leaves parts of earlier frames in the canvas; a shorter first
-        // source leaves the canvas to take the view as it is.
-        Sources{"SmallerSecondShorterFirst", 66, 50, 11, 41, 29, 19, 2, "DIB "},
-        Sources{"SmallerSecondShorterFirstLossless", 66, 50, 11, 41, 29, 19, 3, "HFYU"},
-        // The first source ends before its first turn: the canvas takes the view, the second
-        // source's frames on the erased background, while the canvas beside them is still new.
-        Sources{"FirstEndsBeforeItsTurn", 66, 50, 2, 41, 29, 9, 2, "DIB "},
-        // A larger second source is cut to the first one's size; a shorter second source ends
-        // the run early.
-        Sources{"LargerShorterSecond", 38, 26, 16, 70, 52, 9, 1, "ULRG"}),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(Sources, RenderEquivalence,
+                         ::testing::Values(
+                             // Same size and length.
+                             Sources{"EqualUncompressed", 64, 48, 20, 64, 48, 20, 4, "DIB "},
+                             Sources{"EqualLossless", 64, 48, 20, 64, 48, 20, 3, "FFV1"},
+                             // A smaller second source leaves parts of earlier frames in the canvas; a shorter first
+                             // source leaves the canvas to take the view as it is.
+                             Sources{"SmallerSecondShorterFirst", 66, 50, 11, 41, 29, 19, 2, "DIB "},
+                             Sources{"SmallerSecondShorterFirstLossless", 66, 50, 11, 41, 29, 19, 3, "HFYU"},
+                             // The first source ends before its first turn: the canvas takes the view, the second
+                             // source's frames on the erased background, while the canvas beside them is still new.
+                             Sources{"FirstEndsBeforeItsTurn", 66, 50, 2, 41, 29, 9, 2, "DIB "},
+                             // A larger second source is cut to the first one's size; a shorter second source ends
+                             // the run early.
+                             Sources{"LargerShorterSecond", 38, 26, 16, 70, 52, 9, 1, "ULRG"}),
+                         caseName);
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "testing/framework_testing.h"
 #include "app/Duvo.h"
 #include "support/avi_builder.h"
+#include "testing/framework_testing.h"
 #include "testing/media_objects.h"
 #include "testing/platform_testing.h"
 
@@ -61,8 +61,7 @@ void ViewTest::TearDown() {
   std::filesystem::remove_all(m_dir);
 }
 
-std::string ViewTest::makeSource(const std::string& name, int source, int frames, int start,
-                                 int width, int height) {
+std::string ViewTest::makeSource(const std::string& name, int source, int frames, int start, int width, int height) {
   duvo::test::AviLayout layout;
   layout.width = width;
   layout.height = height;
@@ -92,9 +91,7 @@ CDuvoView* ViewTest::view() const {
   return frame ? dynamic_cast<CDuvoView*>(frame->GetActiveView()) : nullptr;
 }
 
-void ViewTest::command(UINT id) {
-  ::SendMessageA(theApp.m_pMainWnd->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-}
+void ViewTest::command(UINT id) { ::SendMessageA(theApp.m_pMainWnd->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
 void ViewTest::loadFirst(const std::string& path) {
   pt::queueModal(pt::chooseFile(path));

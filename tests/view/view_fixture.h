@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "afx/afxwin.h"
-#include "support/ffmpeg_peer.h"
 #include "res/resource.h"
+#include "support/ffmpeg_peer.h"
 #include "view/DuvoView.h"
 
 namespace viewtest {
@@ -29,8 +29,8 @@ class ViewTest : public ::testing::Test {
   void TearDown() override;
 
   // An uncompressed AVI of `frames` frames of the given source, numbered from `start`.
-  std::string makeSource(const std::string& name, int source, int frames, int start = 0,
-                         int width = 64, int height = 48);
+  std::string makeSource(const std::string& name, int source, int frames, int start = 0, int width = 64,
+                         int height = 48);
   std::string tempPath(const std::string& name) const { return m_dir + "/" + name; }
 
   CDuvoView* view() const;

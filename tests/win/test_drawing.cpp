@@ -49,11 +49,12 @@ const uint8_t* pixelAt(const uint8_t* bits, DWORD rowBytes, int height, int x, i
 }  // namespace
 
 TEST(Drawing, FrameThroughWindowIntoDibSectionIsByteExact) {
-  struct Case { int width, height, windowWidth, windowHeight; };
-  for (const Case c : {Case{321, 241, 400, 300}, Case{321, -241, 400, 300}, Case{321, 241, 100, 50},
-                       Case{64, -48, 20, 10}}) {
-    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " in " +
-                 std::to_string(c.windowWidth));
+  struct Case {
+    int width, height, windowWidth, windowHeight;
+  };
+  for (const Case c :
+       {Case{321, 241, 400, 300}, Case{321, -241, 400, 300}, Case{321, 241, 100, 50}, Case{64, -48, 20, 10}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " in " + std::to_string(c.windowWidth));
     TestWindow window(c.windowWidth, c.windowHeight);
     ShowWindow(window.hwnd(), SW_SHOW);
     const Dib frame = patternDib(c.width, c.height);
@@ -61,9 +62,9 @@ TEST(Drawing, FrameThroughWindowIntoDibSectionIsByteExact) {
 
     HDC windowDC = GetDC(window.hwnd());
     ASSERT_NE(windowDC, nullptr);
-    EXPECT_EQ(SetDIBitsToDevice(windowDC, 0, 0, c.width, rows, 0, 0, 0, rows, frame.bits.data(),
-                                &frame.info, DIB_RGB_COLORS),
-              rows);
+    EXPECT_EQ(
+        SetDIBitsToDevice(windowDC, 0, 0, c.width, rows, 0, 0, 0, rows, frame.bits.data(), &frame.info, DIB_RGB_COLORS),
+        rows);
 
     // The canvas: the other orientation from the frame's, to prove rows are placed by position.
     BITMAPINFO canvasInfo = frame.info;
@@ -90,7 +91,10 @@ TEST(Drawing, FrameThroughWindowIntoDibSectionIsByteExact) {
 
 TEST(Drawing, PaletteAndSixteenBitImagesDrawTheirColours) {
   TestWindow window(20, 20);
-  struct { BITMAPINFOHEADER h; RGBQUAD colors[2]; } pal8{};
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD colors[2];
+  } pal8{};
   pal8.h = {40, 2, 1, 1, 8, BI_RGB, 4, 0, 0, 2, 0};
   pal8.colors[0] = {10, 20, 30, 0};
   pal8.colors[1] = {200, 100, 50, 0};
@@ -158,10 +162,13 @@ TEST(Drawing, PaintContextIsClippedToTheInvalidRegion) {
 }
 
 TEST(Drawing, FailureResults) {
-  struct Case { LONG width, height; WORD bits; };
-  for (const Case c : {Case{0, 10, 24}, Case{-5, 10, 24}, Case{10, 0, 24}, Case{10, 10, 8},
-                       Case{std::numeric_limits<LONG>::max(), std::numeric_limits<LONG>::max(), 24},
-                       Case{100000, -100000, 32}}) {
+  struct Case {
+    LONG width, height;
+    WORD bits;
+  };
+  for (const Case c :
+       {Case{0, 10, 24}, Case{-5, 10, 24}, Case{10, 0, 24}, Case{10, 10, 8},
+        Case{std::numeric_limits<LONG>::max(), std::numeric_limits<LONG>::max(), 24}, Case{100000, -100000, 32}}) {
     BITMAPINFO info{};
     info.bmiHeader = {40, c.width, c.height, 1, c.bits, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = reinterpret_cast<void*>(1);

@@ -2,16 +2,16 @@
 // accumulated invalidation, exposure without drawing, timer restarts.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <chrono>
 #include <thread>
 
 #include "test_window.h"
-#include "win/qt_bridge.h"
 #include "testing/platform_testing.h"
+#include "win/qt_bridge.h"
 
 using namespace wintest;
 namespace pt = platform::testing;
@@ -47,15 +47,12 @@ struct PaintCounter {
           EndPaint(hwnd, &ps);
           return 0;
         }
-        case WM_ERASEBKGND:
-          ++erases;
-          return DefWindowProcA(hwnd, msg, w, l);
+        case WM_ERASEBKGND: ++erases; return DefWindowProcA(hwnd, msg, w, l);
         case WM_TIMER:
           events.push_back('T');
           if (onTick) onTick(hwnd);
           return 0;
-        default:
-          return DefWindowProcA(hwnd, msg, w, l);
+        default: return DefWindowProcA(hwnd, msg, w, l);
       }
     };
   }
@@ -153,15 +150,15 @@ TEST_F(EventRules, ExposureShowsTheSurfaceWithoutPaintHandling) {
   EXPECT_EQ(counter.paints, 1);  // the first showing paints
 
   QWidget* widget = platform::win::widgetOf(window.hwnd());
-  widget->repaint();                 // the system redrawing the window
+  widget->repaint();  // the system redrawing the window
   widget->hide();
-  widget->show();                    // uncovered again
+  widget->show();  // uncovered again
   widget->showMinimized();
   widget->showNormal();
   QApplication::processEvents();
   EXPECT_EQ(counter.paints, 1);
 
-  widget->resize(100, 70);           // a size change of a redraw-on-size window does paint
+  widget->resize(100, 70);  // a size change of a redraw-on-size window does paint
   QApplication::processEvents();
   EXPECT_EQ(counter.paints, 2);
 }

@@ -34,8 +34,8 @@ class TestWindow {
  public:
   TestWindow(int width, int height, Handler handler = {}) : m_handler(std::make_unique<Handler>()) {
     registerTestClass();
-    m_hwnd = CreateWindowExA(0, "DuvoTestWindow", "test", WS_OVERLAPPEDWINDOW, 0, 0, width, height,
-                             nullptr, nullptr, nullptr, nullptr);
+    m_hwnd = CreateWindowExA(0, "DuvoTestWindow", "test", WS_OVERLAPPEDWINDOW, 0, 0, width, height, nullptr, nullptr,
+                             nullptr, nullptr);
     SetWindowLongPtrA(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(m_handler.get()));
     *m_handler = std::move(handler);
   }
