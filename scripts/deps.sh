@@ -19,9 +19,10 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libx11-dev)
 # What Duvo needs at run time besides its libraries: Qt's platform plugins and a Japanese font.
 RUNTIME_PACKAGES=(qt6-qpa-plugins fonts-ipafont-gothic fontconfig)
-# What the tests need: GoogleTest, ffmpeg as an independent reader and writer of AVI files.
+# What the tests need: GoogleTest, ffmpeg as an independent reader and writer of AVI files, the
+# desktop's validators, a screen reader's bus, and the layout checker.
 TEST_PACKAGES=(libgtest-dev ffmpeg libbenchmark-dev xvfb xdotool appstream desktop-file-utils man-db
-  dbus at-spi2-core python3-pyatspi)
+  dbus at-spi2-core python3-pyatspi clang-format git)
 
 # configure_and_build BUILD_DIR [cmake args...]
 configure_and_build() {
