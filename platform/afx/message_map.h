@@ -45,62 +45,57 @@ struct AFX_MSGMAP {
   static const AFX_MSGMAP* GetThisMessageMap(); \
   const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                      \
-  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
-    using ThisClass [[maybe_unused]] = theClass;                                    \
-    using TheBaseClass = baseClass;                                                 \
+// The maps' macros keep their hand-made layout: one entry shape, readable as a table.
+// clang-format off
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                           \
+  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }      \
+  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                      \
+    using ThisClass [[maybe_unused]] = theClass;                                         \
+    using TheBaseClass = baseClass;                                                      \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-#define END_MESSAGE_MAP()                                                                       \
-  { 0, 0, 0, 0, AfxSig_end, nullptr }                                                           \
-  }                                                                                             \
-  ;                                                                                             \
-  static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
-  return &messageMap;                                                                           \
+
+#define END_MESSAGE_MAP()                                                                \
+  {0, 0, 0, 0, AfxSig_end, nullptr}};                                                    \
+    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
+    return &messageMap;                                                                  \
   }
 
 // Commands.
-#define ON_COMMAND(id, memberFxn)                                                                                 \
-  {WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), AfxSig_command, [](CCmdTarget* t, WPARAM, LPARAM) -> LRESULT { \
-     (static_cast<ThisClass*>(t)->*(memberFxn))();                                                                \
-     return TRUE;                                                                                                 \
+#define ON_COMMAND(id, memberFxn)                                                         \
+  {WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), AfxSig_command,                        \
+   [](CCmdTarget* t, WPARAM, LPARAM) -> LRESULT {                                         \
+     (static_cast<ThisClass*>(t)->*(memberFxn))();                                        \
+     return TRUE;                                                                         \
    }},
 
-#define ON_COMMAND_RANGE(id, idLast, memberFxn)                        \
-  {WM_COMMAND,                                                         \
-   CN_COMMAND,                                                         \
-   (UINT)(id),                                                         \
-   (UINT)(idLast),                                                     \
-   AfxSig_commandEx,                                                   \
-   [](CCmdTarget* t, WPARAM w, LPARAM) -> LRESULT {                    \
-     (static_cast<ThisClass*>(t)->*(memberFxn))(static_cast<UINT>(w)); \
-     return TRUE;                                                      \
+#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                           \
+  {WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(idLast), AfxSig_commandEx,                  \
+   [](CCmdTarget* t, WPARAM w, LPARAM) -> LRESULT {                                       \
+     (static_cast<ThisClass*>(t)->*(memberFxn))(static_cast<UINT>(w));                    \
+     return TRUE;                                                                         \
    }},
 
 // The handler takes the command number and returns FALSE to let the next target try.
-#define ON_COMMAND_EX(id, memberFxn)                                                                                  \
-  {WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), AfxSig_commandEx, [](CCmdTarget* t, WPARAM w, LPARAM) -> LRESULT { \
-     return (static_cast<ThisClass*>(t)->*(memberFxn))(static_cast<UINT>(w));                                         \
+#define ON_COMMAND_EX(id, memberFxn)                                                      \
+  {WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), AfxSig_commandEx,                      \
+   [](CCmdTarget* t, WPARAM w, LPARAM) -> LRESULT {                                       \
+     return (static_cast<ThisClass*>(t)->*(memberFxn))(static_cast<UINT>(w));             \
    }},
 
-#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                    \
-  {WM_COMMAND,                                                                 \
-   CN_UPDATE_COMMAND_UI,                                                       \
-   (UINT)(id),                                                                 \
-   (UINT)(id),                                                                 \
-   AfxSig_update,                                                              \
-   [](CCmdTarget* t, WPARAM, LPARAM l) -> LRESULT {                            \
-     (static_cast<ThisClass*>(t)->*(memberFxn))(reinterpret_cast<CCmdUI*>(l)); \
-     return TRUE;                                                              \
+#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                               \
+  {WM_COMMAND, CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(id), AfxSig_update,               \
+   [](CCmdTarget* t, WPARAM, LPARAM l) -> LRESULT {                                       \
+     (static_cast<ThisClass*>(t)->*(memberFxn))(reinterpret_cast<CCmdUI*>(l));            \
+     return TRUE;                                                                         \
    }},
 
 // Window messages, each to its handler of fixed name and signature.
-#define AFX_ON_MESSAGE(msg, body)                                                   \
-  {msg, 0, 0, 0, AfxSig_message, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT { \
-     [[maybe_unused]] auto* self = static_cast<ThisClass*>(t);                      \
-     (void)w;                                                                       \
-     (void)l;                                                                       \
-     body                                                                           \
+#define AFX_ON_MESSAGE(msg, body)                                                         \
+  {msg, 0, 0, 0, AfxSig_message, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {      \
+     [[maybe_unused]] auto* self = static_cast<ThisClass*>(t);                            \
+     (void)w;                                                                             \
+     (void)l;                                                                             \
+     body                                                                                 \
    }},
 
 // int OnCreate(LPCREATESTRUCT lpCreateStruct): -1 refuses the window.
@@ -110,15 +105,15 @@ struct AFX_MSGMAP {
 // void OnTimer(UINT_PTR nIDEvent)
 #define ON_WM_TIMER() AFX_ON_MESSAGE(WM_TIMER, self->OnTimer(static_cast<UINT_PTR>(w)); return 0;)
 // BOOL OnEraseBkgnd(CDC* pDC)
-#define ON_WM_ERASEBKGND()                                                   \
-  AFX_ON_MESSAGE(WM_ERASEBKGND, CDC dc; dc.Attach(reinterpret_cast<HDC>(w)); \
+#define ON_WM_ERASEBKGND()                                                                \
+  AFX_ON_MESSAGE(WM_ERASEBKGND, CDC dc; dc.Attach(reinterpret_cast<HDC>(w));              \
                  const BOOL erased = self->OnEraseBkgnd(&dc); dc.Detach(); return erased;)
 // void OnPaint()
 #define ON_WM_PAINT() AFX_ON_MESSAGE(WM_PAINT, self->OnPaint(); return 0;)
 // void OnSize(UINT nType, int cx, int cy)
-#define ON_WM_SIZE()                                                                                               \
-  AFX_ON_MESSAGE(WM_SIZE,                                                                                          \
-                 self->OnSize(static_cast<UINT>(w), static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))); \
-                 return 0;)
+#define ON_WM_SIZE()                                                                      \
+  AFX_ON_MESSAGE(WM_SIZE, self->OnSize(static_cast<UINT>(w), static_cast<short>(LOWORD(l)), \
+                                       static_cast<short>(HIWORD(l))); return 0;)
 // void OnClose()
 #define ON_WM_CLOSE() AFX_ON_MESSAGE(WM_CLOSE, self->OnClose(); return 0;)
+// clang-format on

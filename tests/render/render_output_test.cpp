@@ -106,77 +106,34 @@ TEST_P(RenderOutput, HoldsTheAlternationOfTheSources) {
   EXPECT_GE(switches, 1) << "the case does not alternate at all";
 }
 
+// One case a line or two, as a table.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Containers, RenderOutput,
     ::testing::Values(
         // The defaults: uncompressed frames every 4 frames, from the sources players make.
         OutputCase{"DibAviFromH264", &kH264, "mp4", kWidth, kHeight, "out.avi", {}, 4, "rawvideo", 40, true},
-        OutputCase{"H264Mp4",
-                   &kH264,
-                   "mp4",
-                   kWidth,
-                   kHeight,
-                   "out.mp4",
-                   {"-c", "H264", "-n", "3", "-q", "90"},
-                   3,
-                   "h264",
-                   30,
-                   false},
+        OutputCase{"H264Mp4", &kH264, "mp4", kWidth, kHeight, "out.mp4", {"-c", "H264", "-n", "3", "-q", "90"}, 3,
+                   "h264", 30, false},
         // Video-range H.264 into full-range Motion JPEG: a range left unconverted loses 10 dB.
-        OutputCase{
-            "MjpegAviFromH264", &kH264, "mp4", kWidth, kHeight, "out.avi", {"-c", "MJPG"}, 4, "mjpeg", 36, false},
+        OutputCase{"MjpegAviFromH264", &kH264, "mp4", kWidth, kHeight, "out.avi", {"-c", "MJPG"}, 4, "mjpeg", 36, false},
         // Pictures already in the encoder's YUV and range go to it as they are; full-range Motion
         // JPEG into video-range H.264 is converted.
-        OutputCase{
-            "MjpegAviFromMjpeg", &kMjpeg, "avi", kWidth, kHeight, "out.avi", {"-c", "MJPG"}, 4, "mjpeg", 36, false},
-        OutputCase{"H264MkvFromMjpeg",
-                   &kMjpeg,
-                   "avi",
-                   kWidth,
-                   kHeight,
-                   "out.mkv",
-                   {"-c", "H264", "-q", "90"},
-                   4,
-                   "h264",
-                   36,
-                   true},
-        OutputCase{"MjpegMov",
-                   &kH264,
-                   "mp4",
-                   kWidth,
-                   kHeight,
-                   "out.mov",
-                   {"--codec=motion jpeg", "--interval=5", "-k", "2", "-r", "500"},
-                   5,
-                   "mjpeg",
-                   28,
+        OutputCase{"MjpegAviFromMjpeg", &kMjpeg, "avi", kWidth, kHeight, "out.avi", {"-c", "MJPG"}, 4, "mjpeg", 36,
                    false},
+        OutputCase{"H264MkvFromMjpeg", &kMjpeg, "avi", kWidth, kHeight, "out.mkv", {"-c", "H264", "-q", "90"}, 4, "h264",
+                   36, true},
+        OutputCase{"MjpegMov", &kH264, "mp4", kWidth, kHeight, "out.mov",
+                   {"--codec=motion jpeg", "--interval=5", "-k", "2", "-r", "500"}, 5, "mjpeg", 28, false},
         // Lossless sources, so that the pixels can be compared exactly.
-        OutputCase{"Ffv1MkvExact",
-                   &kLossless,
-                   "mkv",
-                   kWidth,
-                   kHeight,
-                   "out.MKV",
-                   {"-c", "ffv1", "-n", "1"},
-                   1,
-                   "ffv1",
-                   0,
-                   true},
-        OutputCase{"DibAviExact",
-                   &kLossless,
-                   "mkv",
-                   kWidth,
-                   kHeight,
-                   "out.avi",
-                   {"-c", "DIB", "-n", "2"},
-                   2,
-                   "rawvideo",
-                   0,
-                   true},
+        OutputCase{"Ffv1MkvExact", &kLossless, "mkv", kWidth, kHeight, "out.MKV", {"-c", "ffv1", "-n", "1"}, 1,
+                   "ffv1", 0, true},
+        OutputCase{"DibAviExact", &kLossless, "mkv", kWidth, kHeight, "out.avi", {"-c", "DIB", "-n", "2"}, 2,
+                   "rawvideo", 0, true},
         // A larger SECOND is cut to FIRST's size at its top-left corner.
         OutputCase{"LargerSecondIsCut", &kLossless, "mkv", 80, 60, "out.mkv", {"-n", "3"}, 3, "rawvideo", 0, true}),
     caseName);
+// clang-format on
 
 // The bar goes to standard error when asked for, ends at every frame done and ends its line.
 TEST(RenderProgress, ShownOnlyWhenAskedWhereStandardErrorIsNoTerminal) {

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
 #include <chrono>
@@ -79,7 +80,7 @@ TEST_F(EventRules, SlowPaintStillComesBeforeTheNextTickWithRealTimers) {
   // paint that the first one asked for.
   SetTimer(window.hwnd(), 1, 20, nullptr);
   SetTimer(window.hwnd(), 2, 20, nullptr);
-  pumpFor(700);
+  pumpUntil([&] { return counter.events.size() >= 12; });
   KillTimer(window.hwnd(), 1);
   KillTimer(window.hwnd(), 2);
 
@@ -178,12 +179,23 @@ TEST_F(EventRules, MessageBoxKeepsOtherWindowsTickingAndDisablesItsOwner) {
   };
   SetTimer(otherWindow.hwnd(), 1, 20, nullptr);
 
-  // A real modal loop: the box is closed by a click 300 ms later.
-  QTimer::singleShot(300, [] {
+  // A real modal loop: the box is closed by a click once the other window has had five ticks and
+  // five paints inside it, or after 10 s whatever happened (a loaded machine is slow, not wrong).
+  auto ticksAndPaints = [&] {
+    return std::count(other.events.begin(), other.events.end(), 'T') >= 5 &&
+           std::count(other.events.begin(), other.events.end(), 'P') >= 5;
+  };
+  QElapsedTimer waited;
+  waited.start();
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (!ticksAndPaints() && waited.elapsed() < 10000) return;
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) box->button(QMessageBox::Ok)->click();
   });
+  closer.start(20);
   const int result = MessageBoxA(ownerWindow.hwnd(), "テスト", "エラー", MB_OK);
+  closer.stop();
   KillTimer(otherWindow.hwnd(), 1);
 
   EXPECT_EQ(result, IDOK);

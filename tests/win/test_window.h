@@ -51,11 +51,13 @@ class TestWindow {
   HWND m_hwnd = nullptr;
 };
 
-// Runs the real event loop for a while.
-inline void pumpFor(int ms) {
+// Runs the real event loop until done() says so, or for at most maxMs: a loaded machine makes the
+// loop slow, which is not what the tests look for.
+template <class Done>
+void pumpUntil(Done done, int maxMs = 10000) {
   QElapsedTimer timer;
   timer.start();
-  while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (!done() && timer.elapsed() < maxMs) QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 }  // namespace wintest
