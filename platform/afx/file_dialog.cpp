@@ -90,14 +90,14 @@ class FileDialogWidget : public QFileDialog {
   }
 
  private:
-  // The name in the name box, taken as it stands: one file is chosen here, so a double quote is
-  // part of the name, not a mark around several. A name wholly in quotes that is not itself a file
-  // loses them, as typing "name" in quotes means just that name.
+  // The name in the name box. Qt reads a double quote there as a mark around one of several
+  // names; one file is chosen here, so a name with quotes is taken as it stands. A name wholly in
+  // quotes that is not itself a file loses them, as typing "name" in quotes means just that name.
+  // Names without quotes are Qt's to read (it expands ~, for one).
   QString typedPath() const {
     const auto* edit = findChild<QLineEdit*>("fileNameEdit");
-    if (!edit) return selectedFiles().value(0);
+    if (!edit || !edit->text().contains('"')) return selectedFiles().value(0);
     QString typed = edit->text();
-    if (typed.isEmpty()) return {};
     const QDir folder = directory();
     if (!QFileInfo::exists(folder.absoluteFilePath(typed)) && typed.size() > 2 && typed.startsWith('"') &&
         typed.endsWith('"') && typed.count('"') == 2)

@@ -163,24 +163,28 @@ HRESULT VideoEncoder::encode(const uint8_t* image, int64_t sample, const PacketS
 // the decoder takes new ones meanwhile. Only the pixels go: not the picture's field order, side
 // data or metadata, which describe the source, not this frame of the output.
 HRESULT VideoEncoder::sendPicture(const AVFrame& picture, int64_t sample, const PacketSink& sink) {
+  if (picture.extended_data != picture.data) return AVIERR_BADFORMAT;  // never so for video
   av_frame_unref(m_frame.get());
-  for (size_t i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
-    if (picture.buf[i] && !(m_frame->buf[i] = av_buffer_ref(picture.buf[i]))) return AVIERR_MEMORY;
+  HRESULT result = AVIERR_OK;
+  for (size_t i = 0; i < AV_NUM_DATA_POINTERS && result == AVIERR_OK; ++i) {
+    if (picture.buf[i] && !(m_frame->buf[i] = av_buffer_ref(picture.buf[i]))) result = AVIERR_MEMORY;
     m_frame->data[i] = picture.data[i];
     m_frame->linesize[i] = picture.linesize[i];
   }
-  if (picture.extended_data != picture.data) return AVIERR_BADFORMAT;  // never so for video
-  m_frame->format = m_context->pix_fmt;  // the same layout; the name says the range the encoder takes
-  m_frame->width = picture.width;
-  m_frame->height = picture.height;
-  m_frame->color_range = picture.color_range;
-  m_frame->colorspace = picture.colorspace;
-  m_frame->color_primaries = picture.color_primaries;
-  m_frame->color_trc = picture.color_trc;
-  m_frame->chroma_location = picture.chroma_location;
-  const HRESULT sent = send(sample, sink);
-  av_frame_unref(m_frame.get());  // the picture's buffers are never written into
-  return sent;
+  if (result == AVIERR_OK) {
+    m_frame->format = m_context->pix_fmt;  // the same layout; the name says the range the encoder takes
+    m_frame->width = picture.width;
+    m_frame->height = picture.height;
+    m_frame->color_range = picture.color_range;
+    m_frame->colorspace = picture.colorspace;
+    m_frame->color_primaries = picture.color_primaries;
+    m_frame->color_trc = picture.color_trc;
+    m_frame->chroma_location = picture.chroma_location;
+    result = send(sample, sink);
+  }
+  // Whatever happened, the frame lets go of the picture: its buffers are never written into.
+  av_frame_unref(m_frame.get());
+  return result;
 }
 
 HRESULT VideoEncoder::send(int64_t sample, const PacketSink& sink) {
