@@ -3,16 +3,9 @@
 // source (status 1): never a signal, a hang, or memory beyond what its images need.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <grp.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -34,73 +27,20 @@ constexpr int kTimeLimitSeconds = 20;
 // Far more than a render of tiny sources takes; an allocation for an image that is not there
 // fails against it. AddressSanitizer reserves terabytes of address space, so its builds go
 // without.
-constexpr rlim_t kAddressSpace = rlim_t{1} << 30;
+constexpr uint64_t kAddressSpace = uint64_t{1} << 30;
 
-struct RenderRun {
-  bool timedOut = false;
-  int exitCode = -1;  // -1: ended by a signal
-  int signal = 0;
-  std::string err;
-};
-
-// The program run without a shell, standard output discarded, killed when it overruns the time
-// limit. asNobody: as the unprivileged user, for when the tests run as root.
-RenderRun runLimited(const std::vector<std::string>& argv, bool asNobody = false) {
-  RenderRun run;
-  int errPipe[2];
-  if (pipe2(errPipe, O_CLOEXEC) != 0) return run;
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(errPipe[1], 2);
-    const int devNull = open("/dev/null", O_RDWR);
-    dup2(devNull, 0);
-    dup2(devNull, 1);
-    if (!kAddressSanitizer) {
-      const rlimit limit{kAddressSpace, kAddressSpace};
-      setrlimit(RLIMIT_AS, &limit);
-    }
-    if (asNobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  close(errPipe[1]);
-  if (pid < 0) {
-    close(errPipe[0]);
-    return run;
-  }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeLimitSeconds);
-  char buffer[4096];
-  for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      run.timedOut = true;
-      kill(pid, SIGKILL);
-      break;
-    }
-    pollfd fd{errPipe[0], POLLIN, 0};
-    if (poll(&fd, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
-    if (!(fd.revents & (POLLIN | POLLHUP | POLLERR))) continue;
-    const ssize_t n = read(errPipe[0], buffer, sizeof buffer);
-    if (n > 0)
-      run.err.append(buffer, static_cast<size_t>(n));
-    else if (n == 0 || errno != EINTR)
-      break;
-  }
-  close(errPipe[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
-  return run;
+// The render as these tests run it: killed when it overruns the time limit, with the address
+// space limited. asNobody: as the unprivileged user, for when the tests run as root.
+ProgramResult runLimited(const std::vector<std::string>& argv, bool asNobody = false) {
+  ProgramLimits limits;
+  limits.seconds = kTimeLimitSeconds;
+  limits.addressSpace = kAddressSanitizer ? 0 : kAddressSpace;
+  limits.asNobody = asNobody;
+  return runProgram(argv, limits);
 }
 
 // Status 0 with the output written, or status 1 with one line about `source`.
-void expectCleanEnd(const RenderRun& run, const std::string& source, const std::string& output) {
+void expectCleanEnd(const ProgramResult& run, const std::string& source, const std::string& output) {
   ASSERT_FALSE(run.timedOut) << "still running after " << kTimeLimitSeconds << " s";
   ASSERT_EQ(run.signal, 0) << "ended by signal " << run.signal << " (" << strsignal(run.signal) << ")\n" << run.err;
   if (run.exitCode == 0) {
@@ -150,7 +90,7 @@ TEST_F(RenderMalformed, FifoIsRefusedWithoutWaiting) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   for (const bool first : {true, false}) {
     const std::string out = output();
-    const RenderRun run = runLimited(
+    const ProgramResult run = runLimited(
         {renderProgram(), first ? fifo : m_dir.file("good.mkv"), first ? m_dir.file("good.mkv") : fifo, "-o", out});
     expectCleanEnd(run, fifo, out);
     EXPECT_EQ(run.exitCode, 1);
@@ -168,7 +108,7 @@ TEST_F(RenderMalformed, AbsurdFrameCountRendersWhatTheFileHolds) {
     if (source.name == "frame count 2147483647 for 6 frames") absurd = source.path;
   ASSERT_FALSE(absurd.empty());
   const std::string out = output();
-  const RenderRun run = runLimited({renderProgram(), (corpusDir / "good.avi").string(), absurd, "-o", out});
+  const ProgramResult run = runLimited({renderProgram(), (corpusDir / "good.avi").string(), absurd, "-o", out});
   expectCleanEnd(run, absurd, out);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_LE(countFrames(out), static_cast<long>(std::filesystem::file_size(absurd) / 8));
@@ -185,7 +125,7 @@ TEST_F(RenderMalformed, UnreadableSourceIsNamed) {
   const bool asNobody = geteuid() == 0;
   for (const bool first : {true, false}) {
     const std::string out = output();
-    const RenderRun run =
+    const ProgramResult run =
         runLimited({renderProgram(), first ? locked : good, first ? good : locked, "-o", out}, asNobody);
     expectCleanEnd(run, locked, out);
     EXPECT_EQ(run.exitCode, 1);

@@ -1,15 +1,19 @@
 #include "support/run_program.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 namespace duvo::test {
 
-ProgramResult runProgram(const std::vector<std::string>& argv) {
+ProgramResult runProgram(const std::vector<std::string>& argv, const ProgramLimits& limits) {
   ProgramResult result;
   int outPipe[2], errPipe[2];
   if (argv.empty() || pipe2(outPipe, O_CLOEXEC) != 0) return result;
@@ -28,6 +32,11 @@ ProgramResult runProgram(const std::vector<std::string>& argv) {
     dup2(errPipe[1], 2);
     const int devNull = open("/dev/null", O_RDONLY);
     if (devNull >= 0) dup2(devNull, 0);
+    if (limits.addressSpace > 0) {
+      const rlimit limit{limits.addressSpace, limits.addressSpace};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    if (limits.asNobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
     execvp(args[0], args.data());
     _exit(127);
   }
@@ -38,13 +47,25 @@ ProgramResult runProgram(const std::vector<std::string>& argv) {
     close(errPipe[0]);
     return result;
   }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
   // Both pipes are read together so that neither can fill up and stall the child.
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open = 2;
   char buffer[1 << 16];
   while (open > 0) {
-    if (poll(fds, 2, -1) < 0) {
+    int waitMs = -1;
+    if (limits.seconds > 0) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        result.timedOut = true;
+        kill(pid, SIGKILL);
+        break;
+      }
+      waitMs = static_cast<int>(left.count());
+    }
+    if (poll(fds, 2, waitMs) < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -60,10 +81,13 @@ ProgramResult runProgram(const std::vector<std::string>& argv) {
       }
     }
   }
+  for (const pollfd& fd : fds)
+    if (fd.fd >= 0) close(fd.fd);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return result;
 }
 
