@@ -11,11 +11,13 @@ for need in Xvfb dbus-run-session dbus-send "$LIBEXEC/at-spi-bus-launcher" "$LIB
 done
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "needs python3-pyatspi"; exit 77; }
 
+# Everything runs in a private session bus, and the buses' sockets live in a private runtime
+# directory, so that two runs at once never meet.
 if [ -z "${DUVO_ATSPI_INSIDE:-}" ]; then
-  exec env DUVO_ATSPI_INSIDE=1 dbus-run-session -- "$0" "$DUVO"
+  exec env DUVO_ATSPI_INSIDE=1 XDG_RUNTIME_DIR="$(mktemp -d)" dbus-run-session -- "$0" "$DUVO"
 fi
 
-SCRATCH="$(mktemp -d)"
+SCRATCH="$XDG_RUNTIME_DIR"
 pids=()
 cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; --i)); do kill "${pids[i]}" 2>/dev/null || true; done
@@ -30,17 +32,24 @@ for _ in $(seq 100); do [ -s "$SCRATCH/display" ] && break; sleep 0.1; done
 [ -s "$SCRATCH/display" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n1 "$SCRATCH/display")"
 
-"$LIBEXEC/at-spi-bus-launcher" --launch-immediately 2>/dev/null &
-pids+=($!)
-"$LIBEXEC/at-spi2-registryd" --use-gnome-session=0 2>/dev/null &
-pids+=($!)
-# The window joins the screen readers' desktop once, at start: the registry must be there first.
-registry_up() {
+# One accessibility bus and one registry, each started by D-Bus activation: the first request
+# for the bus's address starts its launcher, and a request for the registry's name on that bus
+# starts the registry. Started by hand beside activation, a second launcher can publish a second
+# bus, and the registry and the window then meet on different buses.
+a11y_address() {
   local address
   address="$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress)" &&
-    dbus-send --bus="${address// /}" --print-reply=literal --dest=org.freedesktop.DBus / \
+    echo "${address// /}"
+}
+registry_up() {
+  local address
+  address="$(a11y_address)" &&
+    dbus-send --bus="$address" --print-reply=literal --dest=org.freedesktop.DBus / \
+      org.freedesktop.DBus.StartServiceByName string:org.a11y.atspi.Registry uint32:0 >/dev/null &&
+    dbus-send --bus="$address" --print-reply=literal --dest=org.freedesktop.DBus / \
       org.freedesktop.DBus.NameHasOwner string:org.a11y.atspi.Registry | grep -q true
 }
+# The window joins the screen readers' desktop once, at start: the registry must be there first.
 for _ in $(seq 100); do registry_up 2>/dev/null && break; sleep 0.1; done
 registry_up || { echo "the AT-SPI registry did not start"; exit 1; }
 
