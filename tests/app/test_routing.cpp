@@ -134,8 +134,8 @@ TEST_F(RoutingTest, ToolCommandsReachTheViewBeforeAnythingElse) {
   CView* view = frame()->GetActiveView();
   ASSERT_NE(view, nullptr);
   AFX_CMDHANDLERINFO own;
-  if (!view->CCmdTarget::OnCmdMsg(ID_FILE_LOAD_FIRST, CN_COMMAND, nullptr, &own))
-    GTEST_SKIP() << "CDuvoView has no command handlers yet (they come with the view)";
+  ASSERT_TRUE(view->CCmdTarget::OnCmdMsg(ID_FILE_LOAD_FIRST, CN_COMMAND, nullptr, &own))
+      << "the view does not handle the load command";
   const std::vector<std::pair<UINT, const char*>> viewCommands = {
       {ID_FILE_NEW, "New item and Ctrl+N"},      {ID_FILE_LOAD_FIRST, "Load first item"},
       {ID_FILE_LOAD_SECOND, "Load second item"}, {ID_FILE_RECORD_AVI, "Record item"},

@@ -1,12 +1,11 @@
 // Damaged and absurd files chosen with the two load commands, beside a good source. A load that
 // fails changes nothing and says nothing; one that succeeds records with "DIB " to the end of
 // its range and is told so, like any source.
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "alternation/Alternation.h"
 #include "recorder/AviRecorder.h"
+#include "support/file_permissions_apply.h"
 #include "support/malformed_sources.h"
 #include "testing/media_objects.h"
 #include "testing/platform_testing.h"
@@ -102,9 +101,11 @@ TEST_F(MalformedSourceTest, FailedLoadsChangeNothingAndOthersRecordToTheEnd) {
   EXPECT_GT(refused, 0);
 }
 
-// A file its user may not read is a failed load like any other. Root reads every file.
+// A file its user may not read is a failed load like any other. Run as root, the test first
+// gives up root's override of file permissions.
 TEST_F(MalformedSourceTest, UnreadableFileChangesNothing) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root, which reads files whatever their permissions";
+  const duvo::test::FilePermissionsApply permissions;
+  ASSERT_TRUE(permissions.applied()) << permissions.why();
   m_good1 = makeSource("good1.avi", 1, 6);
   m_good2 = makeSource("good2.avi", 2, 6);
   const std::string locked = makeSource("locked.avi", 1, 6);
