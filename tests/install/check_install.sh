@@ -17,17 +17,17 @@ need() {
 }
 need bin/duvo
 need bin/duvo-render
-need share/man/man1/duvo.1
-need share/man/man1/duvo-render.1
+need share/man/man1/duvo.1.gz
+need share/man/man1/duvo-render.1.gz
 need share/applications/duvo.desktop
 need share/metainfo/io.telvo.duvo.metainfo.xml
 for size in 16 24 32 48; do need "share/icons/hicolor/${size}x${size}/apps/duvo.png"; done
 
 desktop-file-validate "$PREFIX/share/applications/duvo.desktop" || failed=1
 appstreamcli validate --no-net --pedantic "$PREFIX/share/metainfo/io.telvo.duvo.metainfo.xml" || failed=1
-# The manual pages format without warnings.
+# The manual pages, compressed, format without warnings.
 for page in duvo duvo-render; do
-  warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$PREFIX/share/man/man1/$page.1" 2>&1 >/dev/null || true)"
+  warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$PREFIX/share/man/man1/$page.1.gz" 2>&1 >/dev/null || true)"
   if [ -n "$warnings" ]; then
     echo "$page.1: $warnings"
     failed=1
