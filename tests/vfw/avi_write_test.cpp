@@ -302,10 +302,10 @@ TEST_F(WriteTest, FailedWriteKeepsWhatWasWritten) {
   for (size_t i = 0; i < read.size(); ++i) EXPECT_TRUE(samePixels(read[i], images[i])) << i;
 }
 
-// More than 1 GiB of uncompressed frames: the file grows past its first RIFF list and stays
-// whole (OpenDML indexes). Slow and large, so it runs only when asked for:
-//   vfw_tests --gtest_also_run_disabled_tests --gtest_filter=*OverOneGigabyte*
-TEST_F(WriteTest, DISABLED_OverOneGigabyteStaysReadable) {
+// More than 1 GiB of uncompressed frames (six seconds of a 1080p recording): the file grows past
+// its first RIFF list and stays whole (OpenDML indexes). The file lives in the page cache, so
+// the test takes about a second.
+TEST_F(WriteTest, OverOneGigabyteStaysReadable) {
   const int width = 1920, height = 1080, frames = 180;  // 6.2 MB a frame, 1.1 GB in all
   const std::string path = m_dir.file("large.avi");
   MovieHandles handles;
