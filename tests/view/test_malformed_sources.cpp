@@ -16,9 +16,6 @@ namespace pt = platform::testing;
 
 namespace {
 
-const char kFinished[] = "録画が終了しました！";
-const int kTick = 33;
-
 struct ViewState {
   PAVISTREAM first, second, shown;
   LONG start, end, frame;

@@ -22,9 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kFinished[] = "録画が終了しました！";
 const DWORD kDib = mmioFOURCC('D', 'I', 'B', ' ');
-const int kTick = 33;
 
 class PlaybackTest : public ViewTest {
  protected:

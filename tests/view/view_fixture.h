@@ -15,6 +15,10 @@
 
 namespace viewtest {
 
+// The message that ends a recording run, and the view's timer period in milliseconds.
+inline constexpr char kFinished[] = "録画が終了しました！";
+inline constexpr int kTick = 33;
+
 // Every pixel of frame f of source s: blue = f, green = the source's tag, red = 0x5A.
 struct FrameId {
   int source = 0;  // 1 or 2, 0 when the colour is no fixture's
