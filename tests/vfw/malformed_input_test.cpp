@@ -3,15 +3,13 @@
 // reads a frame whole or fails writing nothing; none crashes, hangs or over-allocates.
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 
+#include "support/file_permissions_apply.h"
 #include "support/guarded_buffer.h"
 #include "support/malformed_sources.h"
 #include "support/temp_dir.h"
@@ -203,42 +201,25 @@ TEST(MalformedSource, RealFramesReadPastAnAbsurdFrameCount) {
   AVIStreamRelease(stream);
 }
 
-// A file its reader may not read is refused. Root reads every file, so as root the check runs
-// in a child process that has given root up.
+// A file its reader may not read is refused. Run as root, the test first gives up root's
+// override of file permissions.
 TEST(MalformedSource, UnreadableFileIsRefused) {
+  const FilePermissionsApply permissions;
+  ASSERT_TRUE(permissions.applied()) << permissions.why();
   TempDir dir("duvo-unreadable");
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_exec |
-                                               std::filesystem::perms::others_exec);
   const std::string readable = dir.file("readable.avi"), unreadable = dir.file("unreadable.avi");
   std::filesystem::copy_file(goodFile(), readable);
   std::filesystem::copy_file(goodFile(), unreadable);
   chmod(readable.c_str(), 0644);
   chmod(unreadable.c_str(), 0000);
 
-  auto check = [&]() -> int {
-    PAVISTREAM stream = nullptr;
-    if (AVIStreamOpenFromFileA(&stream, readable.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr) != AVIERR_OK) return 1;
-    AVIStreamRelease(stream);
-    stream = nullptr;
-    const HRESULT result = AVIStreamOpenFromFileA(&stream, unreadable.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr);
-    return result == AVIERR_FILEOPEN && stream == nullptr ? 0 : 2;
-  };
-  if (geteuid() != 0) {
-    EXPECT_EQ(check(), 0);
-    return;
-  }
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const uid_t nobody = 65534;
-    if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(3);
-    _exit(check());
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the readable copy did not open; 2: the unreadable one did not fail as "
-                                       "it should; 3: root could not be given up";
+  PAVISTREAM stream = nullptr;
+  ASSERT_EQ(AVIStreamOpenFromFileA(&stream, readable.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr), AVIERR_OK)
+      << "the readable copy did not open";
+  AVIStreamRelease(stream);
+  stream = nullptr;
+  EXPECT_EQ(AVIStreamOpenFromFileA(&stream, unreadable.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr), AVIERR_FILEOPEN);
+  EXPECT_EQ(stream, nullptr);
 }
 
 }  // namespace
