@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "vfw/avi_header.h"
@@ -34,15 +37,29 @@ bool beyondLargestImage(int64_t width, int64_t height) { return width * std::abs
 // any other container is a packet of at least one byte.
 constexpr int64_t kAviBytesPerFrame = 8;
 
-// Only AVI files are opened for an AVI-only reader, whatever their name says.
-InputContextPtr openInputFile(const std::string& path, bool aviOnly) {
+// Whether the file begins as every AVI file does: a RIFF chunk of form "AVI ".
+bool startsAsAvi(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  char head[12] = {};
+  const size_t got = std::fread(head, 1, sizeof head, file);
+  std::fclose(file);
+  return got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "AVI ", 4) == 0;
+}
+
+// An AVI file is read by the AVI demuxer, whatever a probe of its first bytes would guess (a
+// damaged one may look like something else); any other file by the demuxer its content names.
+InputContextPtr openInputFile(const std::string& path) {
+  const bool avi = startsAsAvi(path);
   AVFormatContext* raw = nullptr;
-  if (avformat_open_input(&raw, path.c_str(), aviOnly ? av_find_input_format("avi") : nullptr, nullptr) < 0)
-    return nullptr;
+  if (avformat_open_input(&raw, path.c_str(), avi ? av_find_input_format("avi") : nullptr, nullptr) < 0) return nullptr;
   InputContextPtr input(raw);
+  // A still picture is not a movie, whatever it is named.
+  const std::string_view demuxer = input->iformat->name;
+  if (demuxer == "image2" || demuxer.ends_with("_pipe")) return nullptr;
   // Other containers may say little in their headers (MPEG-TS); a look at the first packets
   // fills in the streams' parameters.
-  if (!aviOnly && avformat_find_stream_info(input.get(), nullptr) < 0) return nullptr;
+  if (!avi && avformat_find_stream_info(input.get(), nullptr) < 0) return nullptr;
   return input;
 }
 
@@ -68,7 +85,7 @@ HRESULT FrameReader::open(const std::string& path, int videoNumber, std::unique_
   reader.reset();
   std::unique_ptr<FrameReader> made(new FrameReader());
   // As many decoding threads as the machine has.
-  const HRESULT result = made->openFile(path, videoNumber, Container::Avi, 0);
+  const HRESULT result = made->openFile(path, videoNumber, 0);
   if (result == AVIERR_OK) reader = std::move(made);
   return result;
 }
@@ -76,13 +93,13 @@ HRESULT FrameReader::open(const std::string& path, int videoNumber, std::unique_
 HRESULT FrameReader::openMovie(const std::string& path, std::unique_ptr<FrameReader>& reader) {
   reader.reset();
   std::unique_ptr<FrameReader> made(new FrameReader());
-  const HRESULT result = made->openFile(path, 0, Container::Any, 1);
+  const HRESULT result = made->openFile(path, 0, 1);
   if (result == AVIERR_OK) reader = std::move(made);
   return result;
 }
 
 HRESULT FrameReader::openInput() {
-  m_input = openInputFile(m_path, m_container == Container::Avi);
+  m_input = openInputFile(m_path);
   if (!m_input) return AVIERR_FILEOPEN;
   m_stream = nthVideoStream(*m_input, m_videoNumber);
   if (!m_stream) return AVIERR_NODATA;
@@ -91,7 +108,7 @@ HRESULT FrameReader::openInput() {
   return AVIERR_OK;
 }
 
-HRESULT FrameReader::openFile(const std::string& path, int videoNumber, Container container, int threads) {
+HRESULT FrameReader::openFile(const std::string& path, int videoNumber, int threads) {
   quietFfmpegLogs();
   // Opening a FIFO blocks until a writer comes, and a device may never end: only regular
   // files are movies.
@@ -99,7 +116,6 @@ HRESULT FrameReader::openFile(const std::string& path, int videoNumber, Containe
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return AVIERR_FILEOPEN;
   m_fileBytes = info.st_size;
   m_path = path;
-  m_container = container;
   m_videoNumber = videoNumber;
   if (const HRESULT result = openInput(); result != AVIERR_OK) return result;
   // Refused before a decoder allocates anything for it.
@@ -181,7 +197,7 @@ HRESULT FrameReader::openDecoder(int threads) {
 // keeps none) is counted from the packets themselves, in a separate pass so that the reading
 // position stays where it is.
 HRESULT FrameReader::measureLength() {
-  InputContextPtr scan = openInputFile(m_path, m_container == Container::Avi);
+  InputContextPtr scan = openInputFile(m_path);
   if (!scan) return AVIERR_FILEREAD;
   const int index = m_stream->index;
   if (index >= static_cast<int>(scan->nb_streams)) return AVIERR_FILEREAD;

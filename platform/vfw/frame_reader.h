@@ -9,10 +9,9 @@
 // otherwise. A frame that the file stores as an empty chunk (a dropped frame) reads as the frame
 // before it.
 //
-// A movie opened with openMovie() may be in any container FFmpeg demuxes. An AVI file reads as
-// above; in any other container frames are numbered from 0 in presentation order and are read
-// forward: reading an earlier frame than the last one starts again from the beginning. Packets
-// of an intra-only stream are decoded only for the frames read.
+// A movie may be in any container FFmpeg demuxes. An AVI file reads as above; in any other container frames are
+// numbered from 0 in presentation order and are read forward: reading an earlier frame than the last one starts again
+// from the beginning. Packets of an intra-only stream are decoded only for the frames read.
 //
 // Only regular files are opened. An image larger than 16384 x 16384 pixels is refused
 // (AVIERR_BADFORMAT), and the length never exceeds the frames the file can hold nor takes frame
@@ -34,7 +33,8 @@ namespace platform::vfw {
 
 class FrameReader {
  public:
-  // Opens the videoNumber-th video stream (from 0). AVIERR_OK, or an error with reader unset.
+  // Opens the videoNumber-th video stream (from 0) of a movie in any container FFmpeg demuxes,
+  // decoded on as many threads as the machine has. AVIERR_OK, or an error with reader unset.
   static HRESULT open(const std::string& path, int videoNumber, std::unique_ptr<FrameReader>& reader);
   // Opens the first video stream of a movie in any container, decoded on the calling thread
   // alone (callers that want more run readers side by side). AVIERR_FILEOPEN: not a movie that
@@ -56,10 +56,8 @@ class FrameReader {
  private:
   enum class Step { Found, Missed, Failed, Undecodable };
 
-  enum class Container { Avi, Any };
-
   FrameReader() = default;
-  HRESULT openFile(const std::string& path, int videoNumber, Container container, int threads);
+  HRESULT openFile(const std::string& path, int videoNumber, int threads);
   HRESULT openInput();
   HRESULT openDecoder(int threads);
   HRESULT measureLength();
@@ -86,7 +84,6 @@ class FrameReader {
 
   std::string m_path;
   int64_t m_fileBytes = 0;
-  Container m_container = Container::Avi;
   int m_videoNumber = 0;
   // Frames numbered in presentation order, read forward (any container but AVI).
   bool m_forward = false;
