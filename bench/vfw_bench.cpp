@@ -166,7 +166,7 @@ void BM_ConvertFullChromaIntoDib(benchmark::State& state) {
     if (state.range(0) == 0)
       platform::vfw::scaleIntoDib(scaler.get(), *frame, width, height, dib.data(), staging);
     else
-      platform::vfw::yuvToDib(*frame, true, dib.data());
+      platform::vfw::yuvToDib(*frame, true, sws_getCoefficients(SWS_CS_ITU601), dib.data());
   }
 }
 

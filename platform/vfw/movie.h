@@ -60,7 +60,8 @@ class MovieSource {
   // Decodes frame `frame` into image (imageBytes() bytes). False, writing nothing, for a frame
   // outside the stream or one that does not decode.
   bool read(long frame, uint8_t* image);
-  // Frame `frame` undecoded into an image; false, leaving picture empty, as read() fails.
+  // Frame `frame` undecoded into an image; false, leaving picture empty, as read() fails, and
+  // for a stream that is shown turned (its images are upright, its pictures are not).
   bool readPicture(long frame, MoviePicture& picture);
 
  private:

@@ -1,12 +1,10 @@
 #include <utility>
 
 #include "vfw/avi_library.h"
-#include "vfw/dib_conversion.h"
 #include "vfw/dib_format.h"
 #include "vfw/frame_reader.h"
 #include "vfw/movie.h"
-#include "vfw/pixel_range.h"
-#include "vfw/yuv_to_dib.h"
+#include "vfw/picture_converter.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -45,18 +43,8 @@ int MoviePicture::height() const { return empty() ? 0 : m_frame->height; }
 
 bool MoviePicture::toImage(uint8_t* image) const {
   if (empty()) return false;
-  bool fullRange = m_frame->color_range == AVCOL_RANGE_JPEG;
-  const AVPixelFormat format = plainYuvFormat(static_cast<AVPixelFormat>(m_frame->format), fullRange);
-  if (yuvToDibTakes(format)) {
-    yuvToDib(*m_frame, fullRange, image);
-    return true;
-  }
-  ScalerPtr scaler(sws_getContext(m_frame->width, m_frame->height, format, m_frame->width, m_frame->height,
-                                  AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr));
-  if (!scaler) return false;
-  setScalerRanges(scaler.get(), fullRange, true);
-  StagingFrame staging;
-  return scaleIntoDib(scaler.get(), *m_frame, m_frame->width, m_frame->height, image, staging) == AVIERR_OK;
+  PictureConverter converter;
+  return converter.toDib(*m_frame, m_frame->width, m_frame->height, image) == AVIERR_OK;
 }
 
 std::unique_ptr<MovieSource> MovieSource::open(const std::string& path, std::string& reason) {
@@ -84,7 +72,8 @@ bool MovieSource::read(long frame, uint8_t* image) {
 }
 
 bool MovieSource::readPicture(long frame, MoviePicture& picture) {
-  if (frame < INT32_MIN || frame > INT32_MAX || !picture.m_frame) return false;
+  // A picture that is shown turned is handed on only as an image.
+  if (frame < INT32_MIN || frame > INT32_MAX || !picture.m_frame || !m_reader->storedUpright()) return false;
   return m_reader->readPicture(static_cast<LONG>(frame), *picture.m_frame) == AVIERR_OK;
 }
 

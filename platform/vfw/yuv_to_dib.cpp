@@ -9,20 +9,26 @@ namespace platform::vfw {
 
 namespace {
 
-// BT.601 back to RGB in 16-bit fixed point: R = Y + 1.402 V, G = Y - .344136 U - .714136 V,
-// B = Y + 1.772 U with U and V around 128; video range first stretches 16..235 and 16..240 to
-// the full swing.
+// YUV back to RGB in 16-bit fixed point: R = Y + rv V, G = Y + gu U + gv V, B = Y + bu U with U
+// and V around 128. libswscale's tables give the factors for video range (BT.601: 1.402, .344136,
+// .714136 and 1.772, stretched from 224 to 255 steps); video range also stretches luma 16..235 to
+// the full swing, full range takes the factors unstretched.
 struct Coefficients {
   int y, yOffset;
   int rv, gu, gv, bu;
 };
 constexpr int kOne = 1 << 16;
-constexpr int fixed(double v) { return static_cast<int>(v * kOne + (v < 0 ? -0.5 : 0.5)); }
-constexpr Coefficients kFullRange{fixed(1.0), 0, fixed(1.402), fixed(-0.344136), fixed(-0.714136), fixed(1.772)};
-constexpr double kLuma = 255.0 / 219.0, kChroma = 255.0 / 224.0;
-constexpr Coefficients kVideoRange{
-    fixed(kLuma),          16, fixed(1.402 * kChroma), fixed(-0.344136 * kChroma), fixed(-0.714136 * kChroma),
-    fixed(1.772 * kChroma)};
+
+// A factor of the video range's tables for the full range: 224 steps of chroma where it had 255.
+constexpr int unstretched(int v) { return (v * 224 + (v < 0 ? -127 : 127)) / 255; }
+
+Coefficients coefficientsFor(const int* table, bool fullRange) {
+  // The table holds crv, cbu, cgu and cgv, the last two as positive numbers.
+  if (fullRange)
+    return {kOne, 0, unstretched(table[0]), -unstretched(table[2]), -unstretched(table[3]), unstretched(table[1])};
+  constexpr int kLuma = static_cast<int>(kOne * 255.0 / 219.0 + 0.5);
+  return {kLuma, 16, table[0], -table[2], -table[3], table[1]};
+}
 
 inline uint8_t clamped(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 
@@ -41,8 +47,8 @@ DUVO_PIXEL_LOOP void bgrRow(const uint8_t* y, const uint8_t* u, const uint8_t* v
 
 bool yuvToDibTakes(AVPixelFormat plainFormat) { return plainFormat == AV_PIX_FMT_YUV444P; }
 
-void yuvToDib(const AVFrame& frame, bool fullRange, uint8_t* dib) {
-  const Coefficients& c = fullRange ? kFullRange : kVideoRange;
+void yuvToDib(const AVFrame& frame, bool fullRange, const int* coefficients, uint8_t* dib) {
+  const Coefficients c = coefficientsFor(coefficients, fullRange);
   const ptrdiff_t stride = static_cast<ptrdiff_t>(DibRowBytes(frame.width, 24));
   for (int y = 0; y < frame.height; ++y)
     bgrRow(frame.data[0] + y * frame.linesize[0], frame.data[1] + y * frame.linesize[1],

@@ -134,23 +134,27 @@ TEST_F(OpenStream, ReleasedHandleIsRefused) {
   EXPECT_EQ(AVIStreamRelease(nullptr), 0u);
 }
 
-// A file cut short keeps its declared length; the frames it still holds read exactly, the
-// ones it lost fail.
+// A file cut short (its index lost with its end) is as long as the frames whose chunks it
+// still holds whole, whatever its header declares; those read exactly, in any order.
 TEST_F(OpenStream, TruncatedFileReadsWhatItHolds) {
   const SourceFixture& source = sourceFixture("raw24_bottom_up");
-  open(copyTruncated(source.path, "cut.avi", 0.5));
-  ASSERT_EQ(AVIStreamLength(m_stream), source.length);
+  const std::string cut = copyTruncated(source.path, "cut.avi", 0.5);
+  open(cut);
+  const uint64_t frameBytes = static_cast<uint64_t>(DibRowBytes(source.width, 24)) * source.height;
+  // Each frame a chunk of its header and its bytes, after the file's headers.
+  const LONG held = AVIStreamLength(m_stream);
+  EXPECT_GT(held, 0);
+  EXPECT_LT(held, source.length);
+  EXPECT_LE(static_cast<uint64_t>(held) * (frameBytes + 8), std::filesystem::file_size(cut));
   DibImage got = makeDibImage(source.width, source.height);
   auto read = [&](long f) {
-    return AVIStreamRead(m_stream, f, 1, got.bytes.data(), static_cast<LONG>(got.bytes.size()), nullptr, nullptr) ==
-           AVIERR_OK;
+    return AVIStreamRead(m_stream, f, 1, got.bytes.data(), static_cast<LONG>(got.bytes.size()), nullptr, nullptr);
   };
-  EXPECT_FALSE(read(source.length - 1));
-  ASSERT_TRUE(read(3));
-  EXPECT_TRUE(samePixels(got, source.expected[3]));
-  EXPECT_FALSE(read(source.length - 2));
-  ASSERT_TRUE(read(0));
-  EXPECT_TRUE(samePixels(got, source.expected[0]));
+  EXPECT_EQ(read(held), AVIERR_BADPARAM);
+  for (long f : {long{held} - 1, 3L, 0L}) {
+    ASSERT_EQ(read(f), AVIERR_OK) << f;
+    EXPECT_TRUE(samePixels(got, source.expected[f])) << f;
+  }
 }
 
 // A frame whose data does not decode is an error, not the frame before it.
