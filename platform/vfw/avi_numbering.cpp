@@ -40,7 +40,12 @@ HRESULT AviNumbering::begin() {
   } else if (m_firstSentTs != INT64_MIN) {
     m_start = static_cast<LONG>(m_firstSentTs);
   }
-  if (entries > 0) m_indexHeld = lastHeld == INT64_MIN ? 0 : std::max<int64_t>(lastHeld - m_start + 1, 0);
+  // Timestamps count from the stream's start, unless the demuxer refused the start as absurd and
+  // counts from 0 itself.
+  if (entries > 0) {
+    const int64_t base = std::min<int64_t>(m_start, avformat_index_get_entry(&stream, 0)->timestamp);
+    m_indexHeld = lastHeld == INT64_MIN ? 0 : std::max<int64_t>(lastHeld - base + 1, 0);
+  }
 
   // A header may claim more frames than the file holds, or frame numbers past the largest
   // LONG: callers would play, record or queue billions of frames. A stream numbered from the
@@ -76,13 +81,14 @@ int64_t AviNumbering::heldFrames() const {
   if (scan.openDemuxer(m_path, m_videoNumber) != AVIERR_OK) return -1;
   PacketPtr packet = makePacket();
   if (!packet) return -1;
-  int64_t last = INT64_MIN;
+  int64_t first = INT64_MAX, last = INT64_MIN;
   while (scan.readPacket(*packet)) {
+    if (packet->dts != AV_NOPTS_VALUE) first = std::min(first, packet->dts);
     // A chunk cut short by the end of the file is not held.
     if (packet->dts != AV_NOPTS_VALUE && !(packet->flags & AV_PKT_FLAG_CORRUPT)) last = std::max(last, packet->dts);
     av_packet_unref(packet.get());
   }
-  return last == INT64_MIN ? 0 : std::max<int64_t>(last - m_start + 1, 0);
+  return last == INT64_MIN ? 0 : std::max<int64_t>(last - std::min<int64_t>(m_start, first) + 1, 0);
 }
 
 bool AviNumbering::admit(AVPacket& packet) {

@@ -98,20 +98,26 @@ TEST_F(RenderMalformed, FifoIsRefusedWithoutWaiting) {
   }
 }
 
-// A header that claims 2^31-1 frames for a file of a few kilobytes renders the frames the file
-// can hold, in little memory, instead of queueing two billion frames.
+// A header that claims 2^31-1 frames renders the frames the file holds, in little memory,
+// instead of queueing two billion frames or writing until the disk is full.
 TEST_F(RenderMalformed, AbsurdFrameCountRendersWhatTheFileHolds) {
   const std::filesystem::path corpusDir = m_dir.path() / "corpus";
   std::filesystem::create_directory(corpusDir);
-  std::string absurd;
-  for (const MalformedSource& source : makeMalformedSources(corpusDir.string()))
-    if (source.name == "frame count 2147483647 for 6 frames") absurd = source.path;
-  ASSERT_FALSE(absurd.empty());
-  const std::string out = output();
-  const ProgramResult run = runLimited({renderProgram(), (corpusDir / "good.avi").string(), absurd, "-o", out});
-  expectCleanEnd(run, absurd, out);
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_LE(countFrames(out), static_cast<long>(std::filesystem::file_size(absurd) / 8));
+  const std::vector<MalformedSource> corpus = makeMalformedSources(corpusDir.string());
+  for (const auto& [name, frames] : {std::pair{"frame count 2147483647 for 6 frames", 6L},
+                                     std::pair{"frame count 2147483647 for 30 frames of 320 x 240", 30L}}) {
+    SCOPED_TRACE(name);
+    std::string absurd;
+    for (const MalformedSource& source : corpus)
+      if (source.name == name) absurd = source.path;
+    ASSERT_FALSE(absurd.empty());
+    const std::string out = output();
+    const ProgramResult run = runLimited({renderProgram(), (corpusDir / "good.avi").string(), absurd, "-o", out});
+    expectCleanEnd(run, absurd, out);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The second source's frames after its first.
+    EXPECT_EQ(countFrames(out), frames - 1);
+  }
 }
 
 // A source its user may not read is named in the one line. Root reads every file, so as root

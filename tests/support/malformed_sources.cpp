@@ -268,6 +268,19 @@ void addFormats(Corpus& corpus, const std::string& dir) {
     setLength(b, frames);
     corpus.add("format", "frame count " + std::to_string(frames) + " for 6 frames", b);
   }
+  {
+    // Large frames: a length believed up to what the file's size could hold would be close to a
+    // million frames, some 200 GB of output.
+    AviLayout large;
+    large.width = 320;
+    large.height = 240;
+    const DibImage first = patternImage(320, 240, 0);
+    large.format = bitmapFormat(320, 240, 24, 0, static_cast<uint32_t>(first.bytes.size()));
+    for (int f = 0; f < 30; ++f) large.frames.push_back({patternImage(320, 240, f).bytes, true});
+    Bytes b = layoutBytes(dir, large);
+    setLength(b, 0x7FFFFFFFu);
+    corpus.add("format", "frame count 2147483647 for 30 frames of 320 x 240", b);
+  }
   Bytes countedNone = none;
   setLength(countedNone, 0x7FFFFFFFu);
   corpus.add("format", "frame count 2147483647, no frames", countedNone);

@@ -160,27 +160,31 @@ TEST(MalformedSource, KnownCasesGiveTheirAnswer) {
     EXPECT_EQ(stream, nullptr);
   }
 
+  // A header's frame count is believed only as far as the file holds frames, and frame numbers
+  // end at the largest LONG.
   struct Opening {
     const char* name;
     LONG start;
-    LONG maxLength;  // the frames the file can hold, or that LONG numbers leave
+    LONG length;
+    int width = 16;
+    int height = 8;
   };
-  const LONG goodBytes = static_cast<LONG>(std::filesystem::file_size(goodFile()));
   const Opening openings[] = {
       {"no frames", 0, 0},
-      {"frame count 2147483647 for 6 frames", 0, goodBytes / 8},
-      {"frame count 4294967295 for 6 frames", 0, goodBytes / 8},
+      {"frame count 2147483647 for 6 frames", 0, 6},
+      {"frame count 4294967295 for 6 frames", 0, 6},
+      {"frame count 2147483647 for 30 frames of 320 x 240", 0, 30, 320, 240},
       {"first frame 2^31-16", 0x7FFFFFF0, 6},
-      {"first frame 2^31-16, frame count 2^31-1", 0x7FFFFFF0, 15},
+      {"first frame 2^31-16, frame count 2^31-1", 0x7FFFFFF0, 6},
   };
   for (const Opening& o : openings) {
     SCOPED_TRACE(o.name);
     const Outcome outcome = exercise(named(o.name).path);
     ASSERT_EQ(outcome.open, AVIERR_OK);
     EXPECT_EQ(outcome.start, o.start);
-    EXPECT_LE(outcome.length, o.maxLength);
-    EXPECT_EQ(outcome.width, 16);
-    EXPECT_EQ(outcome.height, 8);
+    EXPECT_EQ(outcome.length, o.length);
+    EXPECT_EQ(outcome.width, o.width);
+    EXPECT_EQ(outcome.height, o.height);
   }
 }
 
