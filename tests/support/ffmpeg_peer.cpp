@@ -86,8 +86,10 @@ std::vector<DibImage> packedFrames(const std::string& bytes, int width, int heig
 bool frameSize(const std::string& path, int& width, int& height) {
   for (const ProbedStream& s : probeStreams(path)) {
     if (s.codecType == "video") {
-      width = s.width;
-      height = s.height;
+      // ffmpeg turns a picture upright by the stream's display rotation.
+      const bool turned = s.rotation % 180 != 0;
+      width = turned ? s.height : s.width;
+      height = turned ? s.width : s.height;
       return width > 0 && height > 0;
     }
   }
@@ -131,7 +133,7 @@ std::vector<ProbedStream> probeStreams(const std::string& path) {
   const ProgramResult result =
       runProgram({"ffprobe", "-v", "error", "-show_entries",
                   "stream=codec_type,codec_name,codec_tag_string,r_frame_rate,width,height,nb_frames:"
-                  "stream_tags=title",
+                  "stream_tags=title:stream_side_data=rotation",
                   "-of", "default=noprint_wrappers=0", path});
   if (result.exitCode != 0) return streams;
   std::istringstream lines(result.out);
@@ -162,6 +164,8 @@ std::vector<ProbedStream> probeStreams(const std::string& path) {
         current.height = std::atoi(value.c_str());
       else if (key == "nb_frames" && value != "N/A")
         current.frames = std::atol(value.c_str());
+      else if (key == "rotation")
+        current.rotation = std::atoi(value.c_str());
     }
   }
   return streams;

@@ -39,8 +39,9 @@ bool makeTestVideo(const std::string& path, int width, int height, int frames,
 bool makeTestVideos(const std::vector<std::string>& paths, const std::vector<std::pair<int, int>>& sizes, int frames,
                     const std::vector<std::string>& encodeArgs);
 
-// Every frame of the first video stream of path as ffmpeg decodes it to BGR24, in the order
-// it hands them out (no frame dropped or repeated by ffmpeg itself). Empty on failure.
+// Every frame of the first video stream of path as ffmpeg decodes it to BGR24 (turned upright by
+// the stream's display rotation), in the order it hands them out (no frame dropped or repeated
+// by ffmpeg itself). Empty on failure.
 std::vector<DibImage> decodeWithFfmpeg(const std::string& path);
 // The same for many files of known sizes in one run of ffmpeg; one list of frames per path.
 std::vector<std::vector<DibImage>> decodeAllWithFfmpeg(const std::vector<std::string>& paths,
@@ -56,6 +57,7 @@ struct ProbedStream {
   int width = 0;
   int height = 0;
   long frames = -1;  // nb_frames as stored, -1 when not given
+  int rotation = 0;  // the display matrix's rotation in degrees, as ffprobe gives it
 };
 std::vector<ProbedStream> probeStreams(const std::string& path);
 

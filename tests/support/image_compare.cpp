@@ -1,7 +1,10 @@
 #include "support/image_compare.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 namespace duvo::test {
 
@@ -26,6 +29,21 @@ bool samePixels(const DibImage& a, const DibImage& b) {
   for (int y = 0; y < a.height; ++y)
     if (std::memcmp(a.pixel(0, y), b.pixel(0, y), static_cast<size_t>(a.width) * 3) != 0) return false;
   return true;
+}
+
+std::string columnsDiffer(const DibImage& got, const DibImage& want, int tolerance) {
+  if (got.width != want.width || got.height != want.height) return "size differs";
+  for (int x = 0; x < got.width; ++x) {
+    int worst = 0;
+    for (int y = 0; y < got.height; ++y)
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(got.pixel(x, y)[c] - want.pixel(x, y)[c]));
+    if (worst > tolerance) {
+      std::ostringstream out;
+      out << "column " << x << " differs by " << worst;
+      return out.str();
+    }
+  }
+  return {};
 }
 
 }  // namespace duvo::test

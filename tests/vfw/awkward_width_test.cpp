@@ -11,6 +11,7 @@
 
 #include "movie_writer.h"
 #include "support/guarded_buffer.h"
+#include "support/image_compare.h"
 #include "support/temp_dir.h"
 #include "support/test_images.h"
 #include "testing/media_objects.h"
@@ -37,23 +38,6 @@ std::vector<std::pair<int, int>> writeSizes() {
   for (int width : awkwardWidths())
     for (int height : {kHeight, 8}) sizes.emplace_back(width, height);
   return sizes;
-}
-
-// The largest difference in one colour component between a and b, column by column; a
-// message naming the first column over `tolerance`, or empty.
-std::string columnsDiffer(const DibImage& got, const DibImage& want, int tolerance) {
-  if (got.width != want.width || got.height != want.height) return "size differs";
-  for (int x = 0; x < got.width; ++x) {
-    int worst = 0;
-    for (int y = 0; y < got.height; ++y)
-      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(got.pixel(x, y)[c] - want.pixel(x, y)[c]));
-    if (worst > tolerance) {
-      std::ostringstream out;
-      out << "column " << x << " differs by " << worst;
-      return out.str();
-    }
-  }
-  return {};
 }
 
 // Reading: a source pixel format as some codec stores and decodes it.

@@ -1,0 +1,25 @@
+// Fixture movies shaped as cameras and phones make them, made with the ffmpeg program: colour
+// tags, a display rotation, an edit list that trims the movie.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace duvo::test {
+
+// `frames` frames of a moving test picture of width x height at 30 fps, encoded with
+// encodeArgs (codec, pixel format, colour tags...) into path, whose extension names the
+// container.
+bool makeFootage(const std::string& path, int width, int height, int frames,
+                 const std::vector<std::string>& encodeArgs);
+
+// A copy of the movie at `from` (MP4 or MOV) whose video stream is shown turned clockwise by
+// `degrees` (0, 90, 180, 270), stored as it was.
+bool makeRotatedCopy(const std::string& from, const std::string& to, int degrees);
+
+// Rewrites the first entry of the MP4/MOV file's first edit list in place: the movie shows
+// `showTicks` (in the movie's time scale) from `mediaTime` (in the track's), leaving out the
+// samples before and after. False when the file has no such edit list.
+bool setEditList(const std::string& path, unsigned showTicks, int mediaTime);
+
+}  // namespace duvo::test
