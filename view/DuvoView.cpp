@@ -20,7 +20,7 @@ END_MESSAGE_MAP()
 
 const char kAviFileFilter[] = "AVIムービーファイル(*.avi)|*.avi|";
 
-// Every container the video-file service reads; the label lists what the pattern matches.
+// The usual names of the containers the video-file service reads; the label shows the patterns.
 #define VIDEO_FILE_PATTERNS \
   "*.avi;*.mp4;*.m4v;*.mov;*.mkv;*.webm;*.ts;*.m2ts;*.mts;*.mpg;*.mpeg;*.vob;*.ogv;*.flv;*.3gp;*.wmv"
 const char kVideoFileFilter[] =
