@@ -17,8 +17,9 @@ install_missing() {
 # Build tools and libraries.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libx11-dev)
-# What Duvo needs at run time besides its libraries: Qt's platform plugins and a Japanese font.
-RUNTIME_PACKAGES=(qt6-qpa-plugins fonts-ipafont-gothic fontconfig)
+# What Duvo needs at run time besides its libraries: Qt's platform plugins, a Japanese font, and
+# Qt's Japanese translations for its own dialogs (without them those dialogs speak English).
+RUNTIME_PACKAGES=(qt6-qpa-plugins fonts-ipafont-gothic fontconfig qt6-translations-l10n)
 # What the tests need: GoogleTest, ffmpeg as an independent reader and writer of AVI files, the
 # desktop's validators, a screen reader's bus, and the layout checker.
 TEST_PACKAGES=(libgtest-dev ffmpeg libbenchmark-dev xvfb xdotool appstream desktop-file-utils man-db

@@ -20,6 +20,29 @@ END_MESSAGE_MAP()
 
 const char kAviFileFilter[] = "AVIムービーファイル(*.avi)|*.avi|";
 
+// The usual names of the containers the video-file service reads; the label shows the patterns.
+#define VIDEO_FILE_PATTERNS \
+  "*.avi;*.mp4;*.m4v;*.mov;*.mkv;*.webm;*.ts;*.m2ts;*.mts;*.mpg;*.mpeg;*.vob;*.ogv;*.flv;*.3gp;*.wmv"
+const char kVideoFileFilter[] =
+    "AVIムービーファイル(*.avi)|*.avi|すべての動画ファイル(" VIDEO_FILE_PATTERNS ")|" VIDEO_FILE_PATTERNS "|";
+#undef VIDEO_FILE_PATTERNS
+
+namespace {
+
+// Why a file could not be opened as a source, as the user is told.
+const char* LoadFailureReason(HRESULT hr) {
+  switch (hr) {
+    case AVIERR_FILEOPEN: return "ファイルが開けないか、動画ファイルとして読み取れない形式です。";
+    case AVIERR_NODATA: return "映像が含まれていません。";
+    case AVIERR_NOCOMPRESSOR: return "映像の圧縮形式に対応するデコーダーがありません。";
+    case AVIERR_BADFORMAT: return "映像のフレームをデコードできないか、画像が大きすぎます。";
+    case AVIERR_MEMORY: return "メモリが不足しています。";
+    default: return "読み込み中にエラーが発生しました。";
+  }
+}
+
+}  // namespace
+
 CDuvoView::CDuvoView()
     : m_pShownStream(NULL),
       m_pStream1(NULL),
@@ -60,13 +83,17 @@ void CDuvoView::OnFileLoadFirst() { LoadSource(m_pStream1, m_strPath1); }
 void CDuvoView::OnFileLoadSecond() { LoadSource(m_pStream2, m_strPath2); }
 
 void CDuvoView::LoadSource(PAVISTREAM& slot, std::string& slotPath) {
-  CFileDialog dlg(TRUE, "avi", NULL, OFN_HIDEREADONLY, kAviFileFilter);
+  CFileDialog dlg(TRUE, "avi", NULL, OFN_HIDEREADONLY, kVideoFileFilter);
   if (dlg.DoModal() != IDOK) return;
 
   // Opened into a local: a failed open leaves the slot as it was.
   PAVISTREAM pStream = NULL;
   const CString path = dlg.GetPathName();
-  if (AVIStreamOpenFromFileA(&pStream, path, streamtypeVIDEO, 0, OF_READ, NULL) != 0) return;
+  const HRESULT hr = AVIStreamOpenFromFileA(&pStream, path, streamtypeVIDEO, 0, OF_READ, NULL);
+  if (hr != AVIERR_OK) {
+    AfxMessageBox("\"" + dlg.GetFileName() + "\" を読み込めませんでした。" + LoadFailureReason(hr), MB_OK, 0);
+    return;
+  }
 
   PAVISTREAM pOld = slot;
   slot = pStream;

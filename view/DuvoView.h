@@ -10,8 +10,10 @@
 
 class CDuvoDoc;
 
-// The one filter of the view's file dialogs: AVI movie files.
+// The record dialog's filter: AVI movie files, the one container it writes.
 extern const char kAviFileFilter[];
+// The load dialogs' filters: AVI movie files first, then every video file the service reads.
+extern const char kVideoFileFilter[];
 
 class CDuvoView : public CView {
  protected:

@@ -68,28 +68,30 @@ class FileDialogWidget : public QFileDialog {
       path += "." + m_defaultExtension;
       info = QFileInfo(path);
     }
-    const std::string caption = windowTitle().toStdString();
-    const std::string name = QDir::toNativeSeparators(info.absoluteFilePath()).toStdString();
+    // The questions are the file dialog's own texts, so Qt's translations of them apply.
+    const QString name = QDir::toNativeSeparators(info.absoluteFilePath());
     if ((m_flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !info.dir().exists()) {
-      ::MessageBoxA(m_hwnd, (name + "\nThe folder does not exist.\nCheck the name and try again.").c_str(),
-                    caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+      ask(QFileDialog::tr("%1\nDirectory not found.\nPlease verify the correct directory name was given.").arg(name),
+          MB_OK);
       return;
     }
     if (m_open && (m_flags & OFN_FILEMUSTEXIST) && !info.exists()) {
-      ::MessageBoxA(m_hwnd, (name + "\nThe file does not exist.\nCheck the name and try again.").c_str(),
-                    caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+      ask(QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.").arg(name), MB_OK);
       return;
     }
     if (!m_open && (m_flags & OFN_OVERWRITEPROMPT) && info.exists()) {
-      if (::MessageBoxA(m_hwnd, (name + " already exists.\nDo you want to replace it?").c_str(), caption.c_str(),
-                        MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
-        return;
+      if (ask(QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(name), MB_YESNO) != IDYES) return;
     }
     m_chosen = info.absoluteFilePath();
     QDialog::accept();
   }
 
  private:
+  int ask(const QString& text, UINT buttons) const {
+    return ::MessageBoxA(m_hwnd, text.toStdString().c_str(), windowTitle().toStdString().c_str(),
+                         buttons | MB_ICONEXCLAMATION);
+  }
+
   // The name in the name box. Qt reads a double quote there as a mark around one of several
   // names; one file is chosen here, so a name with quotes is taken as it stands. A name wholly in
   // quotes that is not itself a file loses them, as typing "name" in quotes means just that name.

@@ -1,7 +1,10 @@
 // The application object: made once, configured for the layer (no quitting when the last window
-// closes, the Japanese UI fonts), and destroyed before the exit handlers tear Qt down.
+// closes, the Japanese UI fonts, Qt's own dialogs in Japanese), and destroyed before the exit
+// handlers tear Qt down.
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <cstdlib>
 #include <memory>
 
@@ -14,11 +17,32 @@ std::unique_ptr<QApplication>& application() {
   static std::unique_ptr<QApplication> app;
   return app;
 }
+
+// Qt's translations of its own texts (file dialog labels, message box buttons), installed in the
+// application made here. It goes after the application, so that its removal translates nothing.
+std::unique_ptr<QTranslator>& qtTranslations() {
+  static std::unique_ptr<QTranslator> translator;
+  return translator;
+}
+
+// The window speaks Japanese whatever the user's locale, so Qt's Japanese is loaded always. Without
+// the translations installed, Qt's dialogs stay in English and the program runs on.
+void installQtTranslations() {
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return;
+  QCoreApplication::installTranslator(translator.get());
+  qtTranslations() = std::move(translator);
+}
+
+void resetApplication() {
+  application().reset();
+  qtTranslations().reset();
+}
 }  // namespace
 
 void destroyApplication() {
   // Only the object made here; Qt's globals first used after it are still alive now.
-  if (application()) application().reset();
+  if (application()) resetApplication();
 }
 
 QApplication& ensureApplication(int& argc, char** argv) {
@@ -26,7 +50,7 @@ QApplication& ensureApplication(int& argc, char** argv) {
   if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
   app = std::make_unique<QApplication>(argc, argv);
   // Ends the application before the exit handlers that its construction registered tear Qt down.
-  std::atexit([] { app.reset(); });
+  std::atexit(resetApplication);
   // The application ends when the tool posts its quit message, not when a window closes.
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setFont([] {
@@ -34,6 +58,7 @@ QApplication& ensureApplication(int& argc, char** argv) {
     font.setFamilies({font.family(), "IPAGothic", "IPAPGothic", "Noto Sans CJK JP"});
     return font;
   }());
+  installQtTranslations();
   return *app;
 }
 

@@ -2,8 +2,10 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 
@@ -55,6 +57,38 @@ TEST_F(FileDialogTest, OpenDialogShowsTheFilterAndGivesTheFullPath) {
   EXPECT_EQ(modalLog()[0].text, "AVIムービーファイル(*.avi)|*.avi|");
 }
 
+// A filter of several patterns, "*.a;*.b", lists the files each pattern matches, whatever the
+// case of their names, and no others.
+TEST_F(FileDialogTest, FilterOfSeveralPatternsListsTheFilesOfEach) {
+  for (const char* name : {"a.avi", "b.mp4", "C.MP4", "d.mkv", "notes.txt"}) std::ofstream(m_dir.file(name)) << "x";
+  QStringList filters, listed[2];
+  ModalStep step = cancelFile();
+  step.during = [&] {
+    QFileDialog* dialog = openFileDialog();
+    filters = dialog->nameFilters();
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    for (int f = 0; f < 2; ++f) {
+      dialog->selectNameFilter(filters[f]);
+      const QModelIndex folder = model->index(QString::fromStdString(m_dir.path().string()));
+      // The folder is read on a thread of the model's; the filter applies as rows arrive.
+      QTest::qWaitFor([&] { return model->rowCount(folder) >= (f == 0 ? 1 : 3); }, 5000);
+      QTest::qWait(50);
+      for (int row = 0; row < model->rowCount(folder); ++row)
+        listed[f] << model->index(row, 0, folder).data().toString();
+      listed[f].sort();
+    }
+  };
+  queueModal(step);
+  CFileDialog dialog(TRUE, "avi", nullptr, OFN_HIDEREADONLY, "AVI(*.avi)|*.avi|動画(*.avi;*.mp4)|*.avi;*.mp4|");
+  dialog.m_ofn.lpstrInitialDir = m_dir.path().c_str();
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  ASSERT_EQ(filters.size(), 2);
+  EXPECT_EQ(filters[1].toStdString(), "動画(*.avi;*.mp4) (*.avi *.mp4)");
+  EXPECT_EQ(listed[0], QStringList({"a.avi"}));
+  EXPECT_EQ(listed[1], QStringList({"C.MP4", "a.avi", "b.mp4"}));
+}
+
 TEST_F(FileDialogTest, DefaultExtensionIsAddedOnlyToANameWithoutOne) {
   struct Row {
     const char* typed;
@@ -81,7 +115,8 @@ TEST_F(FileDialogTest, SaveAsksBeforeNamingAnExistingFileWhenTold) {
   EXPECT_EQ(asking.GetPathName(), path.c_str());
   ASSERT_EQ(modalLog().size(), 3u);
   EXPECT_EQ(modalLog()[1].kind, platform::testing::ModalKind::Message);
-  EXPECT_NE(modalLog()[1].text.find("existing.avi already exists."), std::string::npos);
+  EXPECT_EQ(modalLog()[1].text,
+            QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(path.c_str()).toStdString());
   EXPECT_TRUE(modalLog()[1].ownerDisabled);
 
   platform::testing::resetModals();

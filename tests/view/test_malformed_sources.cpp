@@ -1,6 +1,6 @@
 // Damaged and absurd files chosen with the two load commands, beside a good source. A load that
-// fails changes nothing and says nothing; one that succeeds records with "DIB " to the end of
-// its range and is told so, like any source.
+// fails changes nothing and says so, naming the file; one that succeeds records with "DIB " to
+// the end of its range and is told so, like any source.
 #include <filesystem>
 
 #include "alternation/Alternation.h"
@@ -40,15 +40,31 @@ class MalformedSourceTest : public ViewTest {
     pt::deliverPendingPaints();
     pt::resetModals();
     const ViewState before = state();
-    if (asFirst)
-      loadFirst(source);
-    else
-      loadSecond(source);
+    // The file dialog opens a folder rather than choosing it, and is then cancelled. A file that
+    // fails to load is told in a message, which is closed; one that loads leaves that answer unused.
+    std::error_code unresolved;  // a link to itself is no folder
+    const bool folder = std::filesystem::is_directory(source, unresolved);
+    pt::queueModal(pt::chooseFile(source));
+    pt::queueModal(folder ? pt::cancelFile() : pt::closeMessageBox());
+    command(asFirst ? ID_FILE_LOAD_FIRST : ID_FILE_LOAD_SECOND);
+    EXPECT_TRUE(pt::scriptErrors().empty());
     if (state() == before) {
       EXPECT_FALSE(hasPendingPaint()) << "a failed load asked for a paint";
-      EXPECT_TRUE(messages().empty());
+      EXPECT_EQ(pt::pendingModalSteps(), 0u);
+      const auto texts = messages();
+      if (folder) {
+        EXPECT_TRUE(texts.empty());
+        return false;
+      }
+      const std::string name = std::filesystem::path(source).filename().string();
+      EXPECT_EQ(texts.size(), 1u);
+      if (!texts.empty()) EXPECT_EQ(texts[0].rfind("\"" + name + "\" を読み込めませんでした。", 0), 0u) << texts[0];
       return false;
     }
+    EXPECT_FALSE(folder);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(pt::pendingModalSteps(), 1u);
+    pt::resetModals();
     EXPECT_EQ(asFirst ? view()->m_pStream2 : view()->m_pStream1, asFirst ? before.second : before.first);
     pt::deliverPendingPaints();
     recordToTheEnd(out);
@@ -98,7 +114,7 @@ TEST_F(MalformedSourceTest, FailedLoadsChangeNothingAndOthersRecordToTheEnd) {
   EXPECT_GT(refused, 0);
 }
 
-// A file its user may not read is a failed load like any other. Run as root, the test first
+// A file its user may not read is a failed load like any other, and is told as one. Run as root, the test first
 // gives up root's override of file permissions.
 TEST_F(MalformedSourceTest, UnreadableFileChangesNothing) {
   const duvo::test::FilePermissionsApply permissions;

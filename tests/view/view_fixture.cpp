@@ -1,6 +1,7 @@
 #include "view_fixture.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <cstdlib>
 #include <filesystem>
 
@@ -113,6 +114,33 @@ COLORREF ViewTest::pixel(int x, int y) const {
 FrameId ViewTest::shownFrame() const {
   const COLORREF c = pixel(5, 5);
   return identify(GetBValue(c), GetGValue(c), GetRValue(c));
+}
+
+duvo::test::DibImage ViewTest::shownImage(int width, int height) const {
+  duvo::test::DibImage image = duvo::test::makeDibImage(width, height);
+  HDC dc = ::GetDC(viewWindow());
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const COLORREF c = ::GetPixel(dc, x, y);
+      uint8_t* p = image.pixel(x, y);
+      p[0] = GetBValue(c);
+      p[1] = GetGValue(c);
+      p[2] = GetRValue(c);
+    }
+  ::ReleaseDC(viewWindow(), dc);
+  return image;
+}
+
+QStringList ViewTest::fileDialogFilters(UINT id) {
+  QStringList filters;
+  pt::ModalStep step = pt::cancelFile();
+  step.during = [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) filters = dialog->nameFilters();
+  };
+  pt::queueModal(step);
+  command(id);
+  return filters;
 }
 
 std::vector<std::string> ViewTest::messages() const {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,13 @@ class ViewTest : public ::testing::Test {
   // What the view shows at (x, y), read back from its window.
   COLORREF pixel(int x, int y) const;
   FrameId shownFrame() const;
+  // The view's top-left width x height pixels, read back from its window.
+  duvo::test::DibImage shownImage(int width, int height) const;
   // Modal records of message boxes only, in order.
   std::vector<std::string> messages() const;
   bool hasPendingPaint() const;
+  // The filters of the file dialog that the command opens, read while it shows; it is cancelled.
+  QStringList fileDialogFilters(UINT id);
 
   std::string m_dir;
 };
