@@ -18,31 +18,22 @@ std::unique_ptr<QApplication>& application() {
   return app;
 }
 
-// Qt's translations of its own texts (file dialog labels, message box buttons), installed in the
-// application made here. It goes after the application, so that its removal translates nothing.
-std::unique_ptr<QTranslator>& qtTranslations() {
-  static std::unique_ptr<QTranslator> translator;
-  return translator;
-}
-
-// The window speaks Japanese whatever the user's locale, so Qt's Japanese is loaded always. Without
-// the translations installed, Qt's dialogs stay in English and the program runs on.
-void installQtTranslations() {
+// The window speaks Japanese whatever the user's locale, so Qt's own Japanese (file dialog
+// labels, message box buttons) is loaded always. Without the translations installed, Qt's
+// dialogs stay in English and the program runs on. The translator is the application's child:
+// it ends with it, never before it nor after it.
+void installQtTranslations(QApplication& app) {
   auto translator = std::make_unique<QTranslator>();
   if (!translator->load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return;
-  QCoreApplication::installTranslator(translator.get());
-  qtTranslations() = std::move(translator);
+  translator->setParent(&app);
+  QCoreApplication::installTranslator(translator.release());
 }
 
-void resetApplication() {
-  application().reset();
-  qtTranslations().reset();
-}
 }  // namespace
 
 void destroyApplication() {
   // Only the object made here; Qt's globals first used after it are still alive now.
-  if (application()) resetApplication();
+  if (application()) application().reset();
 }
 
 QApplication& ensureApplication(int& argc, char** argv) {
@@ -50,7 +41,7 @@ QApplication& ensureApplication(int& argc, char** argv) {
   if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
   app = std::make_unique<QApplication>(argc, argv);
   // Ends the application before the exit handlers that its construction registered tear Qt down.
-  std::atexit(resetApplication);
+  std::atexit([] { application().reset(); });
   // The application ends when the tool posts its quit message, not when a window closes.
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setFont([] {
@@ -58,7 +49,7 @@ QApplication& ensureApplication(int& argc, char** argv) {
     font.setFamilies({font.family(), "IPAGothic", "IPAPGothic", "Noto Sans CJK JP"});
     return font;
   }());
-  installQtTranslations();
+  installQtTranslations(*app);
   return *app;
 }
 

@@ -29,7 +29,7 @@ struct OutputCase {
   bool keepsTitle;        // the container stores the stream's name
 };
 
-std::string caseName(const ::testing::TestParamInfo<OutputCase>& info) { return info.param.name; }
+std::string outputCaseName(const ::testing::TestParamInfo<OutputCase>& info) { return info.param.name; }
 void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
 
 // The top-left width x height of an image, as the render's canvas takes a larger frame.
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "rawvideo", 0, true},
         // A larger SECOND is cut to FIRST's size at its top-left corner.
         OutputCase{"LargerSecondIsCut", &kLossless, "mkv", 80, 60, "out.mkv", {"-n", "3"}, 3, "rawvideo", 0, true}),
-    caseName);
+    outputCaseName);
 // clang-format on
 
 // The bar goes to standard error when asked for, ends at every frame done and ends its line.
