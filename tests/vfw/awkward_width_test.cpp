@@ -36,6 +36,8 @@ std::vector<std::pair<int, int>> writeSizes() {
   std::vector<std::pair<int, int>> sizes;
   for (int width : awkwardWidths())
     for (int height : {kHeight, 8}) sizes.emplace_back(width, height);
+  // From 720 lines on, outputs that can say so are converted with BT.709.
+  for (int width : {37, 1918}) sizes.emplace_back(width, 721);
   return sizes;
 }
 
