@@ -38,6 +38,9 @@ class AviOutput {
   // AVI rows are stored bottom-up as a DIB holds them; other containers store them top-down.
   bool storesRowsBottomUp() const { return m_avi; }
   bool keepsFourcc() const { return m_avi || std::string(m_context->oformat->name) == "matroska"; }
+  // Matroska's Colour element and the colr atom of MP4 and QuickTime store a stream's colour
+  // tags; an AVI file has no place for them.
+  bool storesColourTags() const { return !m_avi; }
   // Containers that keep a codec's set-up once, in their header, rather than in the frames.
   bool wantsGlobalHeader() const { return (m_context->oformat->flags & AVFMT_GLOBALHEADER) != 0; }
 

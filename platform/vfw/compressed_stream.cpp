@@ -46,6 +46,7 @@ HRESULT CompressedStream::setFormat(LONG position, const void* format, LONG form
     settings.height = header.biHeight;
     settings.timeBase = m_target.timeBase();
     settings.globalHeader = m_target.wantsGlobalHeader();
+    settings.containerTagsColour = m_target.storesColourTags();
     if (m_options.dwQuality <= 10000) settings.quality = static_cast<long>(m_options.dwQuality);
     if ((m_options.dwFlags & AVICOMPRESSF_KEYFRAMES) && m_options.dwKeyFrameEvery <= INT32_MAX)
       settings.keyFrameEvery = static_cast<int>(m_options.dwKeyFrameEvery);

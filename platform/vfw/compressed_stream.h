@@ -18,8 +18,10 @@ class CompressedStream final : public AviStream {
 
   // Hands on the frames the encoder still holds; the first failure of any write or of this.
   HRESULT drain();
-  // For the render: whether decoded pictures can be written, and writing one at sample `start`.
+  // For the render: whether decoded pictures can be written, whether this one can (its size and
+  // matrix), and writing one at sample `start`.
   bool takesPictures() const { return m_encoder && m_encoder->encodesYuv(); }
+  bool takesPicture(const AVFrame& picture) const { return m_encoder && m_encoder->takesPicture(picture); }
   HRESULT writePicture(LONG start, const AVFrame& picture);
 
   HRESULT setFormat(LONG position, const void* format, LONG formatSize) override;

@@ -13,26 +13,13 @@ namespace platform::vfw {
 
 namespace {
 
-// BT.601 in 16-bit fixed point. Full range: Y = .299 R + .587 G + .114 B and chroma around 128
-// with the full swing; video range: the same scaled into 16..235 and 16..240.
-struct Coefficients {
-  int yr, yg, yb, yOffset;
-  int ur, ug, ub;
-  int vr, vg, vb;
-};
 constexpr int kOne = 1 << 16;
-constexpr int fixed(double v) { return static_cast<int>(v * kOne + (v < 0 ? -0.5 : 0.5)); }
-constexpr Coefficients kFullRange{fixed(0.299),     fixed(0.587),     fixed(0.114), 0,
-                                  fixed(-0.168736), fixed(-0.331264), fixed(0.5),   fixed(0.5),
-                                  fixed(-0.418688), fixed(-0.081312)};
-constexpr Coefficients kVideoRange{fixed(65.481 / 255),  fixed(128.553 / 255), fixed(24.966 / 255), 16,
-                                   fixed(-37.797 / 255), fixed(-74.203 / 255), fixed(112.0 / 255),  fixed(112.0 / 255),
-                                   fixed(-93.786 / 255), fixed(-18.214 / 255)};
+int fixed(double v) { return static_cast<int>(v * kOne + (v < 0 ? -0.5 : 0.5)); }
 
 inline uint8_t clamped(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 
 // One row of luma from a row of b, g, r triplets.
-DUVO_PIXEL_LOOP void lumaRow(const uint8_t* bgr, uint8_t* y, int width, const Coefficients& c) {
+DUVO_PIXEL_LOOP void lumaRow(const uint8_t* bgr, uint8_t* y, int width, const YuvCoefficients& c) {
   const int offset = c.yOffset * kOne + kOne / 2;
   for (int x = 0; x < width; ++x) {
     const int b = bgr[3 * x], g = bgr[3 * x + 1], r = bgr[3 * x + 2];
@@ -45,7 +32,7 @@ DUVO_PIXEL_LOOP void lumaRow(const uint8_t* bgr, uint8_t* y, int width, const Co
 // column repeated at an odd width's edge. Chroma is linear in the pixels, so the mean's is the
 // mean of theirs.
 DUVO_PIXEL_LOOP void chromaRow(const uint8_t* row, const uint8_t* next, uint8_t* u, uint8_t* v, int width, int across,
-                               const Coefficients& c) {
+                               const YuvCoefficients& c) {
   if (across == 1) {
     const int offset = 2 * 128 * kOne + kOne;  // two pixels: 128 each, and a half for rounding
     for (int x = 0; x < width; ++x) {
@@ -78,6 +65,27 @@ DUVO_PIXEL_LOOP void chromaRow(const uint8_t* row, const uint8_t* next, uint8_t*
 
 }  // namespace
 
+// Y = Kr R + Kg G + Kb B, U = (B - Y) / (2 (1 - Kb)) and V = (R - Y) / (2 (1 - Kr)) around 128;
+// video range scales luma into 16..235 and chroma into 16..240. Green's weights are what the
+// others leave, so that white has exactly the top luma and every grey exactly 128 chroma.
+YuvCoefficients yuvCoefficients(ColourMatrix matrix, bool fullRange) {
+  const LumaWeights k = lumaWeights(matrix);
+  const double lumaScale = fullRange ? 1.0 : 219.0 / 255.0;
+  const double chromaScale = fullRange ? 1.0 : 224.0 / 255.0;
+  YuvCoefficients c{};
+  c.yr = fixed(k.red * lumaScale);
+  c.yb = fixed(k.blue * lumaScale);
+  c.yg = fixed(lumaScale) - c.yr - c.yb;
+  c.yOffset = fullRange ? 0 : 16;
+  c.ub = fixed(0.5 * chromaScale);
+  c.ur = fixed(-0.5 * chromaScale * k.red / (1 - k.blue));
+  c.ug = -c.ub - c.ur;
+  c.vr = fixed(0.5 * chromaScale);
+  c.vb = fixed(-0.5 * chromaScale * k.blue / (1 - k.red));
+  c.vg = -c.vr - c.vb;
+  return c;
+}
+
 bool dibToYuvTakes(AVPixelFormat format) {
   switch (format) {
     case AV_PIX_FMT_YUV420P:
@@ -90,10 +98,8 @@ bool dibToYuvTakes(AVPixelFormat format) {
   }
 }
 
-void dibToYuv(const uint8_t* dib, int width, int height, bool topDown, AVFrame& target) {
+void dibToYuv(const uint8_t* dib, int width, int height, bool topDown, const YuvCoefficients& c, AVFrame& target) {
   const auto format = static_cast<AVPixelFormat>(target.format);
-  const bool full = format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P;
-  const Coefficients& c = full ? kFullRange : kVideoRange;
   const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
   const int across = 1 << d->log2_chroma_w;
   const int down = 1 << d->log2_chroma_h;

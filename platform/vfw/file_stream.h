@@ -28,6 +28,7 @@ class FileStream final : public AviStream {
   AVRational timeBase() const { return m_timeBase; }
   bool hasFormat() const { return m_hasFormat; }
   bool wantsGlobalHeader() const { return m_output->wantsGlobalHeader(); }
+  bool storesColourTags() const { return m_output->storesColourTags(); }
   void noteFailure(HRESULT error) { m_output->noteFailure(error); }
 
  private:

@@ -113,6 +113,7 @@ class MovieOutput {
   bool takesPictures(int width, int height) const;
   // Appends a picture as the next frame, converted straight to what the encoder takes: the
   // same frame as append() of its 24-bit image, without the rounding of the trip through it.
+  // A picture of another colour matrix than the output's takes that trip.
   bool appendPicture(const MoviePicture& picture);
   // Drains the encoder and writes the index and trailer. True when every frame and the
   // finishing reached the file; `reason` otherwise. Later calls give the same answer.

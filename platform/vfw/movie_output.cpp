@@ -107,6 +107,7 @@ struct MovieOutput::Streams {
   FileStream* stream = nullptr;
   CompressedStream* compressed = nullptr;
   std::string path;
+  std::vector<uint8_t> pictureImage;  // a picture the encoder cannot take, as a 24-bit image
 
   ~Streams() { release(); }
   void release() {
@@ -215,6 +216,16 @@ bool MovieOutput::takesPictures(int width, int height) const {
 
 bool MovieOutput::appendPicture(const MoviePicture& picture) {
   if (!takesPictures(picture.width(), picture.height())) return false;
+  // A picture of another matrix than the output's (or not YUV at all) goes through its 24-bit
+  // image, as append() would take it: libswscale would carry its matrix over unchanged.
+  if (!m_streams->compressed->takesPicture(*picture.m_frame)) {
+    std::vector<uint8_t>& image = m_streams->pictureImage;
+    image.resize(m_imageBytes);
+    if (picture.toImage(image.data())) return append(image.data());
+    ++m_nextSample;
+    m_failed = true;
+    return false;
+  }
   const HRESULT result = m_streams->compressed->writePicture(m_nextSample, *picture.m_frame);
   ++m_nextSample;
   if (result != AVIERR_OK) {

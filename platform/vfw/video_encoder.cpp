@@ -12,6 +12,7 @@
 
 extern "C" {
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 }
 
 namespace platform::vfw {
@@ -53,6 +54,13 @@ HRESULT VideoEncoder::configure(const CompressorInfo& info, const EncoderSetting
   c.time_base = settings.timeBase;
   c.framerate = av_inv_q(settings.timeBase);
   c.max_b_frames = 0;  // samples stay in the order they are written
+  // Set before opening: libx264 writes them into the bitstream, and the stream's parameters,
+  // which the container stores, are taken from the context.
+  m_colour = outputColour(codec->id, c.pix_fmt, m_height, settings.containerTagsColour);
+  c.colorspace = m_colour.space;
+  c.color_range = m_colour.range;
+  c.color_primaries = m_colour.primaries;
+  c.color_trc = m_colour.transfer;
   if (settings.globalHeader) c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   c.thread_count = 0;
   c.thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
@@ -97,14 +105,18 @@ HRESULT VideoEncoder::configure(const CompressorInfo& info, const EncoderSetting
   m_frame->height = c.height;
   if (av_frame_get_buffer(m_frame.get(), 0) < 0) return AVIERR_MEMORY;
   // The YUV that the lossy encoders take is converted here; libswscale does the rest.
-  if (dibToYuvTakes(c.pix_fmt)) return AVIERR_OK;
+  if (dibToYuvTakes(c.pix_fmt)) {
+    m_coefficients = yuvCoefficients(m_colour.matrix, m_colour.fullRange);
+    return AVIERR_OK;
+  }
   bool fullRange = false;
   const AVPixelFormat target = plainYuvFormat(c.pix_fmt, fullRange);
-  // Packed and planar RGB of other depths: the same colours, rearranged.
+  // Packed and planar RGB of other depths: the same colours, rearranged. Other YUV: the
+  // output's matrix and range.
   m_scaler.reset(sws_getContext(width, m_height, AV_PIX_FMT_BGR24, width, m_height, target, SWS_BICUBIC, nullptr,
                                 nullptr, nullptr));
   if (!m_scaler) return AVIERR_COMPRESSOR;
-  setScalerRanges(m_scaler.get(), true, fullRange);
+  if (m_colour.yuv) setScalerColour(m_scaler.get(), m_colour.matrix, true, m_colour.fullRange);
   return AVIERR_OK;
 }
 
@@ -121,9 +133,20 @@ HRESULT VideoEncoder::freshFrame() {
 
 bool VideoEncoder::encodesYuv() const { return dibToYuvTakes(m_context->pix_fmt); }
 
+bool VideoEncoder::takesPicture(const AVFrame& picture) const {
+  if (!encodesYuv() || picture.width != m_context->width || picture.height != m_height) return false;
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
+  // Three components without RGB, a palette or a hardware surface: YUV (XYZ aside).
+  const bool yuv =
+      d && d->nb_components >= 3 &&
+      !(d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BAYER)) &&
+      picture.format != AV_PIX_FMT_XYZ12LE && picture.format != AV_PIX_FMT_XYZ12BE;
+  return yuv && matrixOfTag(picture.colorspace) == m_colour.matrix;
+}
+
 HRESULT VideoEncoder::encodePicture(const AVFrame& picture, int64_t sample, const PacketSink& sink) {
   if (m_flushed) return AVIERR_UNSUPPORTED;
-  if (picture.width != m_context->width || picture.height != m_height) return AVIERR_BADFORMAT;
+  if (!takesPicture(picture)) return AVIERR_BADFORMAT;
   bool fullRange = picture.color_range == AVCOL_RANGE_JPEG;
   const AVPixelFormat format = plainYuvFormat(static_cast<AVPixelFormat>(picture.format), fullRange);
   bool encoderFullRange = false;
@@ -150,7 +173,7 @@ HRESULT VideoEncoder::encode(const uint8_t* image, int64_t sample, const PacketS
   if (m_flushed) return AVIERR_UNSUPPORTED;
   if (const HRESULT fresh = freshFrame(); fresh != AVIERR_OK) return fresh;
   if (!m_scaler) {
-    dibToYuv(image, m_context->width, m_height, m_topDown, *m_frame);
+    dibToYuv(image, m_context->width, m_height, m_topDown, m_coefficients, *m_frame);
   } else if (const HRESULT converted =
                  scaleFromDib(m_scaler.get(), image, m_context->width, m_height, m_topDown, *m_frame, m_staging);
              converted != AVIERR_OK) {
@@ -160,8 +183,10 @@ HRESULT VideoEncoder::encode(const uint8_t* image, int64_t sample, const PacketS
 }
 
 // The picture's own buffers, by reference: the encoder keeps them as long as it needs them, and
-// the decoder takes new ones meanwhile. Only the pixels go: not the picture's field order, side
-// data or metadata, which describe the source, not this frame of the output.
+// the decoder takes new ones meanwhile. Only the pixels and their chroma siting go: not the
+// picture's colour tags (the output's go with it: the matrix is the same, the range is the
+// encoder's), field order, side data or metadata, which describe the source, not this frame of
+// the output.
 HRESULT VideoEncoder::sendPicture(const AVFrame& picture, int64_t sample, const PacketSink& sink) {
   if (picture.extended_data != picture.data) return AVIERR_BADFORMAT;  // never so for video
   av_frame_unref(m_frame.get());
@@ -175,10 +200,6 @@ HRESULT VideoEncoder::sendPicture(const AVFrame& picture, int64_t sample, const 
     m_frame->format = m_context->pix_fmt;  // the same layout; the name says the range the encoder takes
     m_frame->width = picture.width;
     m_frame->height = picture.height;
-    m_frame->color_range = picture.color_range;
-    m_frame->colorspace = picture.colorspace;
-    m_frame->color_primaries = picture.color_primaries;
-    m_frame->color_trc = picture.color_trc;
     m_frame->chroma_location = picture.chroma_location;
     result = send(sample, sink);
   }
@@ -189,6 +210,10 @@ HRESULT VideoEncoder::sendPicture(const AVFrame& picture, int64_t sample, const 
 
 HRESULT VideoEncoder::send(int64_t sample, const PacketSink& sink) {
   m_frame->pts = sample;
+  m_frame->colorspace = m_colour.space;
+  m_frame->color_range = m_colour.range;
+  m_frame->color_primaries = m_colour.primaries;
+  m_frame->color_trc = m_colour.transfer;
   m_frame->quality = m_frameQuality;
   m_frame->pict_type = AV_PICTURE_TYPE_NONE;
   if (avcodec_send_frame(m_context.get(), m_frame.get()) < 0) return AVIERR_COMPRESSOR;

@@ -1,5 +1,6 @@
-// A libavcodec encoder fed with 24-bit DIB images, converted by libswscale to what the encoder
-// takes. Internal.
+// A libavcodec encoder fed with 24-bit DIB images, converted to what the encoder takes with the
+// output's colour matrix and range (outputColour), which the encoder and every frame are tagged
+// with. Internal.
 #pragma once
 
 #include <functional>
@@ -8,7 +9,9 @@
 #include "vfw/avifile.h"
 #include "vfw/compressor_catalogue.h"
 #include "vfw/dib_conversion.h"
+#include "vfw/dib_to_yuv.h"
 #include "vfw/ffmpeg_ptr.h"
+#include "vfw/output_colour.h"
 
 namespace platform::vfw {
 
@@ -16,10 +19,11 @@ struct EncoderSettings {
   int width = 0;
   int height = 0;  // negative: the images are stored top-down
   AVRational timeBase{1, 30};
-  long quality = -1;           // 0..10000, -1 the compressor's default
-  int keyFrameEvery = 0;       // 0: the encoder's default
-  int64_t bytesPerSecond = 0;  // 0: no data rate asked
-  bool globalHeader = false;   // the codec's set-up goes to the container's header
+  long quality = -1;                 // 0..10000, -1 the compressor's default
+  int keyFrameEvery = 0;             // 0: the encoder's default
+  int64_t bytesPerSecond = 0;        // 0: no data rate asked
+  bool globalHeader = false;         // the codec's set-up goes to the container's header
+  bool containerTagsColour = false;  // the container stores the stream's colour tags
 };
 
 class VideoEncoder {
@@ -30,14 +34,19 @@ class VideoEncoder {
                       std::unique_ptr<VideoEncoder>& encoder);
 
   const AVCodecContext& context() const { return *m_context; }
+  const OutputColour& colour() const { return m_colour; }
   // Encodes one image as sample `sample`; every packet that comes out goes to sink.
   HRESULT encode(const uint8_t* image, int64_t sample, const PacketSink& sink);
-  // Encodes a decoded picture of the encoder's size as sample `sample`, converted straight to
-  // the encoder's YUV, or handed over as it is when it is in that YUV already. AVIERR_BADFORMAT
-  // for a picture of another size.
+  // Encodes a decoded picture that takesPicture as sample `sample`, converted straight to the
+  // encoder's YUV, or handed over as it is when it is in that YUV and range already; it carries
+  // the output's tags. AVIERR_BADFORMAT for any other picture.
   HRESULT encodePicture(const AVFrame& picture, int64_t sample, const PacketSink& sink);
   // Whether the encoder takes the YUV that pictures convert to directly.
   bool encodesYuv() const;
+  // Whether encodePicture takes the picture: YUV of the encoder's size and of the output's
+  // matrix (untagged counts as BT.601). libswscale changes the range between YUV formats, never
+  // the matrix: a picture of another one has to go through RGB.
+  bool takesPicture(const AVFrame& picture) const;
   // Drains the packets the encoder still holds.
   HRESULT flush(const PacketSink& sink);
 
@@ -50,6 +59,8 @@ class VideoEncoder {
   HRESULT sendPicture(const AVFrame& picture, int64_t sample, const PacketSink& sink);
 
   CodecContextPtr m_context;
+  OutputColour m_colour;
+  YuvCoefficients m_coefficients{};  // m_colour's, for dibToYuv
   ScalerPtr m_scaler;
   FramePtr m_frame;
   StagingFrame m_staging;  // for widths libswscale may not read in place

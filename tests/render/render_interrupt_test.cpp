@@ -88,7 +88,7 @@ struct InterruptCase {
   uintmax_t grownBy;  // output bytes that show some frames written
 };
 
-std::string caseName(const ::testing::TestParamInfo<InterruptCase>& info) { return info.param.name; }
+std::string interruptName(const ::testing::TestParamInfo<InterruptCase>& info) { return info.param.name; }
 void PrintTo(const InterruptCase& c, std::ostream* os) { *os << c.name; }
 
 class RenderInterrupt : public ::testing::TestWithParam<InterruptCase> {};
@@ -149,4 +149,4 @@ INSTANTIATE_TEST_SUITE_P(
                       InterruptCase{"SigintsWhileFinishing", SIGINT, SIGINT, 130, "out.avi", {}, 2 * 320 * 240 * 3},
                       InterruptCase{
                           "SigtermsWhileFinishing", SIGTERM, SIGTERM, 143, "out.mp4", {"-c", "MJPG"}, 64 * 1024}),
-    caseName);
+    interruptName);

@@ -37,6 +37,8 @@ std::vector<std::pair<int, int>> writeSizes() {
   std::vector<std::pair<int, int>> sizes;
   for (int width : awkwardWidths())
     for (int height : {kHeight, 8}) sizes.emplace_back(width, height);
+  // From 720 lines on, H.264 is converted with BT.709 (an even size: x264 takes no other).
+  for (int width : {38, 1918}) sizes.emplace_back(width, 722);
   return sizes;
 }
 
