@@ -1,5 +1,6 @@
 #include "vfw/picture_converter.h"
 
+#include "vfw/colour_matrix.h"
 #include "vfw/dib_format.h"
 #include "vfw/pixel_range.h"
 #include "vfw/yuv_to_dib.h"
@@ -36,17 +37,17 @@ HRESULT PictureConverter::toDib(const AVFrame& picture, int width, int height, u
 HRESULT PictureConverter::uprightToDib(const AVFrame& picture, int width, int height, uint8_t* dib) {
   bool fullRange = picture.color_range == AVCOL_RANGE_JPEG;
   const AVPixelFormat format = plainYuvFormat(static_cast<AVPixelFormat>(picture.format), fullRange);
-  const int matrix = swscaleMatrix(picture.colorspace);
+  const ColourMatrix matrix = matrixOfTag(picture.colorspace);
   if (picture.width == width && picture.height == height && yuvToDibTakes(format)) {
-    yuvToDib(picture, fullRange, sws_getCoefficients(matrix), dib);
+    yuvToDib(picture, fullRange, swscaleCoefficients(matrix), dib);
     return AVIERR_OK;
   }
-  const ScalerKey key{picture.width, picture.height, format, fullRange, matrix, width, height};
+  const ScalerKey key{picture.width, picture.height, format, fullRange, static_cast<int>(matrix), width, height};
   if (!m_scaler || !(key == m_scalerKey)) {
     m_scaler.reset(sws_getContext(picture.width, picture.height, format, width, height, AV_PIX_FMT_BGR24, SWS_BICUBIC,
                                   nullptr, nullptr, nullptr));
     if (!m_scaler) return AVIERR_BADFORMAT;
-    setScalerColour(m_scaler.get(), matrix, fullRange);
+    setScalerColour(m_scaler.get(), matrix, fullRange, true);
     m_scalerKey = key;
   }
   return scaleIntoDib(m_scaler.get(), picture, width, height, dib, m_staging);

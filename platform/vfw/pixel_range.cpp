@@ -36,26 +36,4 @@ void setScalerRanges(SwsContext* scaler, bool sourceFullRange, bool destinationF
                            brightness, contrast, saturation);
 }
 
-int swscaleMatrix(AVColorSpace colorspace) {
-  switch (colorspace) {
-    case AVCOL_SPC_BT709: return SWS_CS_ITU709;
-    case AVCOL_SPC_FCC: return SWS_CS_FCC;
-    case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
-    case AVCOL_SPC_BT2020_NCL:
-    case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
-    default: return SWS_CS_ITU601;
-  }
-}
-
-void setScalerColour(SwsContext* scaler, int sourceMatrix, bool sourceFullRange) {
-  int* inverseTable = nullptr;
-  int* table = nullptr;
-  int sourceRange = 0, destinationRange = 0, brightness = 0, contrast = 0, saturation = 0;
-  if (sws_getColorspaceDetails(scaler, &inverseTable, &sourceRange, &table, &destinationRange, &brightness, &contrast,
-                               &saturation) < 0)
-    return;  // not a YUV conversion: nothing to tell
-  sws_setColorspaceDetails(scaler, sws_getCoefficients(sourceMatrix), sourceFullRange ? 1 : 0, table, 1, brightness,
-                           contrast, saturation);
-}
-
 }  // namespace platform::vfw

@@ -20,13 +20,4 @@ AVPixelFormat rangedYuvFormat(AVPixelFormat plain, bool fullRange);
 // Tells the scaler the ranges of its source and destination (RGB is always full range).
 void setScalerRanges(SwsContext* scaler, bool sourceFullRange, bool destinationFullRange);
 
-// The colour matrix (libswscale's SWS_CS_ number) that a picture tagged `colorspace` is
-// converted with, as the ffmpeg program's scale filter picks it: the tag's own where libswscale
-// knows it (BT.709, FCC, BT.601, SMPTE 240M, BT.2020), BT.601 for anything else, untagged
-// included.
-int swscaleMatrix(AVColorSpace colorspace);
-
-// Tells a scaler from YUV to RGB the matrix (an swscaleMatrix) and range of its source.
-void setScalerColour(SwsContext* scaler, int sourceMatrix, bool sourceFullRange);
-
 }  // namespace platform::vfw
