@@ -23,20 +23,47 @@ bool makeRotatedCopy(const std::string& from, const std::string& to, int degrees
   return runFfmpeg({"-i", from, "-c", "copy", "-metadata:s:v", "rotate=" + std::to_string(degrees), to});
 }
 
-bool setEditList(const std::string& path, unsigned showTicks, int mediaTime) {
-  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const size_t at = bytes.find("elst");
-  // Version 0: version and flags, an entry count, then 32-bit duration and media time.
-  if (at == std::string::npos || at + 20 > bytes.size() || bytes[at + 4] != 0) return false;
-  auto putBe32 = [&](size_t offset, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
-  };
-  putBe32(at + 12, showTicks);
-  putBe32(at + 16, static_cast<uint32_t>(mediaTime));
+namespace {
+
+std::string fileContents(std::fstream& file) {
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+void putBe32(std::string& bytes, size_t offset, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+}
+
+bool writeBack(std::fstream& file, const std::string& bytes) {
   file.seekp(0);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(file);
+}
+
+}  // namespace
+
+bool setDisplayMatrix(const std::string& path, int a, int b, int c, int d, int tx, int ty) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  std::string bytes = fileContents(file);
+  const size_t at = bytes.find("tkhd");
+  // Version 0: the matrix follows 40 bytes of times, numbers, layer and volume; its entries are
+  // 16.16 fixed point but for the third column's, which are 2.30.
+  if (at == std::string::npos || at + 80 > bytes.size() || bytes[at + 4] != 0) return false;
+  const uint32_t one = 1u << 16;
+  const int32_t matrix[9] = {a * int32_t(one),  b * int32_t(one),  0,      c * int32_t(one), d * int32_t(one), 0,
+                             tx * int32_t(one), ty * int32_t(one), 1 << 30};
+  for (int i = 0; i < 9; ++i) putBe32(bytes, at + 44 + 4 * i, static_cast<uint32_t>(matrix[i]));
+  return writeBack(file, bytes);
+}
+
+bool setEditList(const std::string& path, unsigned showTicks, int mediaTime) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  std::string bytes = fileContents(file);
+  const size_t at = bytes.find("elst");
+  // Version 0: version and flags, an entry count, then 32-bit duration and media time.
+  if (at == std::string::npos || at + 20 > bytes.size() || bytes[at + 4] != 0) return false;
+  putBe32(bytes, at + 12, showTicks);
+  putBe32(bytes, at + 16, static_cast<uint32_t>(mediaTime));
+  return writeBack(file, bytes);
 }
 
 }  // namespace duvo::test

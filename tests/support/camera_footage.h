@@ -17,6 +17,11 @@ bool makeFootage(const std::string& path, int width, int height, int frames,
 // `degrees` (0, 90, 180, 270), stored as it was.
 bool makeRotatedCopy(const std::string& from, const std::string& to, int degrees);
 
+// Rewrites the display matrix of the MP4/MOV file's first track in place: shown x is a * x +
+// c * y + tx, shown y is b * x + d * y + ty (a, b, c, d of -1, 0 or 1; tx and ty in pixels).
+// False when the file has no track header.
+bool setDisplayMatrix(const std::string& path, int a, int b, int c, int d, int tx, int ty);
+
 // Rewrites the first entry of the MP4/MOV file's first edit list in place: the movie shows
 // `showTicks` (in the movie's time scale) from `mediaTime` (in the track's), leaving out the
 // samples before and after. False when the file has no such edit list.

@@ -98,12 +98,16 @@ bool frameSize(const std::string& path, int& width, int& height) {
 
 }  // namespace
 
-std::vector<DibImage> decodeWithFfmpeg(const std::string& path) {
+std::vector<DibImage> decodeWithFfmpeg(const std::string& path, const std::string& filter) {
   std::vector<DibImage> frames;
   int width = 0, height = 0;
   if (!frameSize(path, width, height)) return frames;
-  const ProgramResult result = runProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map", "0:v:0", "-vsync",
-                                           "passthrough", "-f", "rawvideo", "-pix_fmt", "bgr24", "-"});
+  std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v", "error"};
+  if (!filter.empty()) args.push_back("-noautorotate");
+  args.insert(args.end(), {"-i", path, "-map", "0:v:0", "-vsync", "passthrough"});
+  if (!filter.empty()) args.insert(args.end(), {"-vf", filter});
+  args.insert(args.end(), {"-f", "rawvideo", "-pix_fmt", "bgr24", "-"});
+  const ProgramResult result = runProgram(args);
   if (result.exitCode != 0) {
     std::cerr << "ffmpeg decode failed: " << result.err << "\n";
     return frames;

@@ -42,7 +42,9 @@ bool makeTestVideos(const std::vector<std::string>& paths, const std::vector<std
 // Every frame of the first video stream of path as ffmpeg decodes it to BGR24 (turned upright by
 // the stream's display rotation), in the order it hands them out (no frame dropped or repeated
 // by ffmpeg itself). Empty on failure.
-std::vector<DibImage> decodeWithFfmpeg(const std::string& path);
+// With `filter`, the pictures as stored (not turned) through that filter instead, at the size
+// they are shown.
+std::vector<DibImage> decodeWithFfmpeg(const std::string& path, const std::string& filter = {});
 // The same for many files of known sizes in one run of ffmpeg; one list of frames per path.
 std::vector<std::vector<DibImage>> decodeAllWithFfmpeg(const std::vector<std::string>& paths,
                                                        const std::vector<std::pair<int, int>>& sizes);

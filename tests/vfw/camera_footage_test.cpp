@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "support/camera_footage.h"
 #include "support/guarded_buffer.h"
@@ -18,8 +19,9 @@ using namespace duvo::test;
 namespace camera_footage_test {
 
 // Every frame of the stream at path, read in order, compared with ffmpeg's decode of the file.
-void expectFramesAsFfmpegShowsThem(const std::string& path, int tolerance) {
-  const std::vector<DibImage> decoded = decodeWithFfmpeg(path);
+// With `filter`, ffmpeg's decode as stored through that filter is the reference.
+void expectFramesAsFfmpegShowsThem(const std::string& path, int tolerance, const std::string& filter = {}) {
+  const std::vector<DibImage> decoded = decodeWithFfmpeg(path, filter);
   ASSERT_FALSE(decoded.empty());
   AVIFileInit();
   PAVISTREAM stream = nullptr;
@@ -125,6 +127,26 @@ INSTANTIATE_TEST_SUITE_P(
                       // converts to a layout that it can turn; the two round apart.
                       Rotation{"MotionJpeg422", {"-c:v", "mjpeg", "-pix_fmt", "yuvj422p"}, ".mov", 2}),
     rotationName);
+
+// A display matrix may also mirror the picture: it is shown mirrored, as the ffmpeg program's
+// hflip and vflip filters show it (this machine's ffmpeg turns such a picture by half a turn
+// instead, which later releases mended).
+TEST(DisplayMirror, MirroredPicturesAreShownMirrored) {
+  TempDir dir("duvo-mirrored");
+  const std::string stored = dir.file("stored.mp4");
+  ASSERT_TRUE(makeFootage(stored, 38, 22, 3, {"-c:v", "libx264", "-qp", "10", "-pix_fmt", "yuv420p"}));
+  struct Mirror {
+    const char* filter;
+    int a, d, tx, ty;
+  };
+  for (const Mirror& m : {Mirror{"hflip", -1, 1, 38, 0}, Mirror{"vflip", 1, -1, 0, 22}}) {
+    SCOPED_TRACE(m.filter);
+    const std::string mirrored = dir.file(std::string(m.filter) + ".mp4");
+    std::filesystem::copy_file(stored, mirrored);
+    ASSERT_TRUE(setDisplayMatrix(mirrored, m.a, 0, 0, m.d, m.tx, m.ty));
+    expectFramesAsFfmpegShowsThem(mirrored, 0, m.filter);
+  }
+}
 
 // An edit list that leaves samples out at either end: the movie is what it shows.
 TEST(EditList, LengthAndFramesAreThePresentationSpan) {
