@@ -12,21 +12,25 @@ CompressedStream::CompressedStream(FileStream& target, const CompressorInfo& com
   m_target.addRef();
 }
 
-// The frames the encoder still holds go out before the file can be finished.
+// The images still queued and the frames the encoder still holds go out before the file can be
+// finished.
 CompressedStream::~CompressedStream() {
   drain();
+  m_behind.reset();
   m_encoder.reset();
   m_target.release();
 }
 
+void CompressedStream::noteError(HRESULT result) {
+  if (result != AVIERR_OK && m_error == AVIERR_OK) m_error = result;
+}
+
+// Once nothing is written behind: a failure met behind a write that returned may have been the
+// encoder's rather than the file's, and the file's end must report it too.
 HRESULT CompressedStream::drain() {
-  if (m_encoder) {
-    const HRESULT flushed = m_encoder->flush([this](AVPacket& p) { return m_target.writePacket(p); });
-    if (flushed != AVIERR_OK && m_error == AVIERR_OK) {
-      m_error = flushed;
-      m_target.noteFailure(flushed);  // so that the file's end reports it too
-    }
-  }
+  if (m_behind) noteError(m_behind->finish());
+  if (m_encoder) noteError(m_encoder->flush([this](AVPacket& p) { return m_target.writePacket(p); }));
+  if (m_error != AVIERR_OK) m_target.noteFailure(m_error);
   return m_error;
 }
 
@@ -57,17 +61,24 @@ HRESULT CompressedStream::setFormat(LONG position, const void* format, LONG form
     m_encoder = std::move(encoder);
   }
   m_imageBytes = bgr24ImageBytes(header.biWidth, header.biHeight);
+  m_behind = std::make_unique<EncodeBehind>(
+      m_imageBytes, [this](LONG sample, const uint8_t* image) { return writeNow(sample, image); });
   m_hasFormat = true;
   return AVIERR_OK;
 }
 
+// The render's pictures are written at once, after any image still queued.
 HRESULT CompressedStream::writePicture(LONG start, const AVFrame& picture) {
   if (!takesPictures()) return AVIERR_UNSUPPORTED;
   if (start < m_nextSample) return AVIERR_BADPARAM;  // samples are appended in order
   m_nextSample = static_cast<int64_t>(start) + 1;
+  if (const HRESULT behind = m_behind->finish(); behind != AVIERR_OK) {
+    noteError(behind);
+    return behind;
+  }
   const HRESULT result =
       m_encoder->encodePicture(picture, start, [&](AVPacket& packet) { return m_target.writePacket(packet); });
-  if (result != AVIERR_OK && m_error == AVIERR_OK) m_error = result;
+  noteError(result);
   return result;
 }
 
@@ -77,20 +88,15 @@ HRESULT CompressedStream::write(LONG start, const void* buffer, LONG bufferSize,
   if (!buffer || bufferSize < 0 || static_cast<size_t>(bufferSize) < m_imageBytes) return AVIERR_BUFFERTOOSMALL;
   if (start < m_nextSample) return AVIERR_BADPARAM;  // samples are appended in order
   m_nextSample = static_cast<int64_t>(start) + 1;
-  // Uncompressed frames are all key frames.
-  if (!m_encoder) {
-    const HRESULT result = m_target.write(start, buffer, bufferSize, AVIIF_KEYFRAME, bytesWritten);
-    if (result != AVIERR_OK && m_error == AVIERR_OK) m_error = result;
-    return result;
-  }
-  LONG written = 0;
-  const HRESULT result = m_encoder->encode(static_cast<const uint8_t*>(buffer), start, [&](AVPacket& packet) {
-    written += packet.size;
-    return m_target.writePacket(packet);
-  });
-  if (bytesWritten) *bytesWritten = written;
-  if (result != AVIERR_OK && m_error == AVIERR_OK) m_error = result;
+  const HRESULT result = m_behind->give(start, static_cast<const uint8_t*>(buffer));
+  noteError(result);
   return result;
+}
+
+HRESULT CompressedStream::writeNow(LONG sample, const uint8_t* image) {
+  // Uncompressed frames are all key frames.
+  if (!m_encoder) return m_target.write(sample, image, static_cast<LONG>(m_imageBytes), AVIIF_KEYFRAME, nullptr);
+  return m_encoder->encode(image, sample, [&](AVPacket& packet) { return m_target.writePacket(packet); });
 }
 
 }  // namespace platform::vfw

@@ -48,6 +48,8 @@ class FrameReader {
   // Frame `frame` as the decoder gave it (as stored: not turned), a new reference in picture,
   // for callers that convert it themselves. picture is emptied unless it returns AVIERR_OK.
   HRESULT readPicture(LONG frame, AVFrame& picture);
+  // A picture that readPicture gave, into dst exactly as read() gives that frame.
+  HRESULT toDib(const AVFrame& picture, uint8_t* dst) { return m_converter.toDib(picture, m_width, m_height, dst); }
 
  private:
   FrameReader() = default;
