@@ -48,7 +48,8 @@ HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source, AVICO
   if (options->fccType != 0 && options->fccType != streamtypeVIDEO) return AVIERR_UNSUPPORTED;
   const CompressorInfo* compressor = findCompressor(options->fccHandler);
   if (!compressor) return AVIERR_NOCOMPRESSOR;
-  *compressed = new CompressedStream(*target, *compressor, *options);
+  // The window's recordings: the tick's frame is compressed while the next tick is prepared.
+  *compressed = new CompressedStream(*target, *compressor, *options, CompressedStream::Writing::Behind);
   return AVIERR_OK;
 }
 

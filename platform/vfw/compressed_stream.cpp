@@ -7,8 +7,8 @@
 namespace platform::vfw {
 
 CompressedStream::CompressedStream(FileStream& target, const CompressorInfo& compressor,
-                                   const AVICOMPRESSOPTIONS& options)
-    : m_target(target), m_compressor(compressor), m_options(options) {
+                                   const AVICOMPRESSOPTIONS& options, Writing writing)
+    : m_target(target), m_compressor(compressor), m_options(options), m_writing(writing) {
   m_target.addRef();
 }
 
@@ -61,8 +61,9 @@ HRESULT CompressedStream::setFormat(LONG position, const void* format, LONG form
     m_encoder = std::move(encoder);
   }
   m_imageBytes = bgr24ImageBytes(header.biWidth, header.biHeight);
-  m_behind = std::make_unique<EncodeBehind>(
-      m_imageBytes, [this](LONG sample, const uint8_t* image) { return writeNow(sample, image); });
+  if (m_writing == Writing::Behind)
+    m_behind = std::make_unique<EncodeBehind>(
+        m_imageBytes, [this](LONG sample, const uint8_t* image) { return writeNow(sample, image, nullptr); });
   m_hasFormat = true;
   return AVIERR_OK;
 }
@@ -72,7 +73,7 @@ HRESULT CompressedStream::writePicture(LONG start, const AVFrame& picture) {
   if (!takesPictures()) return AVIERR_UNSUPPORTED;
   if (start < m_nextSample) return AVIERR_BADPARAM;  // samples are appended in order
   m_nextSample = static_cast<int64_t>(start) + 1;
-  if (const HRESULT behind = m_behind->finish(); behind != AVIERR_OK) {
+  if (const HRESULT behind = m_behind ? m_behind->finish() : AVIERR_OK; behind != AVIERR_OK) {
     noteError(behind);
     return behind;
   }
@@ -88,15 +89,22 @@ HRESULT CompressedStream::write(LONG start, const void* buffer, LONG bufferSize,
   if (!buffer || bufferSize < 0 || static_cast<size_t>(bufferSize) < m_imageBytes) return AVIERR_BUFFERTOOSMALL;
   if (start < m_nextSample) return AVIERR_BADPARAM;  // samples are appended in order
   m_nextSample = static_cast<int64_t>(start) + 1;
-  const HRESULT result = m_behind->give(start, static_cast<const uint8_t*>(buffer));
+  const auto* image = static_cast<const uint8_t*>(buffer);
+  const HRESULT result = m_behind ? m_behind->give(start, image) : writeNow(start, image, bytesWritten);
   noteError(result);
   return result;
 }
 
-HRESULT CompressedStream::writeNow(LONG sample, const uint8_t* image) {
+HRESULT CompressedStream::writeNow(LONG sample, const uint8_t* image, LONG* bytesWritten) {
   // Uncompressed frames are all key frames.
-  if (!m_encoder) return m_target.write(sample, image, static_cast<LONG>(m_imageBytes), AVIIF_KEYFRAME, nullptr);
-  return m_encoder->encode(image, sample, [&](AVPacket& packet) { return m_target.writePacket(packet); });
+  if (!m_encoder) return m_target.write(sample, image, static_cast<LONG>(m_imageBytes), AVIIF_KEYFRAME, bytesWritten);
+  LONG written = 0;
+  const HRESULT result = m_encoder->encode(image, sample, [&](AVPacket& packet) {
+    written += packet.size;
+    return m_target.writePacket(packet);
+  });
+  if (bytesWritten) *bytesWritten = written;
+  return result;
 }
 
 }  // namespace platform::vfw

@@ -1,8 +1,11 @@
 // A stream that compresses the 24-bit images written to it and hands the result to a stream of
-// an output file, on which it holds a reference. A write copies the image and returns: the image
-// is compressed and written behind it, on a thread of the stream's own (encode_behind.h), in
-// order. A failure is reported by the writes after it, by drain() and by the file's end.
-// Internal.
+// an output file, on which it holds a reference. Internal.
+//
+// Written behind (the window's recordings), a write copies the image and returns: the image is
+// compressed and written on a thread of the stream's own (encode_behind.h), in order, and a
+// failure is reported by the writes after it, by drain() and by the file's end. Written as
+// called (the render, which counts the frames that reached the file), a write returns when its
+// image is written.
 #pragma once
 
 #include <memory>
@@ -17,7 +20,9 @@ namespace platform::vfw {
 
 class CompressedStream final : public AviStream {
  public:
-  CompressedStream(FileStream& target, const CompressorInfo& compressor, const AVICOMPRESSOPTIONS& options);
+  enum class Writing { AsCalled, Behind };
+  CompressedStream(FileStream& target, const CompressorInfo& compressor, const AVICOMPRESSOPTIONS& options,
+                   Writing writing = Writing::AsCalled);
   ~CompressedStream() override;
 
   // Writes the images still queued and hands on the frames the encoder still holds; the first
@@ -28,20 +33,21 @@ class CompressedStream final : public AviStream {
   HRESULT writePicture(LONG start, const AVFrame& picture);
 
   HRESULT setFormat(LONG position, const void* format, LONG formatSize) override;
-  // Which frames become key frames is the compressor's choice, made from the options. The image
-  // is written later, so no byte count is given back.
+  // Which frames become key frames is the compressor's choice, made from the options. An image
+  // written behind has no byte count yet: 0 is given back.
   HRESULT write(LONG start, const void* buffer, LONG bufferSize, DWORD flags, LONG* bytesWritten) override;
 
  private:
-  // On the writing thread: compresses one image and writes it.
-  HRESULT writeNow(LONG sample, const uint8_t* image);
+  // Compresses one image and writes it: on the writing thread when written behind.
+  HRESULT writeNow(LONG sample, const uint8_t* image, LONG* bytesWritten);
   void noteError(HRESULT result);  // keeps the first failure
 
   FileStream& m_target;
   const CompressorInfo& m_compressor;
   AVICOMPRESSOPTIONS m_options;
   std::unique_ptr<VideoEncoder> m_encoder;
-  std::unique_ptr<EncodeBehind> m_behind;  // the thread that writes; made with the format
+  Writing m_writing;
+  std::unique_ptr<EncodeBehind> m_behind;  // the thread that writes behind; made with the format
   size_t m_imageBytes = 0;
   bool m_hasFormat = false;
   int64_t m_nextSample = 0;
