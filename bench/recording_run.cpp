@@ -5,8 +5,11 @@
 // at 1920 x 1080 and 3840 x 2160. Made once into /tmp.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -55,6 +58,19 @@ std::string fixture(const SourcePair& pair, const char* role, const char* source
   return path;
 }
 
+// CPU time used so far, in seconds: by every thread of the process, and by the calling thread.
+double processCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+double threadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void command(UINT id) { ::SendMessageA(theApp.m_pMainWnd->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
 void RecordingRunFrame(benchmark::State& state, const SourcePair& pair, DWORD compressor) {
@@ -82,9 +98,18 @@ void RecordingRunFrame(benchmark::State& state, const SourcePair& pair, DWORD co
   pt::queueModal(pt::chooseCompressor(compressor));
   command(ID_FILE_RECORD_AVI);
 
+  const double processBefore = processCpuSeconds(), threadBefore = threadCpuSeconds();
   for (auto _ : state) pt::advanceClock(33);  // one tick and the paint it asked for
-  state.counters["share_of_33ms_period"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * 0.033, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  const double periods = static_cast<double>(state.iterations()) * 0.033;
+  // The window's thread, waits included: the figure that says whether the preview keeps pace.
+  state.counters["share_of_33ms_period"] =
+      benchmark::Counter(periods, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // The work alone: the window's thread, and every thread (decoding ahead, writing behind, the
+  // codecs' own). On a machine shared with other work the waits above grow with its load; these
+  // do not, and on two free cores a frame takes at least the larger of the first and half the
+  // second.
+  state.counters["main_thread_cpu_share"] = (threadCpuSeconds() - threadBefore) / periods;
+  state.counters["all_threads_cpu_share"] = (processCpuSeconds() - processBefore) / periods;
   state.counters["frames_written"] = g_pRecorder ? g_pRecorder->m_lFrameCount : 0;
 
   platform::testing::tearDownApplication();

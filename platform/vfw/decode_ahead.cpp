@@ -38,16 +38,16 @@ void DecodeAhead::ReadPattern::note(int64_t frame) {
 }
 
 // Runs of `learnt` frames with `gap` frames between them, going on from the run under way.
-bool DecodeAhead::ReadPattern::expects(int64_t frame) const {
-  if (frame <= last) return false;
-  if (learnt <= 0) return true;
+int64_t DecodeAhead::ReadPattern::nextExpected(int64_t from) const {
+  const int64_t first = std::max(from, last + 1);
+  if (learnt <= 0) return first;
   int64_t position = last;
   int64_t inRun = run;
   for (;;) {
     const bool runGoesOn = inRun < learnt;
     const int64_t next = runGoesOn ? position + 1 : position + gap + 1;
     inRun = runGoesOn ? inRun + 1 : 1;
-    if (next >= frame) return next == frame;
+    if (next >= first) return next;
     position = next;
   }
 }
@@ -60,6 +60,7 @@ DecodeAhead::DecodeAhead(std::unique_ptr<FrameReader> reader)
       m_height(m_reader->height()),
       m_imageBytes(bgr24ImageBytes(m_width, m_height)),
       m_capacity(capacityFor(m_imageBytes)),
+      m_passesGapsOver(m_reader->seeksToKeyFrames()),
       m_next(m_start) {}
 
 DecodeAhead::~DecodeAhead() {
@@ -97,10 +98,11 @@ HRESULT DecodeAhead::read(LONG frame, uint8_t* dst) {
     m_pattern.note(frame);
     m_wanted = frame;
     dropBefore(frame);
-    const bool decodingNow = m_decodingFrame >= 0 && m_decodingGeneration == m_generation;
-    const int64_t first = !m_ahead.empty() ? m_ahead.front().frame : decodingNow ? m_decodingFrame : m_next;
+    const bool decodingIt = m_decodingFrame == frame && m_decodingGeneration == m_generation;
+    const bool ready = !m_ahead.empty() && m_ahead.front().frame == frame;
     // Behind the work ahead, or so far ahead that the reader had better find it by itself.
-    if (frame < first || frame > m_next + static_cast<int64_t>(m_capacity)) restartAt(frame);
+    const bool coming = frame >= m_next && frame <= m_next + static_cast<int64_t>(m_capacity);
+    if (!ready && !decodingIt && !coming) restartAt(frame);
     m_wake.notify_one();
     m_made.wait(lock, [&] { return !m_ahead.empty() && m_ahead.front().frame == frame && m_ahead.front().made; });
     recycle(m_last);
@@ -167,8 +169,12 @@ bool DecodeAhead::convertOne(std::unique_lock<std::mutex>& lock) {
 }
 
 bool DecodeAhead::decodeOne(std::unique_lock<std::mutex>& lock) {
-  if (!m_active || m_next >= int64_t{m_start} + m_length || m_ahead.size() >= m_capacity) return false;
-  const int64_t frame = m_next++;
+  if (!m_active || m_ahead.size() >= m_capacity) return false;
+  int64_t frame = m_next;
+  // The frame the caller waits for, else the next one it is expected to read.
+  if (m_passesGapsOver) frame = m_wanted >= m_next ? m_wanted : m_pattern.nextExpected(m_next);
+  if (frame >= int64_t{m_start} + m_length) return false;
+  m_next = frame + 1;
   const uint64_t generation = m_generation;
   m_decodingFrame = frame;
   m_decodingGeneration = generation;
@@ -194,9 +200,9 @@ bool DecodeAhead::decodeOne(std::unique_lock<std::mutex>& lock) {
 }
 
 DecodeAhead::Entry* DecodeAhead::find(int64_t frame) {
-  if (m_ahead.empty() || frame < m_ahead.front().frame) return nullptr;
-  const auto index = static_cast<size_t>(frame - m_ahead.front().frame);
-  return index < m_ahead.size() ? &m_ahead[index] : nullptr;
+  for (Entry& entry : m_ahead)
+    if (entry.frame == frame) return &entry;
+  return nullptr;
 }
 
 void DecodeAhead::dropBefore(int64_t frame) {

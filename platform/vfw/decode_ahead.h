@@ -8,12 +8,14 @@
 // go on from it.
 //
 // The reader belongs to the thread from the first read on; the caller's thread never touches it
-// again. Every frame ahead is decoded, since later pictures need it, but only the frames the
-// caller is expected to read are converted into images, the pattern learnt from its last run of
-// frames and the gap after it; the others are held as decoded pictures and converted only if
-// the caller asks for one after all. At most capacity() frames are held ahead: as many images
-// as fit in 256 MiB, from 2 to 16 (16 at 1920 x 1080, 99.5 MB; 10 at 3840 x 2160, 249 MB), plus
-// the image last handed out (read again without decoding) and the one being made.
+// again. Only the frames the caller is expected to read are converted into images: the pattern
+// is learnt from its last run of frames and the gap after it. The frames in the gaps are passed
+// over where the reader seeks to key frames (an AVI file's index: a wrong guess costs a seek);
+// elsewhere an earlier frame would mean reading the file again from its start, so they are
+// decoded and held as pictures, converted only if the caller asks for one after all. At most
+// capacity() frames are held ahead: as many images as fit in 256 MiB, from 2 to 16 (16 at
+// 1920 x 1080, 99.5 MB; 10 at 3840 x 2160, 249 MB), plus the image last handed out (read again
+// without decoding) and the one being made.
 #pragma once
 
 #include <condition_variable>
@@ -63,9 +65,11 @@ class DecodeAhead {
     int64_t last = -1;   // the frame last read
     int64_t run = 0;     // the frames read one after another up to `last`
     int64_t learnt = 0;  // the length of the run before the last gap; 0 while unknown
-    int64_t gap = 0;     // the frames that gap skipped
+    int64_t gap = 0;     // the frames that gap passed over
     void note(int64_t frame);
-    bool expects(int64_t frame) const;
+    // The first frame at or after `from` that the caller is expected to read.
+    int64_t nextExpected(int64_t from) const;
+    bool expects(int64_t frame) const { return nextExpected(frame) == frame; }
   };
 
   bool holds(LONG frame) const { return frame >= m_start && int64_t{frame} < int64_t{m_start} + m_length; }
@@ -87,15 +91,16 @@ class DecodeAhead {
   const int m_height;
   const size_t m_imageBytes;
   const size_t m_capacity;
+  const bool m_passesGapsOver;  // the reader seeks: frames not expected are not decoded
 
   std::mutex m_mutex;
   std::condition_variable m_wake;  // to the thread: room, a frame wanted, or the end
   std::condition_variable m_made;  // to the caller: a frame is decoded or made
-  std::deque<Entry> m_ahead;       // frames one after another, from the first still wanted
-  Entry m_last;                    // the frame handed out last
+  std::deque<Entry> m_ahead;       // frames in order, from the first still wanted
+  Entry m_last;                    // the frame handed out last; the caller's thread's alone
   std::vector<std::vector<uint8_t>> m_spare;
   ReadPattern m_pattern;
-  int64_t m_next = 0;            // the frame the thread decodes next
+  int64_t m_next = 0;            // no frame before this is decoded by the thread any more
   int64_t m_decodingFrame = -1;  // the frame the thread is decoding, -1 while it is not
   uint64_t m_decodingGeneration = 0;
   int64_t m_wanted = -1;      // the frame the caller reads or last read
