@@ -72,7 +72,9 @@ HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG, LPVOID buffer, LONG 
 
 HRESULT AVIFileEndWrite(PAVIFILE file) {
   AviFile* f = AviFile::live(file);
-  return f ? f->output()->close() : AVIERR_BADHANDLE;
+  if (!f) return AVIERR_BADHANDLE;
+  CompressedStream::settleAll();  // the frames written so far go in before the end
+  return f->output()->close();
 }
 
 ULONG AVIFileRelease(PAVIFILE file) {

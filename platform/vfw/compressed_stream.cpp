@@ -1,24 +1,42 @@
 #include "vfw/compressed_stream.h"
 
 #include <cstring>
+#include <set>
 
 #include "vfw/dib_format.h"
 
 namespace platform::vfw {
 
+namespace {
+
+// The streams written behind, all made and released on the window's thread.
+std::set<CompressedStream*>& behindStreams() {
+  static std::set<CompressedStream*> streams;
+  return streams;
+}
+
+}  // namespace
+
 CompressedStream::CompressedStream(FileStream& target, const CompressorInfo& compressor,
                                    const AVICOMPRESSOPTIONS& options, Writing writing)
     : m_target(target), m_compressor(compressor), m_options(options), m_writing(writing) {
   m_target.addRef();
+  if (m_writing == Writing::Behind) behindStreams().insert(this);
 }
 
 // The images still queued and the frames the encoder still holds go out before the file can be
 // finished.
 CompressedStream::~CompressedStream() {
+  behindStreams().erase(this);
   drain();
   m_behind.reset();
   m_encoder.reset();
   m_target.release();
+}
+
+void CompressedStream::settleAll() {
+  for (CompressedStream* stream : behindStreams())
+    if (stream->m_behind) stream->noteError(stream->m_behind->finish());
 }
 
 void CompressedStream::noteError(HRESULT result) {
@@ -61,7 +79,8 @@ HRESULT CompressedStream::setFormat(LONG position, const void* format, LONG form
     m_encoder = std::move(encoder);
   }
   m_imageBytes = bgr24ImageBytes(header.biWidth, header.biHeight);
-  if (m_writing == Writing::Behind)
+  // An uncompressed image is written in one copy into the file: behind, it would take two.
+  if (m_writing == Writing::Behind && m_encoder)
     m_behind = std::make_unique<EncodeBehind>(
         m_imageBytes, [this](LONG sample, const uint8_t* image) { return writeNow(sample, image, nullptr); });
   m_hasFormat = true;

@@ -1,11 +1,11 @@
 // A stream that compresses the 24-bit images written to it and hands the result to a stream of
 // an output file, on which it holds a reference. Internal.
 //
-// Written behind (the window's recordings), a write copies the image and returns: the image is
-// compressed and written on a thread of the stream's own (encode_behind.h), in order, and a
-// failure is reported by the writes after it, by drain() and by the file's end. Written as
-// called (the render, which counts the frames that reached the file), a write returns when its
-// image is written.
+// Written behind (the window's recordings), a write to a compressor copies the image and
+// returns: the image is compressed and written on a thread of the stream's own
+// (encode_behind.h), in order, and a failure is reported by the writes after it, by drain() and
+// by the file's end. Uncompressed images, and every image written as called (the render, which
+// counts the frames that reached the file), are written before the write returns.
 #pragma once
 
 #include <memory>
@@ -28,6 +28,9 @@ class CompressedStream final : public AviStream {
   // Writes the images still queued and hands on the frames the encoder still holds; the first
   // failure of any write or of this.
   HRESULT drain();
+  // Waits until every stream written behind has written the images queued so far: a file must
+  // not be finished while a thread still writes into it.
+  static void settleAll();
   // For the render: whether decoded pictures can be written, and writing one at sample `start`.
   bool takesPictures() const { return m_encoder && m_encoder->encodesYuv(); }
   HRESULT writePicture(LONG start, const AVFrame& picture);

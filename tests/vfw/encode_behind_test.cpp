@@ -1,7 +1,7 @@
 // Writing behind: a write of a compressing stream returns once the image is copied, the images
 // reach the file whole and in order whatever the caller then draws into its buffer, a failure
-// met behind the last write is reported by the file's end, and the writing thread ends with its
-// stream.
+// met behind the last write is reported by the file's end, a file ended early takes what was
+// written before its end, and the writing thread ends with its stream.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -76,6 +76,33 @@ TEST_P(WriteBehind, ImagesAreTakenWholeBeforeTheWriteReturns) {
   }
 }
 
+// A file ended while its streams are open holds what was written before its end, however far
+// the writing behind had got; what comes after is refused, and releasing the streams (with the
+// frames an encoder held back) harms nothing.
+TEST_P(WriteBehind, FileEndedBeforeItsStreamsHoldsWhatCameBefore) {
+  const std::vector<DibImage> images = smoothImages(64, 48, 8);
+  const std::string path = m_dir.file("ended.avi");
+  MovieHandles handles;
+  ASSERT_EQ(openMovie(path, 64, 48, MovieOptions{fourcc(GetParam().code)}, handles), AVIERR_OK);
+  for (LONG i = 0; i < 5; ++i) ASSERT_EQ(appendImage(handles, i, images[i]), AVIERR_OK);
+  EXPECT_EQ(AVIFileEndWrite(handles.file), AVIERR_OK);
+  // Encoders that work on several frames at once hold the last ones back until the stream is
+  // released: those come after the end.
+  const bool holdsFramesBack = std::string(GetParam().code) == "H264" || std::string(GetParam().code) == "MJPG";
+  // The third image after the end hears of the first one's refusal, whatever the timing.
+  HRESULT later = AVIERR_OK;
+  for (LONG i = 5; i < 8; ++i) later = appendImage(handles, i, images[i]);
+  if (!holdsFramesBack) EXPECT_NE(later, AVIERR_OK);
+  releaseMovie(handles);
+
+  const std::vector<ProbedStream> streams = probeStreams(path);
+  ASSERT_EQ(streams.size(), 1u);
+  if (holdsFramesBack)
+    EXPECT_LE(streams[0].frames, 5);
+  else
+    EXPECT_EQ(streams[0].frames, 5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Codecs, WriteBehind,
                          ::testing::Values(Codec{"DIB ", 0}, Codec{"FFV1", 0}, Codec{"MJPG", 40}, Codec{"H264", 35}),
                          [](const ::testing::TestParamInfo<Codec>& info) {
@@ -84,13 +111,13 @@ INSTANTIATE_TEST_SUITE_P(Codecs, WriteBehind,
                            return name;
                          });
 
-// The file's size limit lets seven frames in and not the eighth: the eighth write returns before
-// its frame meets the limit, so only the file's end can tell, and it does.
+// The file's size limit lets seven compressed frames in and not the eighth: the eighth write
+// returns before its frame meets the limit, so only the file's end can tell, and it does.
 TEST_F(BehindTest, FailureBehindTheLastWriteIsReportedByTheFilesEnd) {
   const int frames = 8;
   const std::vector<DibImage> images = patternImages(64, 48, frames);
   auto writeAll = [&](const std::string& path, int count, MovieHandles& handles) {
-    ASSERT_EQ(openMovie(path, 64, 48, MovieOptions{}, handles), AVIERR_OK);
+    ASSERT_EQ(openMovie(path, 64, 48, MovieOptions{fourcc("FFV1")}, handles), AVIERR_OK);
     for (LONG i = 0; i < count; ++i) ASSERT_EQ(appendImage(handles, i, images[i]), AVIERR_OK) << "frame " << i;
     // The streams go first, so that everything written reaches the file before its end.
     AVIStreamRelease(handles.compressed);
@@ -109,7 +136,7 @@ TEST_F(BehindTest, FailureBehindTheLastWriteIsReportedByTheFilesEnd) {
   getrlimit(RLIMIT_FSIZE, &saved);
   const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
   rlimit limited = saved;
-  limited.rlim_cur = sevenBytes + images[0].bytes.size() / 2;
+  limited.rlim_cur = sevenBytes + 1;
   setrlimit(RLIMIT_FSIZE, &limited);
   MovieHandles eight;
   writeAll(m_dir.file("eight.avi"), frames, eight);
