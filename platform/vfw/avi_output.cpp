@@ -65,6 +65,8 @@ HRESULT AviOutput::writeHeader() {
 }
 
 HRESULT AviOutput::write(AVPacket& packet, AVRational timeBase) {
+  // A finished file takes nothing more: its streams may outlive its end (frames an encoder held).
+  if (m_closed) return AVIERR_FILEWRITE;
   if (!m_headerWritten) {
     if (const HRESULT result = writeHeader(); result != AVIERR_OK) return result;
   }

@@ -48,7 +48,8 @@ HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source, AVICO
   if (options->fccType != 0 && options->fccType != streamtypeVIDEO) return AVIERR_UNSUPPORTED;
   const CompressorInfo* compressor = findCompressor(options->fccHandler);
   if (!compressor) return AVIERR_NOCOMPRESSOR;
-  *compressed = new CompressedStream(*target, *compressor, *options);
+  // The window's recordings: the tick's frame is compressed while the next tick is prepared.
+  *compressed = new CompressedStream(*target, *compressor, *options, CompressedStream::Writing::Behind);
   return AVIERR_OK;
 }
 
@@ -71,7 +72,9 @@ HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG, LPVOID buffer, LONG 
 
 HRESULT AVIFileEndWrite(PAVIFILE file) {
   AviFile* f = AviFile::live(file);
-  return f ? f->output()->close() : AVIERR_BADHANDLE;
+  if (!f) return AVIERR_BADHANDLE;
+  CompressedStream::settleAll();  // the frames written so far go in before the end
+  return f->output()->close();
 }
 
 ULONG AVIFileRelease(PAVIFILE file) {

@@ -1,32 +1,54 @@
 #include "vfw/compressed_stream.h"
 
 #include <cstring>
+#include <set>
 
 #include "vfw/dib_format.h"
 
 namespace platform::vfw {
 
-CompressedStream::CompressedStream(FileStream& target, const CompressorInfo& compressor,
-                                   const AVICOMPRESSOPTIONS& options)
-    : m_target(target), m_compressor(compressor), m_options(options) {
-  m_target.addRef();
+namespace {
+
+// The streams written behind, all made and released on the window's thread.
+std::set<CompressedStream*>& behindStreams() {
+  static std::set<CompressedStream*> streams;
+  return streams;
 }
 
-// The frames the encoder still holds go out before the file can be finished.
+}  // namespace
+
+CompressedStream::CompressedStream(FileStream& target, const CompressorInfo& compressor,
+                                   const AVICOMPRESSOPTIONS& options, Writing writing)
+    : m_target(target), m_compressor(compressor), m_options(options), m_writing(writing) {
+  m_target.addRef();
+  if (m_writing == Writing::Behind) behindStreams().insert(this);
+}
+
+// The images still queued and the frames the encoder still holds go out before the file can be
+// finished.
 CompressedStream::~CompressedStream() {
+  behindStreams().erase(this);
   drain();
+  m_behind.reset();
   m_encoder.reset();
   m_target.release();
 }
 
+void CompressedStream::settleAll() {
+  for (CompressedStream* stream : behindStreams())
+    if (stream->m_behind) stream->noteError(stream->m_behind->finish());
+}
+
+void CompressedStream::noteError(HRESULT result) {
+  if (result != AVIERR_OK && m_error == AVIERR_OK) m_error = result;
+}
+
+// Once nothing is written behind: a failure met behind a write that returned may have been the
+// encoder's rather than the file's, and the file's end must report it too.
 HRESULT CompressedStream::drain() {
-  if (m_encoder) {
-    const HRESULT flushed = m_encoder->flush([this](AVPacket& p) { return m_target.writePacket(p); });
-    if (flushed != AVIERR_OK && m_error == AVIERR_OK) {
-      m_error = flushed;
-      m_target.noteFailure(flushed);  // so that the file's end reports it too
-    }
-  }
+  if (m_behind) noteError(m_behind->finish());
+  if (m_encoder) noteError(m_encoder->flush([this](AVPacket& p) { return m_target.writePacket(p); }));
+  if (m_error != AVIERR_OK) m_target.noteFailure(m_error);
   return m_error;
 }
 
@@ -58,17 +80,26 @@ HRESULT CompressedStream::setFormat(LONG position, const void* format, LONG form
     m_encoder = std::move(encoder);
   }
   m_imageBytes = bgr24ImageBytes(header.biWidth, header.biHeight);
+  // An uncompressed image is written in one copy into the file: behind, it would take two.
+  if (m_writing == Writing::Behind && m_encoder)
+    m_behind = std::make_unique<EncodeBehind>(
+        m_imageBytes, [this](LONG sample, const uint8_t* image) { return writeNow(sample, image, nullptr); });
   m_hasFormat = true;
   return AVIERR_OK;
 }
 
+// The render's pictures are written at once, after any image still queued.
 HRESULT CompressedStream::writePicture(LONG start, const AVFrame& picture) {
   if (!takesPictures()) return AVIERR_UNSUPPORTED;
   if (start < m_nextSample) return AVIERR_BADPARAM;  // samples are appended in order
   m_nextSample = static_cast<int64_t>(start) + 1;
+  if (const HRESULT behind = m_behind ? m_behind->finish() : AVIERR_OK; behind != AVIERR_OK) {
+    noteError(behind);
+    return behind;
+  }
   const HRESULT result =
       m_encoder->encodePicture(picture, start, [&](AVPacket& packet) { return m_target.writePacket(packet); });
-  if (result != AVIERR_OK && m_error == AVIERR_OK) m_error = result;
+  noteError(result);
   return result;
 }
 
@@ -78,19 +109,21 @@ HRESULT CompressedStream::write(LONG start, const void* buffer, LONG bufferSize,
   if (!buffer || bufferSize < 0 || static_cast<size_t>(bufferSize) < m_imageBytes) return AVIERR_BUFFERTOOSMALL;
   if (start < m_nextSample) return AVIERR_BADPARAM;  // samples are appended in order
   m_nextSample = static_cast<int64_t>(start) + 1;
+  const auto* image = static_cast<const uint8_t*>(buffer);
+  const HRESULT result = m_behind ? m_behind->give(start, image) : writeNow(start, image, bytesWritten);
+  noteError(result);
+  return result;
+}
+
+HRESULT CompressedStream::writeNow(LONG sample, const uint8_t* image, LONG* bytesWritten) {
   // Uncompressed frames are all key frames.
-  if (!m_encoder) {
-    const HRESULT result = m_target.write(start, buffer, bufferSize, AVIIF_KEYFRAME, bytesWritten);
-    if (result != AVIERR_OK && m_error == AVIERR_OK) m_error = result;
-    return result;
-  }
+  if (!m_encoder) return m_target.write(sample, image, static_cast<LONG>(m_imageBytes), AVIIF_KEYFRAME, bytesWritten);
   LONG written = 0;
-  const HRESULT result = m_encoder->encode(static_cast<const uint8_t*>(buffer), start, [&](AVPacket& packet) {
+  const HRESULT result = m_encoder->encode(image, sample, [&](AVPacket& packet) {
     written += packet.size;
     return m_target.writePacket(packet);
   });
   if (bytesWritten) *bytesWritten = written;
-  if (result != AVIERR_OK && m_error == AVIERR_OK) m_error = result;
   return result;
 }
 

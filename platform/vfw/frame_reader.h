@@ -41,6 +41,9 @@ class FrameReader {
   int height() const { return m_height; }
   // Whether pictures are shown as they are stored, so that readPicture gives them upright.
   bool storedUpright() const { return m_orientation.upright(); }
+  // Whether an earlier frame is found by seeking to the key frame at or before it (an AVI file's
+  // index); else by reading the file again from its start.
+  bool seeksToKeyFrames() const { return m_loop.isAvi(); }
 
   // Decodes frame `frame` into dst: height rows of DibRowBytes(width, 24) bytes, bottom row first.
   // Writes nothing unless it returns AVIERR_OK.
@@ -48,6 +51,8 @@ class FrameReader {
   // Frame `frame` as the decoder gave it (as stored: not turned), a new reference in picture,
   // for callers that convert it themselves. picture is emptied unless it returns AVIERR_OK.
   HRESULT readPicture(LONG frame, AVFrame& picture);
+  // A picture that readPicture gave, into dst exactly as read() gives that frame.
+  HRESULT toDib(const AVFrame& picture, uint8_t* dst) { return m_converter.toDib(picture, m_width, m_height, dst); }
 
  private:
   FrameReader() = default;

@@ -13,7 +13,7 @@ HRESULT ReadStream::readFormat(LONG, void* format, LONG* formatSize) {
   const LONG size = sizeof(BITMAPINFOHEADER);
   if (format) {
     if (*formatSize < 0) return AVIERR_BADPARAM;
-    const BITMAPINFOHEADER header = bgr24Header(m_reader->width(), m_reader->height());
+    const BITMAPINFOHEADER header = bgr24Header(m_reader.width(), m_reader.height());
     std::memcpy(format, &header, static_cast<size_t>(std::min(*formatSize, size)));
   }
   *formatSize = size;
@@ -21,13 +21,13 @@ HRESULT ReadStream::readFormat(LONG, void* format, LONG* formatSize) {
 }
 
 HRESULT ReadStream::read(LONG start, void* buffer, LONG bufferSize, LONG* bytesRead) {
-  const LONG imageBytes = static_cast<LONG>(bgr24ImageBytes(m_reader->width(), m_reader->height()));
+  const LONG imageBytes = static_cast<LONG>(m_reader.imageBytes());
   if (!buffer) {
     if (bytesRead) *bytesRead = imageBytes;
     return AVIERR_OK;
   }
   if (bufferSize < imageBytes) return AVIERR_BUFFERTOOSMALL;
-  const HRESULT result = m_reader->read(start, static_cast<uint8_t*>(buffer));
+  const HRESULT result = m_reader.read(start, static_cast<uint8_t*>(buffer));
   if (bytesRead) *bytesRead = result == AVIERR_OK ? imageBytes : 0;
   return result;
 }

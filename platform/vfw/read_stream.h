@@ -1,10 +1,11 @@
-// A video stream opened for reading: every frame as a decoded 24-bit bottom-up image. Internal.
+// A video stream opened for reading: every frame as a decoded 24-bit bottom-up image, the frames
+// after the one read decoded ahead on a thread of the stream's own (decode_ahead.h). Internal.
 #pragma once
 
 #include <memory>
 
 #include "vfw/avi_stream.h"
-#include "vfw/frame_reader.h"
+#include "vfw/decode_ahead.h"
 
 namespace platform::vfw {
 
@@ -12,13 +13,13 @@ class ReadStream final : public AviStream {
  public:
   explicit ReadStream(std::unique_ptr<FrameReader> reader) : m_reader(std::move(reader)) {}
 
-  LONG start() const override { return m_reader->start(); }
-  LONG length() const override { return m_reader->length(); }
+  LONG start() const override { return m_reader.start(); }
+  LONG length() const override { return m_reader.length(); }
   HRESULT readFormat(LONG position, void* format, LONG* formatSize) override;
   HRESULT read(LONG start, void* buffer, LONG bufferSize, LONG* bytesRead) override;
 
  private:
-  std::unique_ptr<FrameReader> m_reader;
+  DecodeAhead m_reader;
 };
 
 }  // namespace platform::vfw

@@ -161,19 +161,7 @@ TEST_F(OpenStream, TruncatedFileReadsWhatItHolds) {
 TEST_F(OpenStream, DamagedFrameIsAnError) {
   const SourceFixture& source = sourceFixture("mjpeg");
   const std::string path = fixtureFolder() + "/damaged.avi";
-  std::filesystem::copy_file(source.path, path, std::filesystem::copy_options::overwrite_existing);
-  {
-    // Overwrite the JPEG data of the frame chunk that follows the tenth "00dc" with noise.
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    size_t at = bytes.find("movi");
-    for (int i = 0; i < 10; ++i) at = bytes.find("00dc", at + 4);
-    uint32_t size = 0;
-    std::memcpy(&size, bytes.data() + at + 4, 4);
-    for (uint32_t i = 0; i < size; ++i) bytes[at + 8 + i] = static_cast<char>(i * 37 + 11);
-    file.seekp(0);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  ASSERT_TRUE(copyWithDamagedFrame(source.path, path, 9));
   open(path);
   DibImage got = makeDibImage(source.width, source.height);
   auto read = [&](long f) {

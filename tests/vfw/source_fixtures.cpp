@@ -1,6 +1,10 @@
 #include "source_fixtures.h"
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -192,5 +196,23 @@ const SourceFixture& sourceFixture(const std::string& name) {
 }
 
 std::string fixtureFolder() { return folder().path().string(); }
+
+bool copyWithDamagedFrame(const std::string& from, const std::string& to, int frameNumber) {
+  std::error_code error;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+  if (error) return false;
+  std::fstream file(to, std::ios::in | std::ios::out | std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  size_t at = bytes.find("movi");
+  for (int i = 0; i <= frameNumber && at != std::string::npos; ++i) at = bytes.find("00dc", at + 4);
+  if (at == std::string::npos || at + 8 > bytes.size()) return false;
+  uint32_t size = 0;
+  std::memcpy(&size, bytes.data() + at + 4, 4);
+  if (size > bytes.size() - at - 8) return false;
+  for (uint32_t i = 0; i < size; ++i) bytes[at + 8 + i] = static_cast<char>(i * 37 + 11);
+  file.seekp(0);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(file);
+}
 
 }  // namespace duvo::test

@@ -29,4 +29,8 @@ const SourceFixture& sourceFixture(const std::string& name);
 // The folder the fixtures live in, for tests that add files of their own.
 std::string fixtureFolder();
 
+// A copy of the AVI file `from` at `to` whose frameNumber-th frame chunk ("00dc", from 0) holds
+// noise instead of its data; false when it could not be made.
+bool copyWithDamagedFrame(const std::string& from, const std::string& to, int frameNumber);
+
 }  // namespace duvo::test
