@@ -111,23 +111,28 @@ INSTANTIATE_TEST_SUITE_P(Codecs, WriteBehind,
                            return name;
                          });
 
-// The file's size limit lets seven compressed frames in and not the eighth: the eighth write
-// returns before its frame meets the limit, so only the file's end can tell, and it does.
-TEST_F(BehindTest, FailureBehindTheLastWriteIsReportedByTheFilesEnd) {
-  const int frames = 8;
+// The file's size limit lets seven compressed frames in and not the eighth. The eighth write
+// returns before its frame meets the limit: when it is the last, only the file's end can tell,
+// and it does; else the second write after it tells at the latest (two images outstanding).
+TEST_F(BehindTest, FailureBehindAWriteIsReportedLater) {
+  const int frames = 10;
   const std::vector<DibImage> images = patternImages(64, 48, frames);
+  // Every write's result; the streams go before the file's end, so everything written reaches
+  // the file first.
   auto writeAll = [&](const std::string& path, int count, MovieHandles& handles) {
-    ASSERT_EQ(openMovie(path, 64, 48, MovieOptions{fourcc("FFV1")}, handles), AVIERR_OK);
-    for (LONG i = 0; i < count; ++i) ASSERT_EQ(appendImage(handles, i, images[i]), AVIERR_OK) << "frame " << i;
-    // The streams go first, so that everything written reaches the file before its end.
+    std::vector<HRESULT> results;
+    if (openMovie(path, 64, 48, MovieOptions{fourcc("FFV1")}, handles) != AVIERR_OK) return results;
+    for (LONG i = 0; i < count; ++i) results.push_back(appendImage(handles, i, images[i]));
     AVIStreamRelease(handles.compressed);
     AVIStreamRelease(handles.stream);
     handles.compressed = handles.stream = nullptr;
+    return results;
   };
+  const std::vector<HRESULT> allWell(7, AVIERR_OK);
 
   // How far seven frames take the file, without a limit.
   MovieHandles seven;
-  writeAll(m_dir.file("seven.avi"), frames - 1, seven);
+  ASSERT_EQ(writeAll(m_dir.file("seven.avi"), 7, seven), allWell);
   const auto sevenBytes = std::filesystem::file_size(m_dir.file("seven.avi"));
   EXPECT_EQ(AVIFileEndWrite(seven.file), AVIERR_OK);
   AVIFileRelease(seven.file);
@@ -138,12 +143,20 @@ TEST_F(BehindTest, FailureBehindTheLastWriteIsReportedByTheFilesEnd) {
   rlimit limited = saved;
   limited.rlim_cur = sevenBytes + 1;
   setrlimit(RLIMIT_FSIZE, &limited);
-  MovieHandles eight;
-  writeAll(m_dir.file("eight.avi"), frames, eight);
+  MovieHandles eight, ten;
+  const std::vector<HRESULT> eightResults = writeAll(m_dir.file("eight.avi"), 8, eight);
+  const std::vector<HRESULT> tenResults = writeAll(m_dir.file("ten.avi"), 10, ten);
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_EQ(eightResults, std::vector<HRESULT>(8, AVIERR_OK));
   EXPECT_NE(AVIFileEndWrite(eight.file), AVIERR_OK);
   AVIFileRelease(eight.file);
+  ASSERT_EQ(tenResults.size(), 10u);
+  EXPECT_EQ(std::vector<HRESULT>(tenResults.begin(), tenResults.begin() + 8), std::vector<HRESULT>(8, AVIERR_OK));
+  EXPECT_NE(tenResults[9], AVIERR_OK);
+  EXPECT_NE(AVIFileEndWrite(ten.file), AVIERR_OK);
+  AVIFileRelease(ten.file);
 }
 
 }  // namespace encode_behind_test
