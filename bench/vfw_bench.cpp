@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "vfw/colour_matrix.h"
 #include "vfw/dib_conversion.h"
 #include "vfw/dib_format.h"
 #include "vfw/pixel_range.h"
@@ -159,14 +160,15 @@ void BM_ConvertFullChromaIntoDib(benchmark::State& state) {
   platform::vfw::FramePtr frame = makeYuvFrame(AV_PIX_FMT_YUVJ444P, width, height);
   platform::vfw::ScalerPtr scaler(sws_getContext(width, height, AV_PIX_FMT_YUV444P, width, height, AV_PIX_FMT_BGR24,
                                                  SWS_BICUBIC, nullptr, nullptr, nullptr));
-  platform::vfw::setScalerRanges(scaler.get(), true, true);
+  platform::vfw::setScalerColour(scaler.get(), platform::vfw::ColourMatrix::Bt601, true, true);
   std::vector<uint8_t> dib(platform::vfw::bgr24ImageBytes(width, height));
   platform::vfw::StagingFrame staging;
   for (auto _ : state) {
     if (state.range(0) == 0)
       platform::vfw::scaleIntoDib(scaler.get(), *frame, width, height, dib.data(), staging);
     else
-      platform::vfw::yuvToDib(*frame, true, sws_getCoefficients(SWS_CS_ITU601), dib.data());
+      platform::vfw::yuvToDib(*frame, true, platform::vfw::swscaleCoefficients(platform::vfw::ColourMatrix::Bt601),
+                              dib.data());
   }
 }
 

@@ -32,11 +32,11 @@ HRESULT FrameReader::openFile(const std::string& path, int videoNumber, int thre
   else
     m_numbering = std::make_unique<PresentationNumbering>(m_loop, path);
   if (const HRESULT result = m_numbering->begin(); result != AVIERR_OK) return result;
-  m_orientation = streamOrientation(m_loop.stream());
-  m_converter = PictureConverter(m_orientation);
+  const Orientation orientation = streamOrientation(m_loop.stream());
+  m_converter = PictureConverter(orientation);
   const int stored = m_numbering->width(), storedHeight = m_numbering->height();
-  m_width = m_orientation.shownWidth(stored, storedHeight);
-  m_height = m_orientation.shownHeight(stored, storedHeight);
+  m_width = orientation.shownWidth(stored, storedHeight);
+  m_height = orientation.shownHeight(stored, storedHeight);
   if (m_width <= 0 || m_height <= 0 || beyondLargestImage(m_width, m_height) || bgr24ImageBytes(m_width, m_height) == 0)
     return AVIERR_BADFORMAT;
   return AVIERR_OK;

@@ -40,7 +40,7 @@ class FrameReader {
   int width() const { return m_width; }
   int height() const { return m_height; }
   // Whether pictures are shown as they are stored, so that readPicture gives them upright.
-  bool storedUpright() const { return m_orientation.upright(); }
+  bool storedUpright() const { return m_converter.orientation().upright(); }
   // Whether an earlier frame is found by seeking to the key frame at or before it (an AVI file's
   // index); else by reading the file again from its start.
   bool seeksToKeyFrames() const { return m_loop.isAvi(); }
@@ -61,7 +61,6 @@ class FrameReader {
 
   DecodeLoop m_loop;
   std::unique_ptr<FrameNumbering> m_numbering;
-  Orientation m_orientation;
   PictureConverter m_converter;
   int m_width = 0;
   int m_height = 0;

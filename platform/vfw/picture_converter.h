@@ -21,6 +21,8 @@ class PictureConverter {
  public:
   explicit PictureConverter(Orientation orientation = {}) : m_orientation(orientation) {}
 
+  const Orientation& orientation() const { return m_orientation; }
+
   // Converts picture, turned upright, into the DIB at dib of width x height pixels (height rows
   // of DibRowBytes(width, 24) bytes): scaled when its upright size is another. Writes exactly
   // the image's pixels; the row padding is left as it is.

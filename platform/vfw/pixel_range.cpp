@@ -25,15 +25,4 @@ AVPixelFormat rangedYuvFormat(AVPixelFormat plain, bool fullRange) {
   }
 }
 
-void setScalerRanges(SwsContext* scaler, bool sourceFullRange, bool destinationFullRange) {
-  int* inverseTable = nullptr;
-  int* table = nullptr;
-  int sourceRange = 0, destinationRange = 0, brightness = 0, contrast = 0, saturation = 0;
-  if (sws_getColorspaceDetails(scaler, &inverseTable, &sourceRange, &table, &destinationRange, &brightness, &contrast,
-                               &saturation) < 0)
-    return;  // not a YUV conversion: nothing to tell
-  sws_setColorspaceDetails(scaler, inverseTable, sourceFullRange ? 1 : 0, table, destinationFullRange ? 1 : 0,
-                           brightness, contrast, saturation);
-}
-
 }  // namespace platform::vfw

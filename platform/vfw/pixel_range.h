@@ -17,7 +17,4 @@ AVPixelFormat plainYuvFormat(AVPixelFormat format, bool& fullRange);
 // format to itself is copied as it is, whatever ranges it was told.
 AVPixelFormat rangedYuvFormat(AVPixelFormat plain, bool fullRange);
 
-// Tells the scaler the ranges of its source and destination (RGB is always full range).
-void setScalerRanges(SwsContext* scaler, bool sourceFullRange, bool destinationFullRange);
-
 }  // namespace platform::vfw
