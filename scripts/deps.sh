@@ -15,8 +15,8 @@ install_missing() {
 }
 
 # Build tools and libraries.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libx11-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev ccache
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libx11-dev)
 # What Duvo needs at run time besides its libraries: Qt's platform plugins, a Japanese font, and
 # Qt's Japanese translations for its own dialogs (without them those dialogs speak English).
 RUNTIME_PACKAGES=(qt6-qpa-plugins fonts-ipafont-gothic fontconfig qt6-translations-l10n)
@@ -25,9 +25,19 @@ RUNTIME_PACKAGES=(qt6-qpa-plugins fonts-ipafont-gothic fontconfig qt6-translatio
 TEST_PACKAGES=(libgtest-dev ffmpeg libbenchmark-dev xvfb xdotool appstream desktop-file-utils man-db
   dbus at-spi2-core python3-pyatspi clang-format git)
 
+# Compiles go through ccache: a second checkout of the same sources (another clone, a build
+# folder made afresh) compiles only what differs. Paths are taken relative to the
+# checkout, so that clones in different folders share the cache.
+export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
+compiler_launcher() {
+  command -v ccache >/dev/null && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
+  return 0
+}
+
 # configure_and_build BUILD_DIR [cmake args...]
 configure_and_build() {
   local dir="$1"; shift
-  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  # shellcheck disable=SC2046
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(compiler_launcher) "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
 }
