@@ -2,14 +2,14 @@
 
 #include <condition_variable>
 #include <deque>
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "alternation/Alternation.h"
 #include "render/CaptureCanvas.h"
+#include "render/CodecTable.h"
+#include "render/PreflightCheck.h"
 
 using platform::vfw::MovieOutput;
 using platform::vfw::MovieSource;
@@ -125,11 +125,6 @@ class SourceDecoder {
   std::thread m_thread;
 };
 
-bool sameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return std::filesystem::equivalent(a, b, error);
-}
-
 }  // namespace
 
 struct RenderJob::State {
@@ -137,6 +132,10 @@ struct RenderJob::State {
   std::unique_ptr<MovieSource> first;
   std::unique_ptr<MovieSource> second;
   std::unique_ptr<MovieOutput> output;
+  RenderCodec codec;
+  int width = 0;  // the output's frame size
+  int height = 0;
+  std::vector<std::string> warnings;
   long start = 0;  // the second source's range, which the run covers
   long end = 0;
 };
@@ -151,18 +150,7 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
     error = "the interval must be at least 1";
     return nullptr;
   }
-  for (const std::string* source : {&request.first, &request.second}) {
-    if (sameFile(request.output, *source)) {
-      error = request.output + ": is one of the sources; choose another output file";
-      return nullptr;
-    }
-  }
-  std::error_code ignored;
-  // A link counts as the file, even one that points nowhere yet.
-  if (!request.overwrite && std::filesystem::exists(std::filesystem::symlink_status(request.output, ignored))) {
-    error = request.output + ": already exists (use -y to overwrite)";
-    return nullptr;
-  }
+  if (!checkRenderRequest(request, error)) return nullptr;
   std::string reason;
   state->first = MovieSource::open(request.first, reason);
   if (!state->first) {
@@ -181,13 +169,31 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
     return nullptr;
   }
   // The recording takes the first source's frame size.
-  state->output =
-      MovieOutput::create(request.output, state->first->width(), state->first->height(), request.settings, reason);
+  const int width = state->width = state->first->width();
+  const int height = state->height = state->first->height();
+  const bool codecFound = request.codec.empty() ? defaultRenderCodec(request.output, width, height, state->codec)
+                                                : findRenderCodec(request.codec, state->codec);
+  if (!codecFound) {
+    error = request.output + ": no codec of this build can write " + std::to_string(width) + " x " +
+            std::to_string(height) + " frames into it";
+    return nullptr;
+  }
+  state->request.settings.code = state->codec.codec.code;
+  if (const std::string slow = slowCodecWarning(state->codec, width, height); !slow.empty())
+    state->warnings.push_back(slow);
+  state->output = MovieOutput::create(request.output, width, height, state->request.settings, reason);
   if (!state->output) {
     error = request.output + ": " + reason;
     return nullptr;
   }
   return std::unique_ptr<RenderJob>(new RenderJob(std::move(state)));
+}
+
+const std::vector<std::string>& RenderJob::warnings() const { return m_state->warnings; }
+
+RenderSummary RenderJob::summary() const {
+  const State& s = *m_state;
+  return RenderSummary{s.width, s.height, s.request.settings.rate, s.codec.codec.code};
 }
 
 long RenderJob::totalFrames() const { return RecordedFrameCount(m_state->start, m_state->end); }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vfw/movie.h"
 
@@ -15,21 +16,35 @@ struct RenderRequest {
   std::string first;
   std::string second;
   std::string output;
-  int interval = 4;  // >= 1
-  platform::vfw::MovieSettings settings;
-  bool overwrite = false;  // an existing output is emptied; else it is refused
+  int interval = 4;                       // >= 1
+  std::string codec;                      // a code of the codec table; empty: the output's container chooses
+  platform::vfw::MovieSettings settings;  // the codec's code is filled in from `codec`
+  bool overwrite = false;                 // an existing output is emptied; else it is refused
+};
+
+// What the output is, for the line that closes a run.
+struct RenderSummary {
+  int width = 0;
+  int height = 0;
+  platform::vfw::FrameRate rate;
+  std::string codec;  // its code: "H264"
 };
 
 class RenderJob {
  public:
-  // Opens both sources and creates the output. nullptr with `error` set to one line that names
-  // the file and the reason ("clip.mp4: has no video frames"); nothing is created then.
+  // Checks the request (PreflightCheck.h), opens both sources, chooses the codec when none is
+  // asked for, and creates the output. nullptr with `error` set to one line that names the file
+  // and the reason ("clip.mp4: has no video frames"); nothing is created then.
   static std::unique_ptr<RenderJob> prepare(const RenderRequest& request, std::string& error);
   ~RenderJob();
   RenderJob(const RenderJob&) = delete;
   RenderJob& operator=(const RenderJob&) = delete;
 
   long totalFrames() const;  // frames the output will hold
+  // What the user should know before the run starts, one line each ("Cinepak (cvid) is very
+  // slow at 1920 x 1080 ..."), without the program's name.
+  const std::vector<std::string>& warnings() const;
+  RenderSummary summary() const;
 
   // Renders until every frame is appended or `stop` becomes true, calling progress(framesDone)
   // after each frame, then finishes the output file (index, trailer) either way. True when every

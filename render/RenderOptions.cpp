@@ -1,19 +1,16 @@
 #include "render/RenderOptions.h"
 
-#include <fcntl.h>
 #include <getopt.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <numeric>
 #include <vector>
+
+#include "render/CodecTable.h"
 
 #ifndef DUVO_VERSION
 #define DUVO_VERSION "1.0.0.1"
@@ -21,23 +18,22 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using platform::vfw::MovieCodec;
-
 // Values of the long options that have no short form.
-enum : int { kProgress = 256, kNoProgress, kListCodecs, kVersion };
+enum : int { kProgress = 256, kNoProgress, kQuiet, kListCodecs, kVersion };
 
-const char kShortOptions[] = ":n:c:q:k:r:o:yh";  // ':' first: a missing argument is told apart
+const char kShortOptions[] = ":n:c:q:k:r:b:o:yh";  // ':' first: a missing argument is told apart
 const option kLongOptions[] = {
     {"interval", required_argument, nullptr, 'n'},
     {"codec", required_argument, nullptr, 'c'},
     {"quality", required_argument, nullptr, 'q'},
     {"keyframe", required_argument, nullptr, 'k'},
-    {"data-rate", required_argument, nullptr, 'r'},
+    {"rate", required_argument, nullptr, 'r'},
+    {"data-rate", required_argument, nullptr, 'b'},
     {"output", required_argument, nullptr, 'o'},
     {"overwrite", no_argument, nullptr, 'y'},
     {"progress", no_argument, nullptr, kProgress},
     {"no-progress", no_argument, nullptr, kNoProgress},
+    {"quiet", no_argument, nullptr, kQuiet},
     {"list-codecs", no_argument, nullptr, kListCodecs},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
@@ -115,61 +111,40 @@ bool parseNumber(const char* text, const NumberRule& rule, long& value, std::str
   return true;
 }
 
-std::string trimmedCode(std::string code) {
-  while (!code.empty() && code.back() == ' ') code.pop_back();
-  return code;
-}
-
-// Columns a terminal gives the UTF-8 text: two for the wide characters of East Asian scripts.
-size_t displayWidth(const std::string& text) {
-  size_t width = 0;
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
-    for (size_t k = 1; k < length && i + k < text.size(); ++k) c = (c << 6) | (text[i + k] & 0x3F);
-    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
-                      (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-                      (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
-    width += wide ? 2 : 1;
-    i += length;
+// Frames per second as "30", "29.97" or "30000/1001": above 0 and at most 1000.
+bool parseFrameRate(const char* text, platform::vfw::FrameRate& rate, std::string& error) {
+  const std::string given = text;
+  const auto digitsOnly = [](const std::string& part) {
+    return !part.empty() && part.size() <= 9 &&
+           std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  long long num = 0, den = 1;
+  const size_t slash = given.find('/'), point = given.find('.');
+  if (slash != std::string::npos && digitsOnly(given.substr(0, slash)) && digitsOnly(given.substr(slash + 1))) {
+    num = std::stoll(given.substr(0, slash));
+    den = std::stoll(given.substr(slash + 1));
+  } else if (point != std::string::npos && digitsOnly(given.substr(0, point)) && digitsOnly(given.substr(point + 1)) &&
+             given.size() - point - 1 <= 6) {
+    const std::string decimals = given.substr(point + 1);
+    den = 1;
+    for (size_t i = 0; i < decimals.size(); ++i) den *= 10;
+    num = std::stoll(given.substr(0, point)) * den + std::stoll(decimals);
+  } else if (digitsOnly(given)) {
+    num = std::stoll(given);
+  } else {
+    num = -1;
   }
-  return width;
-}
-
-std::string padded(const std::string& text, size_t width) {
-  const size_t used = displayWidth(text);
-  return text + std::string(width > used ? width - used : 0, ' ');
-}
-
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
-// "FIRST: No such file or directory" when the source cannot be read; only a regular file is a
-// source.
-bool checkSource(const std::string& path, std::string& error) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) {
-    error = path + ": " + std::strerror(errno);
+  if (num > 0 && den > 0) {
+    const long long divisor = std::gcd(num, den);
+    num /= divisor;
+    den /= divisor;
+  }
+  if (num <= 0 || den <= 0 || num > INT_MAX || den > INT_MAX || num > 1000 * den) {
+    error = "invalid frame rate '" + given + "': expected frames per second above 0 and at most 1000, " +
+            "as 30, 29.97 or 30000/1001";
     return false;
   }
-  if (S_ISDIR(info.st_mode)) {
-    error = path + ": " + std::strerror(EISDIR);
-    return false;
-  }
-  // Opening a FIFO would wait for a writer, and a device need never end.
-  if (!S_ISREG(info.st_mode)) {
-    error = path + ": is not a regular file";
-    return false;
-  }
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  close(fd);
+  rate = platform::vfw::FrameRate{static_cast<int>(num), static_cast<int>(den)};
   return true;
 }
 
@@ -191,12 +166,12 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         request.interval = static_cast<int>(number);
         break;
       case 'c': {
-        MovieCodec codec;
-        if (!platform::vfw::findMovieCodec(optarg, codec)) {
+        RenderCodec codec;
+        if (!findRenderCodec(optarg, codec)) {
           error = std::string("unknown codec '") + optarg + "' (see --list-codecs)";
           return false;
         }
-        request.settings.code = codec.code;
+        request.codec = codec.codec.code;
         break;
       }
       case 'q':
@@ -208,6 +183,9 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         request.settings.keyFrameEvery = number;
         break;
       case 'r':
+        if (!parseFrameRate(optarg, request.settings.rate, error)) return false;
+        break;
+      case 'b':
         if (!parseNumber(optarg, kDataRate, number, error)) return false;
         request.settings.kilobytesPerSecond = number;
         break;
@@ -218,6 +196,7 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
       case 'y': request.overwrite = true; break;
       case kProgress: options.progress = ProgressMode::Shown; break;
       case kNoProgress: options.progress = ProgressMode::Hidden; break;
+      case kQuiet: options.quiet = true; break;
       // These end the parsing as they are met, whatever follows.
       case 'h': options.action = RenderAction::Help; return true;
       case kVersion: options.action = RenderAction::Version; return true;
@@ -267,117 +246,57 @@ down, is even, and FIRST's frame f while it is odd: with N = 4, frames 1-4 come 
 from FIRST, 9-12 from SECOND and so on. Where a source lacks a frame or cannot decode it, the
 picture before it stays, as in the window.
 
-The output has FIRST's frame size at 30 frames per second; a picture of another size is drawn
-at the top-left corner at 1:1. Sources may be in any container FFmpeg reads (AVI, MP4/MOV,
-Matroska/WebM, MPEG-TS...); the output's container follows OUTPUT's extension: .avi, .mkv,
-.mp4 or .mov.
+The output has FIRST's frame size at 30 frames per second (-r sets another rate; frames are
+still taken by number); a picture of another size is drawn at the top-left corner at 1:1.
+Sources may be in any container FFmpeg reads (AVI, MP4/MOV, Matroska/WebM, MPEG-TS...); the
+output's container follows OUTPUT's extension: .avi, .mkv, .mp4 or .mov.
 
 Options:
   -o, --output=OUTPUT    the movie to write (required)
   -n, --interval=N       frames between switches, 1 or more (default: 4)
-  -c, --codec=CODE       four-character code or name of the codec, see --list-codecs
-                           (default: DIB, uncompressed; .mp4 and .mov need another)
+  -r, --rate=FPS         the output's frame rate, as 25, 29.97 or 30000/1001, up to 1000
+                           (default: 30, as the window records)
+  -c, --codec=CODEC      the codec: its code or name in --list-codecs, or FFmpeg's name
+                           for it (libx264, h264, mjpeg, ffv1, rawvideo...) (default: DIB,
+                           uncompressed, in .avi; H264 in .mp4, .mov and .mkv, or the first
+                           compressing codec that suits the size)
   -q, --quality=Q        quality from 0 to 100, for the codecs that have one (default:
                            the codec's own)
   -k, --keyframe=N       a key frame every N frames, 1 to 100000 (default: the codec's
                            choice)
-  -r, --data-rate=KBPS   aim at KBPS kilobytes (of 1024 bytes) per second, 1 to 2000000
+  -b, --data-rate=KBPS   aim at KBPS kilobytes (of 1024 bytes) per second, 1 to 2000000
                            (default: none)
   -y, --overwrite        replace OUTPUT if it exists (default: refuse)
       --progress         show a progress bar on standard error
       --no-progress      show none (default: a bar when standard error is a terminal)
-      --list-codecs      list the codecs with what each suits, and exit
+      --quiet            print nothing on standard error but errors: no bar, no warning,
+                           no closing line
+      --list-codecs      list the codecs with what each suits and where each is slow,
+                           and exit
   -h, --help             show this help and exit
       --version          show the version and exit
 
-OUTPUT must be neither FIRST nor SECOND, under any name or link. An interrupted render (Ctrl+C,
-SIGTERM) finishes the output file with the frames rendered so far.
+OUTPUT must be neither FIRST nor SECOND, under any name or link. A finished render closes with a
+line that names the output, its frames, size, rate, codec and bytes, and the time taken. An
+interrupted render (Ctrl+C, SIGTERM, or SIGHUP when the terminal closes) finishes the output
+file with the frames rendered so far and says how many it holds.
 
 Exit status:
   0    the output was written completely
   1    a file was refused or could not be read or written
   2    the command line was wrong
-  130  interrupted by SIGINT (Ctrl+C); 143 by SIGTERM
+  129  interrupted by SIGHUP; 130 by SIGINT (Ctrl+C); 143 by SIGTERM
 
 Examples:
   duvo-render day.mp4 night.mp4 -o both.avi
       every 4 frames between night.mp4 and day.mp4, uncompressed
-  duvo-render -n 15 -c H264 -q 80 a.mkv b.mkv -o ab.mp4
+  duvo-render -n 15 -q 80 a.mkv b.mkv -o ab.mp4
       half a second of each in turn, as H.264 in an MP4 file
+  duvo-render -r 60 -n 30 phone1.mp4 phone2.mp4 -o both.mp4
+      two 60 fps clips at their own speed, half a second of each
   duvo-render -c FFV1 -y old.avi new.avi -o compare.mkv
       lossless, replacing compare.mkv
 )";
 }
 
 std::string renderVersionText() { return std::string("duvo-render ") + DUVO_VERSION + "\n"; }
-
-std::string codecListText() {
-  const std::vector<MovieCodec> codecs = platform::vfw::movieCodecs();
-  size_t codeWidth = 0, nameWidth = 0;
-  for (const MovieCodec& c : codecs) {
-    codeWidth = std::max(codeWidth, displayWidth(trimmedCode(c.code)));
-    nameWidth = std::max(nameWidth, displayWidth(c.name));
-  }
-  std::string text;
-  for (const MovieCodec& c : codecs) {
-    std::string line = padded(trimmedCode(c.code), codeWidth) + "  " + padded(c.name, nameWidth) + "  " + c.suits;
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    text += line + "\n";
-  }
-  return text;
-}
-
-bool checkRenderRequest(const RenderRequest& request, std::string& error) {
-  const std::string& output = request.output;
-  if (!platform::vfw::isMovieExtension(output)) {
-    error = output + ": cannot be written: the name must end in .avi, .mkv, .mp4 or .mov";
-    return false;
-  }
-  MovieCodec codec;
-  if (!platform::vfw::findMovieCodec(request.settings.code, codec)) {
-    error = output + ": cannot be written with the codec '" + trimmedCode(request.settings.code) + "'";
-    return false;
-  }
-  if (!platform::vfw::containerHolds(output, codec)) {
-    std::string fitting;
-    for (const MovieCodec& c : platform::vfw::movieCodecs())
-      if (platform::vfw::containerHolds(output, c)) fitting += (fitting.empty() ? "" : ", ") + trimmedCode(c.code);
-    const std::string extension = lowered(fs::path(output).extension().string());
-    error = output + ": a " + extension + " file cannot hold " + trimmedCode(codec.code) + " (" + codec.name + "); " +
-            (fitting.empty() ? "no codec of this build fits it" : "use one of " + fitting);
-    return false;
-  }
-
-  if (!checkSource(request.first, error) || !checkSource(request.second, error)) return false;
-
-  // Through any name or link: writing the output must never empty a source.
-  std::error_code ec;
-  for (const std::string* source : {&request.first, &request.second}) {
-    if (fs::equivalent(output, *source, ec)) {
-      error = output + ": is the same file as the " + (source == &request.first ? "first" : "second") + " source, " +
-              *source;
-      return false;
-    }
-  }
-  const fs::file_status status = fs::symlink_status(output, ec);
-  if (fs::exists(status) || fs::is_symlink(status)) {
-    if (fs::is_directory(fs::status(output, ec))) {
-      error = output + ": " + std::strerror(EISDIR);
-      return false;
-    }
-    if (!request.overwrite) {
-      error = output + ": already exists (use -y to overwrite)";
-      return false;
-    }
-  }
-  // A folder that is missing or closed is the commonest reason a new file cannot be made.
-  const fs::path parent = fs::path(output).parent_path();
-  const std::string folder = parent.empty() ? "." : parent.string();
-  struct stat info {};
-  errno = 0;
-  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || access(folder.c_str(), W_OK | X_OK) != 0) {
-    error = output + ": cannot be created: " + std::strerror(errno ? errno : ENOTDIR);
-    return false;
-  }
-  return true;
-}

@@ -1,5 +1,4 @@
-// The command line of duvo-render: what to render and how, and the checks that are made before
-// anything is created.
+// The command line of duvo-render: what to render and how, its help and its version.
 #pragma once
 
 #include <string>
@@ -13,6 +12,7 @@ struct RenderOptions {
   RenderAction action = RenderAction::Render;
   RenderRequest request;
   ProgressMode progress = ProgressMode::Automatic;
+  bool quiet = false;  // nothing on standard error but errors
 };
 
 // Exit statuses.
@@ -26,10 +26,3 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
 
 std::string renderHelpText();
 std::string renderVersionText();
-// The catalogue, one codec a line: code, name and what it suits, in aligned columns.
-std::string codecListText();
-
-// What can be told from the request alone and the file system: the output's container and
-// codec, the sources' being there, the output's not being a source nor, without overwrite, an
-// existing file. False with `error` set to one line that names the file.
-bool checkRenderRequest(const RenderRequest& request, std::string& error);

@@ -1,17 +1,23 @@
-// duvo-render: the window's alternating recording as a command. Parses the command line, checks
-// what can be checked before anything is created, then renders with a progress bar until done
-// or stopped by SIGINT or SIGTERM; a stopped render still leaves a finished file.
+// duvo-render: the window's alternating recording as a command. Parses the command line, then
+// renders with a progress bar until done or stopped by SIGINT, SIGTERM or SIGHUP (the terminal
+// closed); a stopped render still leaves a finished file. A finished run closes with one line
+// that says what was made.
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <new>
 #include <string>
 
+#include "render/CodecTable.h"
 #include "render/Progress.h"
 #include "render/RenderJob.h"
 #include "render/RenderOptions.h"
@@ -36,10 +42,9 @@ void installStopHandlers() {
   struct sigaction action {};
   action.sa_handler = onStopSignal;
   sigemptyset(&action.sa_mask);
-  sigaddset(&action.sa_mask, SIGINT);
-  sigaddset(&action.sa_mask, SIGTERM);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  const int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  for (const int stopSignal : stopSignals) sigaddset(&action.sa_mask, stopSignal);
+  for (const int stopSignal : stopSignals) sigaction(stopSignal, &action, nullptr);
   // A closed standard error must not end a render halfway: the bar's writes just fail then.
   signal(SIGPIPE, SIG_IGN);
 }
@@ -64,14 +69,49 @@ int printText(const std::string& text) {
 
 std::string framesText(long frames) { return std::to_string(frames) + (frames == 1 ? " frame" : " frames"); }
 
-int render(const RenderRequest& request, ProgressMode progressMode) {
+// "30", "29.97", "12.5": at most three decimals, none that are zeros at the end.
+std::string decimalText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  std::string trimmed = text;
+  while (trimmed.back() == '0') trimmed.pop_back();
+  if (trimmed.back() == '.') trimmed.pop_back();
+  return trimmed;
+}
+
+std::string bytesText(long long bytes) {
+  const char* units[] = {"kB", "MB", "GB", "TB"};
+  std::string text = std::to_string(bytes) + " bytes";
+  if (bytes < 1000) return text;
+  double value = static_cast<double>(bytes);
+  size_t unit = 0;
+  for (value /= 1000; value >= 1000 && unit + 1 < std::size(units); ++unit) value /= 1000;
+  char rounded[32];
+  std::snprintf(rounded, sizeof rounded, "%.1f", value);
+  return std::string(rounded) + " " + units[unit] + " (" + text + ")";
+}
+
+// "wrote both.mp4: 269 frames, 1920 x 1080 at 30 fps, H264, 12.4 MB (12401234 bytes) in 3.2 s"
+std::string closingLine(const RenderRequest& request, const RenderJob& job, double seconds) {
+  const RenderSummary summary = job.summary();
+  struct stat info {};
+  const long long bytes = stat(request.output.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : 0;
+  return "wrote " + request.output + ": " + framesText(job.framesWritten()) + ", " + std::to_string(summary.width) +
+         " x " + std::to_string(summary.height) + " at " + decimalText(summary.rate.value()) + " fps, " +
+         summary.codec + ", " + bytesText(bytes) + " in " + decimalText(std::round(seconds * 10) / 10) + " s";
+}
+
+int render(const RenderRequest& request, ProgressMode progressMode, bool quiet) {
+  const auto started = std::chrono::steady_clock::now();
   std::string error;
-  if (!checkRenderRequest(request, error)) return failure(error);
   std::unique_ptr<RenderJob> job = RenderJob::prepare(request, error);
   if (!job) return failure(error);
+  if (!quiet)
+    for (const std::string& warning : job->warnings())
+      std::fprintf(stderr, "duvo-render: warning: %s\n", warning.c_str());
 
-  const bool showProgress =
-      progressMode == ProgressMode::Shown || (progressMode == ProgressMode::Automatic && isatty(STDERR_FILENO));
+  const bool showProgress = !quiet && (progressMode == ProgressMode::Shown ||
+                                       (progressMode == ProgressMode::Automatic && isatty(STDERR_FILENO)));
   Progress progress(showProgress, job->totalFrames());
   long framesDone = 0;
   const bool complete = job->run(
@@ -89,6 +129,10 @@ int render(const RenderRequest& request, ProgressMode progressMode) {
     std::fprintf(stderr, "duvo-render: interrupted; %s holds %s\n", request.output.c_str(),
                  framesText(job->framesWritten()).c_str());
     return 128 + stopSignal;
+  }
+  if (!quiet) {
+    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - started;
+    std::fprintf(stderr, "duvo-render: %s\n", closingLine(request, *job, taken.count()).c_str());
   }
   return kExitRendered;
 }
@@ -113,7 +157,7 @@ int main(int argc, char** argv) {
   installStopHandlers();
   // The job is gone, and its file finished, by the time a failure is told.
   try {
-    return render(options.request, options.progress);
+    return render(options.request, options.progress, options.quiet);
   } catch (const std::bad_alloc&) {
     return failure(options.request.output + ": " + std::strerror(ENOMEM));
   } catch (const std::exception& e) {

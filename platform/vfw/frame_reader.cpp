@@ -24,6 +24,16 @@ HRESULT FrameReader::openMovie(const std::string& path, std::unique_ptr<FrameRea
   return result;
 }
 
+AVRational FrameReader::frameRate() const {
+  const AVStream& stream = m_loop.stream();
+  // A rate beyond 1000 frames a second is a time base, not a rate.
+  const auto usable = [](AVRational rate) { return rate.num > 0 && rate.den > 0 && av_q2d(rate) <= 1000; };
+  if (m_loop.isAvi() && usable(av_inv_q(stream.time_base))) return av_inv_q(stream.time_base);
+  for (const AVRational rate : {stream.avg_frame_rate, stream.r_frame_rate})
+    if (usable(rate)) return rate;
+  return AVRational{30, 1};
+}
+
 HRESULT FrameReader::openFile(const std::string& path, int videoNumber, int threads) {
   if (const HRESULT result = m_loop.open(path, videoNumber, threads); result != AVIERR_OK) return result;
   // An AVI file keeps the stream's own numbering whichever way it is opened.

@@ -39,6 +39,9 @@ class FrameReader {
   LONG length() const { return m_numbering->length(); }
   int width() const { return m_width; }
   int height() const { return m_height; }
+  // Frames per second: an AVI stream's rate and scale, any other stream's average rate or else
+  // its base rate; 30 when the file gives none.
+  AVRational frameRate() const;
   // Whether pictures are shown as they are stored, so that readPicture gives them upright.
   bool storedUpright() const { return m_converter.orientation().upright(); }
   // Whether an earlier frame is found by seeking to the key frame at or before it (an AVI file's

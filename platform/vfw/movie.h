@@ -19,6 +19,13 @@ namespace platform::vfw {
 
 class FrameReader;
 
+// Frames per second as a fraction: 30000/1001 for NTSC's 29.97.
+struct FrameRate {
+  int num = 30;
+  int den = 1;
+  double value() const { return den > 0 ? static_cast<double>(num) / den : 0.0; }
+};
+
 // A decoded picture as its decoder gave it, for an output that encodes it without the trip
 // through a 24-bit image (MovieOutput::takesPictures). Move-only.
 class MoviePicture {
@@ -56,6 +63,9 @@ class MovieSource {
   int width() const;
   int height() const;
   size_t imageBytes() const;
+  // Frames per second: an AVI stream's rate, any other stream's average (30 when the file does
+  // not say).
+  FrameRate frameRate() const;
 
   // Decodes frame `frame` into image (imageBytes() bytes). False, writing nothing, for a frame
   // outside the stream or one that does not decode.
@@ -69,31 +79,34 @@ class MovieSource {
   std::unique_ptr<FrameReader> m_reader;
 };
 
-// A compressor of the catalogue, as the render offers it.
+// A compressor of the catalogue, in the window's order.
 struct MovieCodec {
-  std::string code;   // the four-character code, "DIB " for uncompressed frames
-  std::string name;   // as the window's compressor chooser shows it
-  std::string suits;  // what it is good for, in a few words
+  std::string code;     // the four-character code without trailing blanks: "H264", "DIB"
+  std::string name;     // as the window's compressor chooser shows it
+  std::string encoder;  // FFmpeg's encoder: "libx264"; "rawvideo" for uncompressed frames
+  std::string format;   // FFmpeg's name of what it writes: "h264", "rawvideo"
 };
 std::vector<MovieCodec> movieCodecs();
-// The catalogue's entry for a four-character code or a name (letter case aside); false when
-// there is none.
-bool findMovieCodec(const std::string& codeOrName, MovieCodec& codec);
+// Whether the codec encodes width x height frames (tried once per size).
+bool codecTakesSize(const MovieCodec& codec, int width, int height);
 
 // The output containers by file name extension: ".avi", ".mkv", ".mp4", ".mov" (letter case
 // aside). False for any other name.
 bool isMovieExtension(const std::string& path);
+// The extensions as a sentence: ".avi, .mkv, .mp4 or .mov".
+std::string movieExtensionsText();
 // Whether the container of path's extension holds the codec.
 bool containerHolds(const std::string& path, const MovieCodec& codec);
 
 struct MovieSettings {
-  std::string code = "DIB ";    // the codec's four-character code
+  std::string code = "DIB";     // the codec's four-character code (trailing blanks may be left out)
+  FrameRate rate;               // frames per second
   int quality = -1;             // 0..100; -1: the codec's default
   long keyFrameEvery = 0;       // 0: the codec's choice
   long kilobytesPerSecond = 0;  // 0: no data rate asked
 };
 
-// An output movie of one video stream named "VIDEO" at 30 frames per second.
+// An output movie of one video stream named "VIDEO" at the settings' frame rate.
 class MovieOutput {
  public:
   // Creates path, emptying a file there, for width x height images. nullptr with `reason` when

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "vfw/avi_output.h"
@@ -36,30 +37,16 @@ const Container* containerOf(const std::string& path) {
   return nullptr;
 }
 
-std::string suitsText(const CompressorInfo& info) {
-  switch (info.handler) {
-    case kFourccDib: return "uncompressed, exact; AVI and Matroska only";
-    case mmioFOURCC('M', 'J', 'P', 'G'): return "every frame a picture; fast, editors take it";
-    case mmioFOURCC('F', 'F', 'V', '1'): return "lossless, compact";
-    case mmioFOURCC('H', 'F', 'Y', 'U'): return "lossless, fast";
-    case mmioFOURCC('U', 'L', 'R', 'G'): return "lossless, fast, editors take it";
-    case mmioFOURCC('F', 'M', 'P', '4'): return "small files, old players";
-    case mmioFOURCC('H', '2', '6', '4'): return "smallest files, every player";
-    case mmioFOURCC('c', 'v', 'i', 'd'): return "old players; sizes in multiples of 4";
-    case mmioFOURCC('M', 'S', 'V', 'C'): return "old players; sizes in multiples of 4";
-    default: return "";
-  }
-}
-
-// The code as four characters, a short one padded with blanks ("DIB ").
 MovieCodec movieCodecOf(const CompressorInfo& info) {
-  std::string code = fourccText(info.handler);
-  code.resize(4, ' ');
-  return MovieCodec{code, info.name, suitsText(info)};
+  const AVCodec* encoder = info.uncompressed() ? nullptr : avcodec_find_encoder_by_name(info.encoder);
+  const char* format = encoder ? avcodec_get_name(encoder->id) : "rawvideo";
+  return MovieCodec{fourccText(info.handler), info.name, info.uncompressed() ? "rawvideo" : info.encoder, format};
 }
 
-const CompressorInfo* compressorOf(const std::string& code) {
-  if (code.size() != 4) return nullptr;
+// A code of up to four characters, padded with blanks as a four-character code is ("DIB ").
+const CompressorInfo* compressorOf(std::string code) {
+  if (code.empty() || code.size() > 4) return nullptr;
+  code.resize(4, ' ');
   return findCompressor(mmioFOURCC(code[0], code[1], code[2], code[3]));
 }
 
@@ -71,22 +58,20 @@ std::vector<MovieCodec> movieCodecs() {
   return codecs;
 }
 
-bool findMovieCodec(const std::string& codeOrName, MovieCodec& codec) {
-  const std::string wanted = lowered(codeOrName);
-  // "DIB" is as good as "DIB ": trailing blanks of a code are easily lost on a command line, and
-  // fourccText leaves them out too.
-  std::string given = wanted;
-  while (!given.empty() && given.back() == ' ') given.pop_back();
-  for (const CompressorInfo& info : compressorCatalogue()) {
-    if (given == lowered(fourccText(info.handler)) || wanted == lowered(info.name)) {
-      codec = movieCodecOf(info);
-      return true;
-    }
-  }
-  return false;
+bool codecTakesSize(const MovieCodec& codec, int width, int height) {
+  const CompressorInfo* info = compressorOf(codec.code);
+  return info && compressorAccepts(*info, width, height);
 }
 
 bool isMovieExtension(const std::string& path) { return containerOf(path) != nullptr; }
+
+std::string movieExtensionsText() {
+  std::string text;
+  const size_t count = std::size(kContainers);
+  for (size_t i = 0; i < count; ++i)
+    text += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + kContainers[i].extension;
+  return text;
+}
 
 bool containerHolds(const std::string& path, const MovieCodec& codec) {
   const Container* container = containerOf(path);
@@ -122,12 +107,17 @@ std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int wi
                                                  const MovieSettings& settings, std::string& reason) {
   const Container* container = containerOf(path);
   if (!container) {
-    reason = "has no movie file name extension (.avi, .mkv, .mp4 or .mov)";
+    reason = "has no movie file name extension (" + movieExtensionsText() + ")";
     return nullptr;
   }
   const CompressorInfo* compressor = compressorOf(settings.code);
   if (!compressor) {
     reason = "cannot be written with the codec \"" + settings.code + "\"";
+    return nullptr;
+  }
+  if (settings.rate.num <= 0 || settings.rate.den <= 0) {
+    reason = "cannot be written at " + std::to_string(settings.rate.num) + "/" + std::to_string(settings.rate.den) +
+             " frames per second";
     return nullptr;
   }
   if (!containerHolds(path, movieCodecOf(*compressor))) {
@@ -160,8 +150,8 @@ std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int wi
   AVISTREAMINFOA info{};
   info.fccType = streamtypeVIDEO;
   info.fccHandler = compressor->handler;
-  info.dwScale = 1;
-  info.dwRate = 30;
+  info.dwScale = static_cast<DWORD>(settings.rate.den);
+  info.dwRate = static_cast<DWORD>(settings.rate.num);
   info.dwQuality = static_cast<DWORD>(-1);
   info.rcFrame = RECT{0, 0, width, height};
   std::strcpy(info.szName, "VIDEO");

@@ -65,6 +65,10 @@ long MovieSource::length() const { return m_reader->length(); }
 int MovieSource::width() const { return m_reader->width(); }
 int MovieSource::height() const { return m_reader->height(); }
 size_t MovieSource::imageBytes() const { return bgr24ImageBytes(width(), height()); }
+FrameRate MovieSource::frameRate() const {
+  const AVRational rate = m_reader->frameRate();
+  return FrameRate{rate.num, rate.den};
+}
 
 bool MovieSource::read(long frame, uint8_t* image) {
   if (frame < INT32_MIN || frame > INT32_MAX) return false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "render/CodecTable.h"
 #include "render_fixture.h"
 #include "support/temp_dir.h"
 #include "vfw/movie.h"
@@ -25,11 +26,6 @@ size_t columns(const std::string& text) {
     i += length;
   }
   return width;
-}
-
-std::string trimmed(std::string code) {
-  while (!code.empty() && code.back() == ' ') code.pop_back();
-  return code;
 }
 
 }  // namespace
@@ -68,9 +64,16 @@ TEST(RenderCommandLine, UsageErrorsExitWithStatus2AndAHint) {
       {{"--quality", "50.5", first, second, "-o", out}, "invalid quality '50.5'"},
       {{"-k", "0", first, second, "-o", out}, "invalid key frame interval '0'"},
       {{"--keyframe=100001", first, second, "-o", out}, "invalid key frame interval '100001'"},
-      {{"-r", "0", first, second, "-o", out}, "invalid data rate '0'"},
+      {{"-b", "0", first, second, "-o", out}, "invalid data rate '0'"},
       {{"--data-rate", "1e3", first, second, "-o", out}, "invalid data rate '1e3'"},
-      {{"-r", "2000001", first, second, "-o", out}, "invalid data rate '2000001'"},
+      {{"-b", "2000001", first, second, "-o", out}, "invalid data rate '2000001'"},
+      {{"-r", "0", first, second, "-o", out}, "invalid frame rate '0'"},
+      {{"-r", "1001", first, second, "-o", out}, "invalid frame rate '1001'"},
+      {{"--rate=30/0", first, second, "-o", out}, "invalid frame rate '30/0'"},
+      {{"-r", "-30", first, second, "-o", out}, "invalid frame rate '-30'"},
+      {{"-r", "29.97.1", first, second, "-o", out}, "invalid frame rate '29.97.1'"},
+      {{"-r", "30fps", first, second, "-o", out}, "invalid frame rate '30fps'"},
+      {{"-r", "9999999999/1", first, second, "-o", out}, "invalid frame rate '9999999999/1'"},
       {{"-c", "XVID", first, second, "-o", out}, "unknown codec 'XVID' (see --list-codecs)"},
       {{"--codec=", first, second, "-o", out}, "unknown codec ''"},
       {{"--bogus", first, second, "-o", out}, "unrecognized option '--bogus'"},
@@ -111,7 +114,7 @@ TEST(RenderCommandLine, HelpDescribesTheCommand) {
          {"--output",     "--interval",           "--codec",       "--quality",     "--keyframe", "--data-rate",
           "--overwrite",  "--progress",           "--no-progress", "--list-codecs", "--help",     "--version",
           "(default: 4)", "30 frames per second", "(f-1)/N",       ".avi, .mkv",    "130",        "143",
-          "Examples:",    "Exit status:"})
+          "Examples:",    "Exit status:",         "--rate",        "--quiet",       "129",        "libx264"})
       EXPECT_NE(result.out.find(text), std::string::npos) << text;
   }
 }
@@ -129,7 +132,7 @@ TEST(RenderCommandLine, ListedCodecsAreAlignedAndAccepted) {
   const ProgramResult result = runRender({"--list-codecs"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "");
-  const std::vector<platform::vfw::MovieCodec> codecs = platform::vfw::movieCodecs();
+  const std::vector<RenderCodec> codecs = renderCodecs();
   const std::vector<std::string> lines = linesOf(result.out);
   ASSERT_EQ(lines.size(), codecs.size()) << result.out;
   ASSERT_GE(codecs.size(), 3u);
@@ -138,9 +141,9 @@ TEST(RenderCommandLine, ListedCodecsAreAlignedAndAccepted) {
   for (size_t i = 0; i < codecs.size(); ++i) {
     SCOPED_TRACE(lines[i]);
     const std::string& line = lines[i];
-    const std::string code = trimmed(codecs[i].code);
+    const std::string& code = codecs[i].codec.code;
     EXPECT_EQ(line.rfind(code + " ", 0), 0u);
-    const size_t name = line.find(codecs[i].name, code.size());
+    const size_t name = line.find(codecs[i].codec.name, code.size());
     const size_t suits = line.rfind(codecs[i].suits);
     ASSERT_NE(name, std::string::npos);
     ASSERT_NE(suits, std::string::npos);
@@ -155,25 +158,26 @@ TEST(RenderCommandLine, ListedCodecsAreAlignedAndAccepted) {
   }
 
   // What ffprobe calls each code's stream; the listing's codes and names, spelt as a user
-  // might, must each reach that encoder.
+  // might, and FFmpeg's names for the encoder and the format, must each reach that encoder.
   struct Expected {
     const char* code;
     const char* codecName;
   };
-  const std::vector<Expected> streams = {{"DIB ", "rawvideo"}, {"MJPG", "mjpeg"},   {"FFV1", "ffv1"},
-                                         {"HFYU", "huffyuv"},  {"ULRG", "utvideo"}, {"FMP4", "mpeg4"},
-                                         {"H264", "h264"},     {"cvid", "cinepak"}, {"MSVC", "msvideo1"}};
+  const std::vector<Expected> streams = {{"DIB", "rawvideo"}, {"MJPG", "mjpeg"},   {"FFV1", "ffv1"},
+                                         {"HFYU", "huffyuv"}, {"ULRG", "utvideo"}, {"FMP4", "mpeg4"},
+                                         {"H264", "h264"},    {"cvid", "cinepak"}, {"MSVC", "msvideo1"}};
   TempDir dir("duvo-render-codecs");
   const std::string first = dir.file("first.mkv"), second = dir.file("second.mkv");
   ASSERT_TRUE(makeSources({{first, 0, 64, 48, 4}, {second, 1, 64, 48, 4}}, kLossless));
-  for (const platform::vfw::MovieCodec& codec : codecs) {
+  for (const RenderCodec& entry : codecs) {
+    const platform::vfw::MovieCodec& codec = entry.codec;
     const auto expected =
         std::find_if(streams.begin(), streams.end(), [&](const Expected& e) { return e.code == codec.code; });
     ASSERT_NE(expected, streams.end()) << "a codec this test does not know: " << codec.code;
     std::string lowerName = codec.name;
     std::transform(lowerName.begin(), lowerName.end(), lowerName.begin(),
                    [](unsigned char c) { return std::tolower(c); });
-    for (const std::string& given : {trimmed(codec.code), lowerName}) {
+    for (const std::string& given : {codec.code + " ", lowerName, codec.encoder, std::string(expected->codecName)}) {
       SCOPED_TRACE("--codec '" + given + "'");
       const std::string out = dir.file("out.mkv");
       const ProgramResult render = runRender({"-y", "--codec", given, first, second, "-o", out});

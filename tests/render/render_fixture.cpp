@@ -19,6 +19,12 @@ ProgramResult runRender(const std::vector<std::string>& args) {
   return runProgram(argv);
 }
 
+bool isClosingLine(const std::string& text, const std::string& output) {
+  const std::string start = "duvo-render: wrote " + output + ": ";
+  return text.rfind(start, 0) == 0 && text.find('\n') == text.size() - 1 && text.find(" frame") != std::string::npos &&
+         text.find(" bytes) in ") != std::string::npos;
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);

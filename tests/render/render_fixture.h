@@ -16,6 +16,8 @@ std::string renderProgram();
 
 // The lines of a program's output, without their ends.
 std::vector<std::string> linesOf(const std::string& text);
+// Whether text is exactly the one line that closes a finished render of output.
+bool isClosingLine(const std::string& text, const std::string& output);
 
 // Encodings for sources: H.264 4:2:0 as cameras and players make it, and FFV1 RGB, which
 // decodes to exactly the pixels it was made from.

@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM stop a render between frames: the output is finished with the frames it
+// SIGINT, SIGTERM and SIGHUP stop a render between frames: the output is finished with the frames it
 // has, the render says how many, and exits with 128 plus the signal's number. Further signals
 // while the file is finished change nothing.
 #include <gtest/gtest.h>
@@ -144,9 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
     Signals, RenderInterrupt,
     ::testing::Values(InterruptCase{"SigintAvi", SIGINT, 0, 130, "out.avi", {}, 2 * 320 * 240 * 3},
                       InterruptCase{"SigtermMkv", SIGTERM, 0, 143, "out.mkv", {"-c", "FFV1"}, 64 * 1024},
+                      // The terminal closed: an MP4 unfinished would have no index and not play.
+                      InterruptCase{"SighupMp4", SIGHUP, 0, 129, "out.mp4", {"-c", "H264"}, 8 * 1024},
                       // The signals that follow are taken and ignored. (Different signals sent close
                       // together may reach the render in either order, so each case repeats its own.)
                       InterruptCase{"SigintsWhileFinishing", SIGINT, SIGINT, 130, "out.avi", {}, 2 * 320 * 240 * 3},
                       InterruptCase{
-                          "SigtermsWhileFinishing", SIGTERM, SIGTERM, 143, "out.mp4", {"-c", "MJPG"}, 64 * 1024}),
+                          "SigtermsWhileFinishing", SIGTERM, SIGTERM, 143, "out.mp4", {"-c", "MJPG"}, 64 * 1024},
+                      InterruptCase{"SighupsWhileFinishing", SIGHUP, SIGHUP, 129, "out.avi", {}, 2 * 320 * 240 * 3}),
     interruptName);

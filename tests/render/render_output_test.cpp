@@ -56,8 +56,8 @@ TEST_P(RenderOutput, HoldsTheAlternationOfTheSources) {
   args.insert(args.end(), {first, second, "-o", out});
   const ProgramResult result = runRender(args);
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  // No bar where standard error is no terminal, and nothing else either.
-  EXPECT_EQ(result.err, "");
+  // No bar where standard error is no terminal: the closing line alone.
+  EXPECT_TRUE(isClosingLine(result.err, out)) << result.err;
   EXPECT_EQ(result.out, "");
 
   const std::vector<ProbedStream> streams = probeStreams(out);
@@ -124,14 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"H264MkvFromMjpeg", &kMjpeg, "avi", kWidth, kHeight, "out.mkv", {"-c", "H264", "-q", "90"}, 4, "h264",
                    36, true},
         OutputCase{"MjpegMov", &kH264, "mp4", kWidth, kHeight, "out.mov",
-                   {"--codec=motion jpeg", "--interval=5", "-k", "2", "-r", "500"}, 5, "mjpeg", 28, false},
+                   {"--codec=motion jpeg", "--interval=5", "-k", "2", "-b", "500"}, 5, "mjpeg", 28, false},
         // Lossless sources, so that the pixels can be compared exactly.
         OutputCase{"Ffv1MkvExact", &kLossless, "mkv", kWidth, kHeight, "out.MKV", {"-c", "ffv1", "-n", "1"}, 1,
                    "ffv1", 0, true},
         OutputCase{"DibAviExact", &kLossless, "mkv", kWidth, kHeight, "out.avi", {"-c", "DIB", "-n", "2"}, 2,
                    "rawvideo", 0, true},
         // A larger SECOND is cut to FIRST's size at its top-left corner.
-        OutputCase{"LargerSecondIsCut", &kLossless, "mkv", 80, 60, "out.mkv", {"-n", "3"}, 3, "rawvideo", 0, true}),
+        OutputCase{"LargerSecondIsCut", &kLossless, "mkv", 80, 60, "out.mkv", {"-n", "3", "-c", "DIB"}, 3, "rawvideo", 0, true}),
     outputCaseName);
 // clang-format on
 
@@ -145,9 +145,12 @@ TEST(RenderProgress, ShownOnlyWhenAskedWhereStandardErrorIsNoTerminal) {
   ASSERT_EQ(shown.exitCode, 0) << shown.err;
   ASSERT_FALSE(shown.err.empty());
   EXPECT_EQ(shown.err.front(), '\r');
-  EXPECT_EQ(shown.err.back(), '\n');
-  EXPECT_EQ(std::count(shown.err.begin(), shown.err.end(), '\n'), 1);
-  const std::string last = shown.err.substr(shown.err.rfind('\r') + 1);
+  // The bar's line, then the closing line.
+  const size_t barEnd = shown.err.find('\n');
+  ASSERT_NE(barEnd, std::string::npos);
+  const std::string bar = shown.err.substr(0, barEnd + 1);
+  EXPECT_TRUE(isClosingLine(shown.err.substr(barEnd + 1), out)) << shown.err;
+  const std::string last = bar.substr(bar.rfind('\r') + 1);
   for (const char* text : {"11/11 frames", "100%", "fps", "0:00 left", "[####"})
     EXPECT_NE(last.find(text), std::string::npos) << text << " in: " << last;
   EXPECT_LT(last.size(), 81u);
@@ -155,5 +158,5 @@ TEST(RenderProgress, ShownOnlyWhenAskedWhereStandardErrorIsNoTerminal) {
   // The last of --progress and --no-progress counts.
   const ProgramResult hidden = runRender({"-y", "--progress", "--no-progress", first, second, "-o", out});
   EXPECT_EQ(hidden.exitCode, 0) << hidden.err;
-  EXPECT_EQ(hidden.err, "");
+  EXPECT_TRUE(isClosingLine(hidden.err, out)) << hidden.err;
 }

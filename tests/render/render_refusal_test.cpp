@@ -150,7 +150,7 @@ TEST_F(RenderRefusal, AnExistingOutputIsReplacedOnlyWhenAsked) {
     SCOPED_TRACE(overwrite);
     const ProgramResult result = runRender({overwrite, m_first, m_second, "-o", out});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(isClosingLine(result.err, out)) << result.err;
     EXPECT_EQ(countFrames(out), 5);
   }
 }

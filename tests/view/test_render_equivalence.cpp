@@ -51,9 +51,8 @@ TEST_P(RenderEquivalence, WindowRecordingAndRenderDecodeToTheSameFrames) {
   ASSERT_EQ(messages(), std::vector<std::string>{"録画が終了しました！"});
 
   const std::string rendered = tempPath("render.avi");
-  const duvo::test::ProgramResult run =
-      duvo::test::runProgram({DUVO_RENDER_PATH, "--no-progress", "-n", std::to_string(c.interval), "-c", c.code, first,
-                              second, "-o", rendered});
+  const duvo::test::ProgramResult run = duvo::test::runProgram(
+      {DUVO_RENDER_PATH, "--quiet", "-n", std::to_string(c.interval), "-c", c.code, first, second, "-o", rendered});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
 
