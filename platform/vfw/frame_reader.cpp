@@ -8,6 +8,12 @@
 
 namespace platform::vfw {
 
+namespace {
+
+bool isAspect(AVRational aspect) { return aspect.num > 0 && aspect.den > 0; }
+
+}  // namespace
+
 HRESULT FrameReader::open(const std::string& path, int videoNumber, std::unique_ptr<FrameReader>& reader) {
   reader.reset();
   std::unique_ptr<FrameReader> made(new FrameReader());
@@ -49,6 +55,7 @@ HRESULT FrameReader::openFile(const std::string& path, int videoNumber, int thre
   m_height = orientation.shownHeight(stored, storedHeight);
   if (m_width <= 0 || m_height <= 0 || beyondLargestImage(m_width, m_height) || bgr24ImageBytes(m_width, m_height) == 0)
     return AVIERR_BADFORMAT;
+
   return AVIERR_OK;
 }
 
@@ -60,6 +67,29 @@ HRESULT FrameReader::read(LONG frame, uint8_t* dst) {
   if (!holds(frame)) return AVIERR_BADPARAM;
   const AVFrame* picture = m_numbering->find(frame);
   return picture ? m_converter.toDib(*picture, m_width, m_height, dst) : AVIERR_FILEREAD;
+}
+
+AVRational FrameReader::pixelAspect() {
+  if (m_pixelAspectKnown) return m_pixelAspect;
+  m_pixelAspectKnown = true;
+  // The container's word overrides the picture's, as in the ffmpeg program. An AVI file's
+  // header says nothing of the picture's: its first picture does.
+  const AVStream& stream = m_loop.stream();
+  AVRational aspect = stream.sample_aspect_ratio;
+  if (!isAspect(aspect)) aspect = stream.codecpar->sample_aspect_ratio;
+  if (!isAspect(aspect))
+    if (const AVFrame* first = m_numbering->find(start())) aspect = first->sample_aspect_ratio;
+  if (isAspect(aspect)) {
+    av_reduce(&aspect.num, &aspect.den, aspect.num, aspect.den, INT32_MAX);
+    m_pixelAspect = m_converter.orientation().transpose ? av_inv_q(aspect) : aspect;
+  }
+  return m_pixelAspect;
+}
+
+HRESULT FrameReader::readScaled(LONG frame, int width, int height, uint8_t* dst) {
+  if (!holds(frame) || width <= 0 || height <= 0 || beyondLargestImage(width, height)) return AVIERR_BADPARAM;
+  const AVFrame* picture = m_numbering->find(frame);
+  return picture ? m_converter.toDib(*picture, width, height, dst) : AVIERR_FILEREAD;
 }
 
 HRESULT FrameReader::readPicture(LONG frame, AVFrame& picture) {

@@ -42,6 +42,10 @@ class FrameReader {
   // Frames per second: an AVI stream's rate and scale, any other stream's average rate or else
   // its base rate; 30 when the file gives none.
   AVRational frameRate() const;
+  // The shape of a shown pixel, width over height, as the ffmpeg program takes it: the
+  // container's, else the coded picture's; 1:1 when neither says. Turned with the picture.
+  // Worked out when first asked, which may decode the first frame.
+  AVRational pixelAspect();
   // Whether pictures are shown as they are stored, so that readPicture gives them upright.
   bool storedUpright() const { return m_converter.orientation().upright(); }
   // Whether an earlier frame is found by seeking to the key frame at or before it (an AVI file's
@@ -51,6 +55,8 @@ class FrameReader {
   // Decodes frame `frame` into dst: height rows of DibRowBytes(width, 24) bytes, bottom row first.
   // Writes nothing unless it returns AVIERR_OK.
   HRESULT read(LONG frame, uint8_t* dst);
+  // The same, scaled into width x height pixels (bicubic, as the ffmpeg program scales).
+  HRESULT readScaled(LONG frame, int width, int height, uint8_t* dst);
   // Frame `frame` as the decoder gave it (as stored: not turned), a new reference in picture,
   // for callers that convert it themselves. picture is emptied unless it returns AVIERR_OK.
   HRESULT readPicture(LONG frame, AVFrame& picture);
@@ -67,6 +73,8 @@ class FrameReader {
   PictureConverter m_converter;
   int m_width = 0;
   int m_height = 0;
+  AVRational m_pixelAspect{1, 1};
+  bool m_pixelAspectKnown = false;
 };
 
 }  // namespace platform::vfw

@@ -1,0 +1,66 @@
+#include "vfw/conformed_frames.h"
+
+namespace platform::vfw {
+
+bool conformFrames(const FrameTimes& times, AVRational rate, size_t most, std::vector<long>& frames) {
+  frames.clear();
+  if (times.times.empty() || rate.num <= 0 || rate.den <= 0) return true;
+  const AVRational tickBase = av_inv_q(rate);
+  const auto toTick = [&](int64_t time) {
+    return av_rescale_q_rnd(time, times.timeBase, tickBase,
+                            static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+  };
+
+  // Like the filter, hold at most two frames: the one to show, and the one after it.
+  long held[2] = {0, 0};
+  int64_t heldTick[2] = {0, 0};
+  int count = 0;
+  int64_t next = 0;  // the tick of the next frame out, set by the first frame
+  bool started = false;
+  const auto startAtFirst = [&] {
+    if (!started) next = heldTick[0];
+    started = true;
+  };
+  const auto dropFirst = [&] {
+    held[0] = held[1];
+    heldTick[0] = heldTick[1];
+    --count;
+  };
+  // The first held frame shown at the next tick; false when that is one frame too many.
+  const auto showFirst = [&] {
+    if (frames.size() >= most) return false;
+    frames.push_back(held[0]);
+    ++next;
+    return true;
+  };
+
+  for (size_t k = 0; k < times.times.size(); ++k) {
+    held[count] = static_cast<long>(k);
+    heldTick[count] = toTick(times.times[k]);
+    ++count;
+    while (count == 2) {
+      startAtFirst();
+      // The first is dropped once the second may take the next tick.
+      if (heldTick[1] <= next) {
+        dropFirst();
+      } else if (!showFirst()) {
+        frames.clear();
+        return false;
+      }
+    }
+  }
+  // The last frame lasts until the stream's end.
+  const int64_t endTick = toTick(times.end);
+  while (count > 0) {
+    startAtFirst();
+    if (endTick <= next) {
+      dropFirst();
+    } else if (!showFirst()) {
+      frames.clear();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace platform::vfw
