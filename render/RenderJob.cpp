@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "alternation/Alternation.h"
-#include "render/CaptureCanvas.h"
 #include "render/CodecTable.h"
+#include "render/FitLayout.h"
+#include "render/FrameCanvas.h"
 #include "render/PreflightCheck.h"
+#include "render/RateWarning.h"
+#include "render/SourceFrames.h"
+#include "win/types.h"
 
 using platform::vfw::MovieOutput;
 using platform::vfw::MovieSource;
@@ -66,14 +70,15 @@ class Channel {
 // order, into a fixed set of buffers that the composer hands back.
 class SourceDecoder {
  public:
-  // With `pictures`, frames are handed on as their decoder gave them.
-  SourceDecoder(MovieSource& source, std::vector<long> frames, bool pictures)
+  // Images of width x height, the source's frames scaled when that is another size. With
+  // `pictures`, frames are handed on as their decoder gave them.
+  SourceDecoder(MovieSource& source, std::vector<long> frames, bool pictures, int width, int height)
       : m_source(source),
         m_frames(std::move(frames)),
         m_pictures(pictures),
-        m_width(source.width()),
-        m_height(source.height()),
-        m_imageBytes(source.imageBytes()) {
+        m_width(width),
+        m_height(height),
+        m_imageBytes(static_cast<size_t>(DibRowBytes(width, 24)) * height) {
     for (size_t i = 0; i < kFramesAhead + 1; ++i) {
       DecodedFrame buffer;
       if (!pictures) buffer.image.resize(m_imageBytes);
@@ -99,11 +104,11 @@ class SourceDecoder {
         buffer.frame = number;
         buffer.read = m_pictures && m_source.readPicture(number, buffer.picture);
         // A picture of another size than the stream's first (the stream changed size) goes the
-        // way of every other frame: scaled into a 24-bit image of the stream's size.
+        // way of every other frame: scaled into a 24-bit image of the size asked for.
         if (!buffer.read || buffer.picture.width() != m_width || buffer.picture.height() != m_height) {
           buffer.picture.clear();
           buffer.image.resize(m_imageBytes);
-          buffer.read = m_source.read(number, buffer.image.data());
+          buffer.read = m_source.read(number, m_width, m_height, buffer.image.data());
         }
         m_ready.push(std::move(buffer));
       }
@@ -116,7 +121,7 @@ class SourceDecoder {
   MovieSource& m_source;
   std::vector<long> m_frames;
   bool m_pictures;
-  // The source's size, asked before the thread starts.
+  // The images' size, worked out before the thread starts.
   int m_width;
   int m_height;
   size_t m_imageBytes;
@@ -133,9 +138,8 @@ struct RenderJob::State {
   std::unique_ptr<MovieSource> second;
   std::unique_ptr<MovieOutput> output;
   RenderCodec codec;
-  int width = 0;  // the output's frame size
-  int height = 0;
-  std::vector<std::string> warnings;
+  SourceFrames firstFrames;  // which of its frames each frame of the run shows
+  SourceFrames secondFrames;
   long start = 0;  // the second source's range, which the run covers
   long end = 0;
 };
@@ -162,15 +166,34 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
     error = request.second + ": " + reason;
     return nullptr;
   }
-  state->start = state->second->start();
-  state->end = state->second->start() + state->second->length();
+  state->firstFrames = SourceFrames(*state->first);
+  state->secondFrames = SourceFrames(*state->second);
+  if (request.conform) {
+    if (!state->firstFrames.conform(*state->first, request.settings.rate, reason)) {
+      error = request.first + ": " + reason;
+      return nullptr;
+    }
+    if (!state->secondFrames.conform(*state->second, request.settings.rate, reason)) {
+      error = request.second + ": " + reason;
+      return nullptr;
+    }
+  } else {
+    const platform::vfw::FrameRate firstRate = state->first->frameRate(), secondRate = state->second->frameRate();
+    for (std::string warning : {rateWarning(request.first, firstRate, request.settings.rate, secondRate),
+                                rateWarning(request.second, secondRate, request.settings.rate, firstRate)})
+      // The same file given twice is told of once.
+      if (!warning.empty() && (state->warnings.empty() || state->warnings.back() != warning))
+        state->warnings.push_back(warning);
+  }
+  state->start = state->secondFrames.start();
+  state->end = state->secondFrames.end();
   if (RecordedFrameCount(state->start, state->end) == 0) {
     error = request.second + ": has too few frames: the output would hold none";
     return nullptr;
   }
-  // The recording takes the first source's frame size.
-  const int width = state->width = state->first->width();
-  const int height = state->height = state->first->height();
+  // The recording takes the first source's frame size, unless one is asked for.
+  const int width = state->width = request.width > 0 ? request.width : state->first->width();
+  const int height = state->height = request.height > 0 ? request.height : state->first->height();
   const bool codecFound = request.codec.empty() ? defaultRenderCodec(request.output, width, height, state->codec)
                                                 : findRenderCodec(request.codec, state->codec);
   if (!codecFound) {
@@ -204,27 +227,45 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
   State& s = *m_state;
   MovieSource& first = *s.first;
   MovieSource& second = *s.second;
-  // Asked once here: the sources belong to their decoding threads from now on.
-  const int firstWidth = first.width(), firstHeight = first.height();
-  const int secondWidth = second.width(), secondHeight = second.height();
-  CaptureCanvas canvas(firstWidth, firstHeight);
+  const bool fit = s.request.fit;
+  std::unique_ptr<FrameCanvas> canvas = makeFrameCanvas(fit, s.width, s.height);
   {
     // Loading the second source showed its first frame in the view.
     std::vector<uint8_t> shown(second.imageBytes());
-    if (second.read(s.start, shown.data())) canvas.showInView(shown.data(), secondWidth, secondHeight);
+    if (second.read(s.secondFrames.sourceFrame(s.start), shown.data()))
+      canvas->showInView(shown.data(), second.width(), second.height());
   }
+  // The size each source's images are read at: as shown, or fitted into the canvas. Asked once
+  // here: the sources belong to their decoding threads from now on.
+  const auto imageSize = [&](MovieSource& source) {
+    if (!fit) return FitRect{0, 0, source.width(), source.height()};
+    const platform::vfw::PixelAspect aspect = source.pixelAspect();
+    return fitIntoCanvas(source.width(), source.height(), aspect.num, aspect.den, s.width, s.height);
+  };
+  const FitRect firstSize = imageSize(first), secondSize = imageSize(second);
+  const int firstWidth = firstSize.width, firstHeight = firstSize.height;
+  const int secondWidth = secondSize.width, secondHeight = secondSize.height;
+  // Pictures go on as decoded only when they are the output's frame as they are.
+  const bool firstPictures =
+      s.output->takesPictures(firstWidth, firstHeight) && firstWidth == first.width() && firstHeight == first.height();
+  const bool secondPictures = s.output->takesPictures(secondWidth, secondHeight) && secondWidth == second.width() &&
+                              secondHeight == second.height();
 
   const long firstFrame = FirstRecordedFrame(s.start);
   std::vector<long> fromFirst, fromSecond;
-  for (long f = firstFrame; f < s.end; ++f)
-    (RecordedFrameFromSecondSource(f, s.request.interval) ? fromSecond : fromFirst).push_back(f);
+  for (long f = firstFrame; f < s.end; ++f) {
+    if (RecordedFrameFromSecondSource(f, s.request.interval))
+      fromSecond.push_back(s.secondFrames.sourceFrame(f));
+    else
+      fromFirst.push_back(s.firstFrames.sourceFrame(f));
+  }
 
   bool appended = true;
   {
     // A source of the output's size goes to an encoder of YUV without the trip through a 24-bit
     // image; it covers the canvas whole, so the canvas is the picture.
-    SourceDecoder firstDecoder(first, std::move(fromFirst), s.output->takesPictures(firstWidth, firstHeight));
-    SourceDecoder secondDecoder(second, std::move(fromSecond), s.output->takesPictures(secondWidth, secondHeight));
+    SourceDecoder firstDecoder(first, std::move(fromFirst), firstPictures, firstWidth, firstHeight);
+    SourceDecoder secondDecoder(second, std::move(fromSecond), secondPictures, secondWidth, secondHeight);
     for (long f = firstFrame; f < s.end && !stop.load(); ++f) {
       const bool fromSecondSource = RecordedFrameFromSecondSource(f, s.request.interval);
       SourceDecoder& decoder = fromSecondSource ? secondDecoder : firstDecoder;
@@ -232,14 +273,14 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
       if (!decoder.next(decoded)) break;
       bool written = false;
       if (decoded.read && !decoded.picture.empty()) {
-        canvas.paintPicture(decoded.picture);
+        canvas->paintPicture(decoded.picture);
         decoder.giveBack(std::move(decoded));
-        written = s.output->appendPicture(canvas.picture());
+        written = s.output->appendPicture(canvas->picture());
       } else {
-        canvas.paint(decoded.read ? decoded.image.data() : nullptr, fromSecondSource ? secondWidth : firstWidth,
-                     fromSecondSource ? secondHeight : firstHeight);
+        canvas->paint(decoded.read ? decoded.image.data() : nullptr, fromSecondSource ? secondWidth : firstWidth,
+                      fromSecondSource ? secondHeight : firstHeight);
         decoder.giveBack(std::move(decoded));
-        written = s.output->append(canvas.image());
+        written = s.output->append(canvas->image());
       }
       if (!written) {
         appended = false;

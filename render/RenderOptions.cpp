@@ -1,5 +1,7 @@
 #include "render/RenderOptions.h"
 
+#include "render/CanvasSize.h"
+
 #include <getopt.h>
 
 #include <algorithm>
@@ -19,25 +21,19 @@
 namespace {
 
 // Values of the long options that have no short form.
-enum : int { kProgress = 256, kNoProgress, kQuiet, kListCodecs, kVersion };
+enum : int { kProgress = 256, kNoProgress, kQuiet, kListCodecs, kVersion, kFit, kConform };
 
-const char kShortOptions[] = ":n:c:q:k:r:b:o:yh";  // ':' first: a missing argument is told apart
+const char kShortOptions[] = ":n:c:q:k:r:b:s:o:yh";  // ':' first: a missing argument is told apart
 const option kLongOptions[] = {
-    {"interval", required_argument, nullptr, 'n'},
-    {"codec", required_argument, nullptr, 'c'},
-    {"quality", required_argument, nullptr, 'q'},
-    {"keyframe", required_argument, nullptr, 'k'},
-    {"rate", required_argument, nullptr, 'r'},
-    {"data-rate", required_argument, nullptr, 'b'},
-    {"output", required_argument, nullptr, 'o'},
-    {"overwrite", no_argument, nullptr, 'y'},
-    {"progress", no_argument, nullptr, kProgress},
-    {"no-progress", no_argument, nullptr, kNoProgress},
-    {"quiet", no_argument, nullptr, kQuiet},
-    {"list-codecs", no_argument, nullptr, kListCodecs},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion},
-    {nullptr, 0, nullptr, 0},
+    {"interval", required_argument, nullptr, 'n'},      {"codec", required_argument, nullptr, 'c'},
+    {"quality", required_argument, nullptr, 'q'},       {"keyframe", required_argument, nullptr, 'k'},
+    {"rate", required_argument, nullptr, 'r'},          {"data-rate", required_argument, nullptr, 'b'},
+    {"size", required_argument, nullptr, 's'},          {"fit", no_argument, nullptr, kFit},
+    {"conform", no_argument, nullptr, kConform},        {"output", required_argument, nullptr, 'o'},
+    {"overwrite", no_argument, nullptr, 'y'},           {"progress", no_argument, nullptr, kProgress},
+    {"no-progress", no_argument, nullptr, kNoProgress}, {"quiet", no_argument, nullptr, kQuiet},
+    {"list-codecs", no_argument, nullptr, kListCodecs}, {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},        {nullptr, 0, nullptr, 0},
 };
 
 bool isOptionValue(int value) {
@@ -189,6 +185,11 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         if (!parseNumber(optarg, kDataRate, number, error)) return false;
         request.settings.kilobytesPerSecond = number;
         break;
+      case 's':
+        if (!parseCanvasSize(optarg, request.width, request.height, error)) return false;
+        break;
+      case kFit: request.fit = true; break;
+      case kConform: request.conform = true; break;
       case 'o':
         request.output = optarg;
         outputGiven = true;
@@ -246,10 +247,11 @@ down, is even, and FIRST's frame f while it is odd: with N = 4, frames 1-4 come 
 from FIRST, 9-12 from SECOND and so on. Where a source lacks a frame or cannot decode it, the
 picture before it stays, as in the window.
 
-The output has FIRST's frame size at 30 frames per second (-r sets another rate; frames are
-still taken by number); a picture of another size is drawn at the top-left corner at 1:1.
-Sources may be in any container FFmpeg reads (AVI, MP4/MOV, Matroska/WebM, MPEG-TS...); the
-output's container follows OUTPUT's extension: .avi, .mkv, .mp4 or .mov.
+The output has FIRST's frame size (or -s's) at 30 frames per second (-r sets another rate;
+frames are still taken by number unless --conform is given); a picture of another size is drawn
+at the top-left corner at 1:1, as in the window, unless --fit scales it. Sources may be in any
+container FFmpeg reads (AVI, MP4/MOV, Matroska/WebM, MPEG-TS...); the output's container
+follows OUTPUT's extension: .avi, .mkv, .mp4 or .mov.
 
 Options:
   -o, --output=OUTPUT    the movie to write (required)
@@ -266,6 +268,15 @@ Options:
                            choice)
   -b, --data-rate=KBPS   aim at KBPS kilobytes (of 1024 bytes) per second, 1 to 2000000
                            (default: none)
+  -s, --size=WxH         the output's frame size in pixels, each side 1 to 16384
+                           (default: FIRST's)
+      --fit              scale every picture to fit the frame, keeping its shape
+                           (pixel shape and display rotation included), centred on
+                           black bars (default: drawn at the top-left at 1:1)
+      --conform          bring each source to the output's frame rate by its frame
+                           times, repeating or leaving out frames as ffmpeg's fps
+                           filter does, so that it keeps its timing (default: frame
+                           by frame, with a warning for a source of another rate)
   -y, --overwrite        replace OUTPUT if it exists (default: refuse)
       --progress         show a progress bar on standard error
       --no-progress      show none (default: a bar when standard error is a terminal)

@@ -26,6 +26,12 @@ struct FrameRate {
   double value() const { return den > 0 ? static_cast<double>(num) / den : 0.0; }
 };
 
+// The shape of a shown pixel: num wide for den high.
+struct PixelAspect {
+  int num = 1;
+  int den = 1;
+};
+
 // A decoded picture as its decoder gave it, for an output that encodes it without the trip
 // through a 24-bit image (MovieOutput::takesPictures). Move-only.
 class MoviePicture {
@@ -74,9 +80,22 @@ class MovieSource {
   // for a stream that is shown turned (its images are upright, its pictures are not).
   bool readPicture(long frame, MoviePicture& picture);
 
+  // The shape of a shown pixel, as the ffmpeg program takes it: the container's word, else the
+  // picture's; turned with the picture. May decode the first frame when first asked.
+  PixelAspect pixelAspect();
+  // read() scaled into width x height pixels (each side at most 16384), bicubic as the ffmpeg
+  // program scales; the image holds DibRowBytes(width, 24) * height bytes.
+  bool read(long frame, int width, int height, uint8_t* image);
+  // The stream brought to `rate` by its frame times: frame i at that rate shows frame frames[i]
+  // (numbered as read() numbers them), picked as the ffmpeg program's fps filter picks them with
+  // round=near. Reads the file once more, without decoding. False with `reason` saying why in
+  // a few words.
+  bool framesAtRate(FrameRate rate, std::vector<long>& frames, std::string& reason);
+
  private:
-  explicit MovieSource(std::unique_ptr<FrameReader> reader);
+  MovieSource(std::unique_ptr<FrameReader> reader, std::string path);
   std::unique_ptr<FrameReader> m_reader;
+  std::string m_path;
 };
 
 // A compressor of the catalogue, in the window's order.

@@ -1,8 +1,10 @@
 #include <utility>
 
 #include "vfw/avi_library.h"
+#include "vfw/conformed_frames.h"
 #include "vfw/dib_format.h"
 #include "vfw/frame_reader.h"
+#include "vfw/frame_times.h"
 #include "vfw/movie.h"
 #include "vfw/picture_converter.h"
 
@@ -24,6 +26,10 @@ std::string openFailure(HRESULT result) {
     default: return "cannot be read";
   }
 }
+
+// A conformed stream's frame numbers are held in memory: some 80 MB at most, four days at 30
+// frames per second. A damaged file whose times jump by years cannot ask for more.
+constexpr size_t kMostConformedFrames = 10'000'000;
 
 }  // namespace
 
@@ -54,10 +60,11 @@ std::unique_ptr<MovieSource> MovieSource::open(const std::string& path, std::str
     reason = openFailure(result);
     return nullptr;
   }
-  return std::unique_ptr<MovieSource>(new MovieSource(std::move(reader)));
+  return std::unique_ptr<MovieSource>(new MovieSource(std::move(reader), path));
 }
 
-MovieSource::MovieSource(std::unique_ptr<FrameReader> reader) : m_reader(std::move(reader)) {}
+MovieSource::MovieSource(std::unique_ptr<FrameReader> reader, std::string path)
+    : m_reader(std::move(reader)), m_path(std::move(path)) {}
 MovieSource::~MovieSource() = default;
 
 long MovieSource::start() const { return m_reader->start(); }
@@ -79,6 +86,32 @@ bool MovieSource::readPicture(long frame, MoviePicture& picture) {
   // A picture that is shown turned is handed on only as an image.
   if (frame < INT32_MIN || frame > INT32_MAX || !picture.m_frame || !m_reader->storedUpright()) return false;
   return m_reader->readPicture(static_cast<LONG>(frame), *picture.m_frame) == AVIERR_OK;
+}
+
+PixelAspect MovieSource::pixelAspect() {
+  const AVRational aspect = m_reader->pixelAspect();
+  return PixelAspect{aspect.num, aspect.den};
+}
+
+bool MovieSource::read(long frame, int width, int height, uint8_t* image) {
+  if (frame < INT32_MIN || frame > INT32_MAX) return false;
+  return m_reader->readScaled(static_cast<LONG>(frame), width, height, image) == AVIERR_OK;
+}
+
+bool MovieSource::framesAtRate(FrameRate rate, std::vector<long>& frames, std::string& reason) {
+  frames.clear();
+  FrameTimes times;
+  if (readFrameTimes(m_path, length(), times) != AVIERR_OK) {
+    reason = "cannot be conformed: its frame times cannot be read";
+    return false;
+  }
+  if (!conformFrames(times, AVRational{rate.num, rate.den}, kMostConformedFrames, frames)) {
+    reason = "cannot be conformed: at the output's rate it would last more than " +
+             std::to_string(kMostConformedFrames) + " frames";
+    return false;
+  }
+  for (long& frame : frames) frame += start();
+  return true;
 }
 
 void silenceLibraryMessages() {

@@ -1,0 +1,33 @@
+#include "render/FitLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// a * b / c rounded to the nearest, halves up: av_rescale for positive numbers.
+int64_t rescaled(int64_t a, int64_t b, int64_t c) { return (a * b + c / 2) / c; }
+
+// No shown width larger than this: a damaged pixel shape must not overflow the arithmetic.
+constexpr double kWidestShown = 1 << 30;
+
+}  // namespace
+
+FitRect fitIntoCanvas(int width, int height, int aspectNum, int aspectDen, int canvasWidth, int canvasHeight) {
+  // iw*sar as the filter's expression evaluates it, in double precision, cut to a whole number;
+  // 0 stands for the width as it is.
+  const double aspect = aspectNum > 0 && aspectDen > 0 ? static_cast<double>(aspectNum) / aspectDen : 1.0;
+  int64_t shownWidth = static_cast<int64_t>(std::min(std::trunc(width * aspect), kWidestShown));
+  if (shownWidth <= 0) shownWidth = width;
+  const int64_t shownHeight = height;
+
+  const int64_t fittedWidth = std::min<int64_t>(rescaled(canvasHeight, shownWidth, shownHeight), canvasWidth);
+  const int64_t fittedHeight = std::min<int64_t>(rescaled(canvasWidth, shownHeight, shownWidth), canvasHeight);
+  return centredInCanvas(static_cast<int>(std::max<int64_t>(fittedWidth, 1)),
+                         static_cast<int>(std::max<int64_t>(fittedHeight, 1)), canvasWidth, canvasHeight);
+}
+
+FitRect centredInCanvas(int width, int height, int canvasWidth, int canvasHeight) {
+  return FitRect{(canvasWidth - width) / 2, (canvasHeight - height) / 2, width, height};
+}

@@ -1,0 +1,36 @@
+// Which frame of a source each frame of the alternation shows: the source's own frame f, or,
+// with --conform, frame f of the source brought to the output's frame rate by its frame times
+// (platform::vfw::MovieSource::framesAtRate). The alternation numbers and counts the frames as
+// it numbers a source's own.
+#pragma once
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "vfw/movie.h"
+
+class SourceFrames {
+ public:
+  // No frame: reading it fails, and the picture before stays.
+  static constexpr long kNone = LONG_MIN;
+
+  SourceFrames() = default;
+  // The source frame by frame.
+  explicit SourceFrames(const platform::vfw::MovieSource& source)
+      : m_start(source.start()), m_end(source.start() + source.length()) {}
+  // The source at `rate`; false with `error` saying why in a few words.
+  bool conform(platform::vfw::MovieSource& source, platform::vfw::FrameRate rate, std::string& error);
+
+  // The frames numbered start() to end() - 1.
+  long start() const { return m_start; }
+  long end() const { return m_end; }
+  // The source's own number of frame f; kNone outside start() .. end() - 1 when conformed.
+  long sourceFrame(long f) const;
+
+ private:
+  long m_start = 0;
+  long m_end = 0;
+  bool m_conformed = false;
+  std::vector<long> m_frames;  // conformed: the source's frame for each frame from 0
+};
