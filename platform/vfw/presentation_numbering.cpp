@@ -81,6 +81,8 @@ int64_t PresentationNumbering::stamp(const AVFrame& picture) {
 }
 
 const AVFrame* PresentationNumbering::find(LONG frame) {
+  // The frame read last, read again: at the end of the file there is no next picture to decode.
+  if (m_hasCurrent && m_currentTs == frame) return m_current.get();
   const bool behind = (m_hasCurrent && m_currentTs > frame) || (!m_hasCurrent && m_hasNext && m_nextTs > frame) ||
                       (!m_hasCurrent && !m_hasNext && m_outputNumber > frame);
   if (behind && !rewind()) return nullptr;
