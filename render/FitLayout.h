@@ -7,7 +7,8 @@
 // pixel shape to the output's tag; the canvas has square pixels, so a picture of another pixel
 // shape is first taken at its shown width (iw*sar, cut to a whole number), as the first scale
 // makes it. The offsets are the pad filter's for pictures of whole pixels (RGB): halves rounded
-// down. Plain C++.
+// down. The picture is scaled to its place in one step from its stored pixels, which keeps the
+// detail that the filters' first step would blur away. Plain C++.
 #pragma once
 
 struct FitRect {

@@ -115,6 +115,17 @@ std::vector<DibImage> decodeWithFfmpeg(const std::string& path, const std::strin
   return packedFrames(result.out, width, height);
 }
 
+std::vector<DibImage> decodeFilteredWithFfmpeg(const std::string& path, const std::string& filter, int width,
+                                               int height) {
+  const ProgramResult result = runProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map", "0:v:0", "-vsync",
+                                           "passthrough", "-vf", filter, "-f", "rawvideo", "-pix_fmt", "bgr24", "-"});
+  if (result.exitCode != 0) {
+    std::cerr << "ffmpeg decode failed: " << result.err << "\n";
+    return {};
+  }
+  return packedFrames(result.out, width, height);
+}
+
 std::vector<std::vector<DibImage>> decodeAllWithFfmpeg(const std::vector<std::string>& paths,
                                                        const std::vector<std::pair<int, int>>& sizes) {
   std::vector<std::string> args;

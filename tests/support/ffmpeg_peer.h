@@ -45,6 +45,10 @@ bool makeTestVideos(const std::vector<std::string>& paths, const std::vector<std
 // With `filter`, the pictures as stored (not turned) through that filter instead, at the size
 // they are shown.
 std::vector<DibImage> decodeWithFfmpeg(const std::string& path, const std::string& filter = {});
+// Every frame of the first video stream of path, turned upright as ffmpeg turns it, through
+// `filter`, which makes width x height pictures of them. Empty on failure.
+std::vector<DibImage> decodeFilteredWithFfmpeg(const std::string& path, const std::string& filter, int width,
+                                               int height);
 // The same for many files of known sizes in one run of ffmpeg; one list of frames per path.
 std::vector<std::vector<DibImage>> decodeAllWithFfmpeg(const std::vector<std::string>& paths,
                                                        const std::vector<std::pair<int, int>>& sizes);
