@@ -1,7 +1,5 @@
 #include "render/RenderOptions.h"
 
-#include "render/CanvasSize.h"
-
 #include <getopt.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <numeric>
 #include <vector>
 
+#include "render/CanvasSize.h"
 #include "render/CodecTable.h"
 
 #ifndef DUVO_VERSION
