@@ -15,6 +15,10 @@
 #include "vfw/file_stream.h"
 #include "vfw/movie.h"
 
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
 namespace platform::vfw {
 
 namespace {
@@ -41,6 +45,19 @@ MovieCodec movieCodecOf(const CompressorInfo& info) {
   const AVCodec* encoder = info.uncompressed() ? nullptr : avcodec_find_encoder_by_name(info.encoder);
   const char* format = encoder ? avcodec_get_name(encoder->id) : "rawvideo";
   return MovieCodec{fourccText(info.handler), info.name, info.uncompressed() ? "rawvideo" : info.encoder, format};
+}
+
+// Why the codec refuses width x height, when its input format says: ": it takes even sizes".
+std::string sizeRule(const CompressorInfo& info, int width, int height) {
+  if (info.sizeMultipleOf4) return ": it takes sizes in multiples of 4";
+  // Colour stored for blocks of 2 x 2 (or 2 x 1) pixels needs whole blocks.
+  const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(info.pixelFormat);
+  if (!format) return "";
+  const int across = 1 << format->log2_chroma_w, down = 1 << format->log2_chroma_h;
+  if (width % across == 0 && height % down == 0) return "";
+  if (across == 2 && down == 2) return ": it takes even sizes";
+  if (across == 2 && down == 1) return ": it takes even widths";
+  return "";
 }
 
 // A code of up to four characters, padded with blanks as a four-character code is ("DIB ").
@@ -126,7 +143,7 @@ std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int wi
   }
   if (!compressorAccepts(*compressor, width, height)) {
     reason = std::string("cannot be written with ") + compressor->label() + " at " + std::to_string(width) + " x " +
-             std::to_string(height) + (compressor->sizeMultipleOf4 ? ": it takes sizes in multiples of 4" : "");
+             std::to_string(height) + sizeRule(*compressor, width, height);
     return nullptr;
   }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render_fixture.h"
+#include "support/camera_footage.h"
 #include "support/image_compare.h"
 #include "support/temp_dir.h"
 #include "vfw/movie.h"
@@ -22,7 +23,9 @@ const char* const kPatterns[] = {"r='mod(X*4+N*23\\,256)':g='mod(Y*5+N*41\\,256)
                                  "r='mod(N*29+128\\,256)':g='mod(X*3+N*53\\,256)':b='mod(Y*6+N*31\\,256)'"};
 
 // A 64 x 48 source of `frames` frames at `rate` ("25", "30000/1001"). With `keep`, a select
-// expression, only the frames it keeps are stored, at their own times: a variable rate.
+// expression, only the frames it keeps are stored, at their own times: a variable rate. With
+// `audio`, a sound stream beside it; with `showTicks`, an edit list that shows that many ticks
+// of the movie's time scale from `mediaTime` in the track's (setEditList).
 struct RateSource {
   std::string name;  // the file name, whose extension names the container
   std::string rate;
@@ -30,16 +33,21 @@ struct RateSource {
   int pattern = 0;
   std::string keep;
   std::vector<std::string> encoding = kH264;
+  bool audio = false;
+  unsigned showTicks = 0;
+  int mediaTime = 0;
 };
 
 bool makeRateSource(const std::string& path, const RateSource& source) {
   std::string graph = "nullsrc=size=64x48:rate=" + source.rate + ",format=gbrp,geq=" + kPatterns[source.pattern % 2];
   if (!source.keep.empty()) graph += ",select='" + source.keep + "'";
-  std::vector<std::string> args = {"-f", "lavfi", "-i", graph, "-frames:v", std::to_string(source.frames)};
+  std::vector<std::string> args = {"-f", "lavfi", "-i", graph};
+  if (source.audio) args.insert(args.end(), {"-f", "lavfi", "-i", "sine=duration=10", "-c:a", "aac", "-shortest"});
+  args.insert(args.end(), {"-frames:v", std::to_string(source.frames)});
   if (!source.keep.empty()) args.insert(args.end(), {"-fps_mode", "vfr"});
   args.insert(args.end(), source.encoding.begin(), source.encoding.end());
   args.push_back(path);
-  return runFfmpeg(args);
+  return runFfmpeg(args) && (source.showTicks == 0 || setEditList(path, source.showTicks, source.mediaTime));
 }
 
 // What ffmpeg's fps filter makes of the source, turned upright and decoded as ffmpeg decodes.
@@ -64,13 +72,19 @@ TEST(RenderConform, TakesTheFramesFfmpegsFpsFilterTakes) {
   TempDir dir("duvo-render-conform");
   // Phone and camera rates, B-frames and the containers they come in; an AVI file, whose
   // frames are numbered by its samples; a variable rate, from 60 fps with frames left out
-  // irregularly and a run kept whole.
+  // irregularly and a run kept whole; an edit list that leaves out the first frames; MPEG-TS,
+  // whose sound starts before its pictures and whose times start far from 0.
   const RateSource sources[] = {
-      {"pal.mp4", "25"},
-      {"phone60.mkv", "60", 60},
-      {"ntsc.mov", "30000/1001", 45},
-      {"camera25.avi", "25", 30, 0, "", kMjpeg},
-      {"variable.mp4", "60", 45, 0, "not(mod(n\\,3))+eq(mod(n\\,7)\\,1)+between(n\\,40\\,48)"},
+      {.name = "pal.mp4", .rate = "25"},
+      {.name = "phone60.mkv", .rate = "60", .frames = 60},
+      {.name = "ntsc.mov", .rate = "30000/1001", .frames = 45},
+      {.name = "camera25.avi", .rate = "25", .frames = 30, .encoding = kMjpeg},
+      {.name = "variable.mp4",
+       .rate = "60",
+       .frames = 45,
+       .keep = "not(mod(n\\,3))+eq(mod(n\\,7)\\,1)+between(n\\,40\\,48)"},
+      {.name = "trimmed.mp4", .rate = "25", .showTicks = 1000, .mediaTime = 1024},
+      {.name = "broadcast.ts", .rate = "50", .frames = 50, .audio = true},
   };
   for (const RateSource& source : sources) {
     SCOPED_TRACE(source.name);
@@ -96,8 +110,8 @@ TEST(RenderConform, TakesTheFramesFfmpegsFpsFilterTakes) {
 TEST(RenderConform, AlternatesBetweenConformedSources) {
   TempDir dir("duvo-render-conform");
   const std::string first = dir.file("first25.mp4"), second = dir.file("second60.mkv");
-  ASSERT_TRUE(makeRateSource(first, {"", "25", 20, 0}));
-  ASSERT_TRUE(makeRateSource(second, {"", "60", 70, 1}));
+  ASSERT_TRUE(makeRateSource(first, {.rate = "25", .frames = 20}));
+  ASSERT_TRUE(makeRateSource(second, {.rate = "60", .frames = 70, .pattern = 1}));
   struct Case {
     std::vector<std::string> rateArgs;
     std::string rate;
@@ -135,10 +149,10 @@ TEST(RenderConform, ASourceOfAnotherRateIsWarnedAbout) {
   TempDir dir("duvo-render-conform");
   const std::string at60 = dir.file("day.mp4"), at25 = dir.file("pal.mp4"), at30 = dir.file("thirty.mp4"),
                     atNtsc = dir.file("ntsc.mp4");
-  ASSERT_TRUE(makeRateSource(at60, {"", "60", 6}));
-  ASSERT_TRUE(makeRateSource(at25, {"", "25", 6}));
-  ASSERT_TRUE(makeRateSource(at30, {"", "30", 6}));
-  ASSERT_TRUE(makeRateSource(atNtsc, {"", "30000/1001", 6}));
+  ASSERT_TRUE(makeRateSource(at60, {.rate = "60", .frames = 6}));
+  ASSERT_TRUE(makeRateSource(at25, {.rate = "25", .frames = 6}));
+  ASSERT_TRUE(makeRateSource(at30, {.rate = "30", .frames = 6}));
+  ASSERT_TRUE(makeRateSource(atNtsc, {.rate = "30000/1001", .frames = 6}));
   const std::string tail = " (--conform keeps its timing)";
   struct Case {
     std::vector<std::string> args;
@@ -190,7 +204,7 @@ TEST(RenderConform, ASourceOfAnotherRateIsWarnedAbout) {
 TEST(RenderConform, WorksWithFitInEveryCodecAndContainer) {
   TempDir dir("duvo-render-conform");
   const std::string first = dir.file("a.mp4"), second = dir.file("b.mov");
-  ASSERT_TRUE(makeRateSource(first, {"", "25", 12, 0}));
+  ASSERT_TRUE(makeRateSource(first, {.rate = "25", .frames = 12}));
   ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", std::string("nullsrc=size=48x64:rate=60,format=gbrp,geq=") + kPatterns[1],
                          "-frames:v", "24", "-c:v", "libx264", "-pix_fmt", "yuv420p", second}));
   const long conformed = static_cast<long>(decodeFilteredWithFfmpeg(second, "fps=30:round=near", 48, 64).size());
@@ -226,8 +240,8 @@ TEST(RenderConform, WorksWithFitInEveryCodecAndContainer) {
 TEST(RenderConform, AFrameReadAgainIsThere) {
   TempDir dir("duvo-render-conform");
   const std::string one = dir.file("one.mp4"), three = dir.file("three.mkv");
-  ASSERT_TRUE(makeRateSource(one, {"", "30", 1}));
-  ASSERT_TRUE(makeRateSource(three, {"", "30", 3}));
+  ASSERT_TRUE(makeRateSource(one, {.rate = "30", .frames = 1}));
+  ASSERT_TRUE(makeRateSource(three, {.rate = "30", .frames = 3}));
   for (const std::string& path : {one, three}) {
     SCOPED_TRACE(path);
     const std::vector<DibImage> shown = decodeWithFfmpeg(path);

@@ -263,6 +263,7 @@ TEST(RenderFit, TheSizeIsChecked) {
     const ProgramResult run = runRender({"--fit", "-s", size, "-c", "H264", source, source, "-o", out});
     EXPECT_EQ(run.exitCode, 1) << size;
     EXPECT_NE(run.err.find("H.264"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(": it takes even sizes"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(size.substr(0, 3) + " x " + size.substr(4)), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(out)) << size;
   }
