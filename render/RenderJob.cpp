@@ -138,6 +138,9 @@ struct RenderJob::State {
   std::unique_ptr<MovieSource> second;
   std::unique_ptr<MovieOutput> output;
   RenderCodec codec;
+  int width = 0;  // the output's frame size
+  int height = 0;
+  std::vector<std::string> warnings;
   SourceFrames firstFrames;  // which of its frames each frame of the run shows
   SourceFrames secondFrames;
   long start = 0;  // the second source's range, which the run covers

@@ -306,7 +306,7 @@ Examples:
       two 60 fps clips at their own speed, half a second of each
   duvo-render -c FFV1 -y old.avi new.avi -o compare.mkv
       lossless, replacing compare.mkv
-  duvo-render --conform --fit -s 1280x720 -c H264 a.mp4 b.mov -o out.mp4
+  duvo-render --conform --fit -s 1280x720 a.mp4 b.mov -o out.mp4
       phone clips of other rates and shapes, each at its own speed, in 1280x720
 )";
 }

@@ -100,7 +100,11 @@ TEST(RenderChoices, AFinishedRunClosesWithOneLine) {
   const std::regex line(
       "duvo-render: wrote " + std::regex_replace(out, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
       ": 5 frames, 64 x 48 at 25 fps, H264, [0-9.]+ kB \\(" + bytes + " bytes\\) in [0-9]+(\\.[0-9])? s\n");
-  EXPECT_TRUE(std::regex_match(result.err, line)) << result.err;
+  // The 30 fps sources are each warned about first (render_conform_test.cpp); then the line.
+  std::string closing;
+  for (const std::string& l : linesOf(result.err))
+    if (l.rfind("duvo-render: warning: ", 0) != 0) closing += l + "\n";
+  EXPECT_TRUE(std::regex_match(closing, line)) << result.err;
 
   const ProgramResult quiet = runRender({"--quiet", "-y", sources.first, sources.second, "-o", out});
   ASSERT_EQ(quiet.exitCode, 0) << quiet.err;

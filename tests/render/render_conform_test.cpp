@@ -27,11 +27,11 @@ const char* const kPatterns[] = {"r='mod(X*4+N*23\\,256)':g='mod(Y*5+N*41\\,256)
 // `audio`, a sound stream beside it; with `showTicks`, an edit list that shows that many ticks
 // of the movie's time scale from `mediaTime` in the track's (setEditList).
 struct RateSource {
-  std::string name;  // the file name, whose extension names the container
-  std::string rate;
+  std::string name = "";  // the file name, whose extension names the container
+  std::string rate = "30";
   int frames = 40;
   int pattern = 0;
-  std::string keep;
+  std::string keep = "";
   std::vector<std::string> encoding = kH264;
   bool audio = false;
   unsigned showTicks = 0;
