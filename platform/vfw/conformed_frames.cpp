@@ -1,5 +1,7 @@
 #include "vfw/conformed_frames.h"
 
+#include <algorithm>
+
 namespace platform::vfw {
 
 bool conformFrames(const FrameTimes& times, AVRational rate, size_t most, std::vector<long>& frames) {
@@ -10,6 +12,13 @@ bool conformFrames(const FrameTimes& times, AVRational rate, size_t most, std::v
     return av_rescale_q_rnd(time, times.timeBase, tickBase,
                             static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
   };
+
+  // Every frame out takes a tick from the first frame's on, up to the last frame's or the end's:
+  // a stream that would give too many is refused before any memory is spent on it.
+  const int64_t firstTick = toTick(times.times.front());
+  int64_t lastTick = toTick(times.end);
+  for (const int64_t time : times.times) lastTick = std::max(lastTick, toTick(time));
+  if (lastTick - firstTick > static_cast<int64_t>(most)) return false;
 
   // Like the filter, hold at most two frames: the one to show, and the one after it.
   long held[2] = {0, 0};

@@ -55,7 +55,6 @@ HRESULT FrameReader::openFile(const std::string& path, int videoNumber, int thre
   m_height = orientation.shownHeight(stored, storedHeight);
   if (m_width <= 0 || m_height <= 0 || beyondLargestImage(m_width, m_height) || bgr24ImageBytes(m_width, m_height) == 0)
     return AVIERR_BADFORMAT;
-
   return AVIERR_OK;
 }
 

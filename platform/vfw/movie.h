@@ -83,7 +83,7 @@ class MovieSource {
   // The shape of a shown pixel, as the ffmpeg program takes it: the container's word, else the
   // picture's; turned with the picture. May decode the first frame when first asked.
   PixelAspect pixelAspect();
-  // read() scaled into width x height pixels (each side at most 16384), bicubic as the ffmpeg
+  // read() scaled into width x height pixels (at most 16384 x 16384), bicubic as the ffmpeg
   // program scales; the image holds DibRowBytes(width, 24) * height bytes.
   bool read(long frame, int width, int height, uint8_t* image);
   // The stream brought to `rate` by its frame times: frame i at that rate shows frame frames[i]

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,25 @@ TEST(RenderConform, WorksWithFitInEveryCodecAndContainer) {
     EXPECT_EQ(countFrames(out), conformed - 1);
   }
   EXPECT_GE(tried, 5);
+}
+
+// A source whose times jump by days would conform to millions of frames: it is refused before
+// anything is written, naming it. Taken frame by frame it is a short movie as any other.
+TEST(RenderConform, ASourceWhoseTimesJumpByDaysIsRefused) {
+  TempDir dir("duvo-render-conform");
+  const std::string jump = dir.file("jump.mkv");
+  ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", std::string("nullsrc=size=64x48:rate=30,format=gbrp,geq=") + kPatterns[0],
+                         "-vf", "setpts='PTS+gte(N,5)*400000/TB'", "-frames:v", "8", "-fps_mode", "passthrough", "-c:v",
+                         "libx264", "-pix_fmt", "yuv420p", jump}));
+  const std::string out = dir.file("out.avi");
+  const ProgramResult refused = runRender({"--conform", jump, jump, "-o", out});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, "duvo-render: " + jump +
+                             ": cannot be conformed: at the output's rate it would last more than 10000000 frames\n");
+  EXPECT_FALSE(std::filesystem::exists(out));
+  const ProgramResult taken = runRender({"--quiet", jump, jump, "-o", out});
+  EXPECT_EQ(taken.exitCode, 0) << taken.err;
+  EXPECT_EQ(countFrames(out), 7);
 }
 
 // Conforming shows a frame again where the source has none for a tick, its last frame too: a
