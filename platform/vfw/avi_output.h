@@ -41,6 +41,8 @@ class AviOutput {
   // Matroska's Colour element and the colr atom of MP4 and QuickTime store a stream's colour
   // tags; an AVI file has no place for them.
   bool storesColourTags() const { return !m_avi; }
+  // FFmpeg's name of the container ("avi", "matroska", "mp4", "mov"): its sound's encoder goes by it.
+  std::string muxerName() const { return m_context->oformat->name; }
   // Containers that keep a codec's set-up once, in their header, rather than in the frames.
   bool wantsGlobalHeader() const { return (m_context->oformat->flags & AVFMT_GLOBALHEADER) != 0; }
 

@@ -18,6 +18,7 @@ struct AVFrame;
 namespace platform::vfw {
 
 class FrameReader;
+class SoundReader;
 
 // Frames per second as a fraction: 30000/1001 for NTSC's 29.97.
 struct FrameRate {
@@ -98,6 +99,24 @@ class MovieSource {
   std::string m_path;
 };
 
+// The sound of a movie file (its main audio stream) from the time a frame of its video shows,
+// for an output that carries it along (MovieOutput::create).
+class MovieSound {
+ public:
+  // The sound heard from the presentation time of video frame `frame`, numbered as MovieSource
+  // numbers it. nullptr with `reason` saying why in a few words ("has no sound").
+  static std::unique_ptr<MovieSound> open(const std::string& path, long frame, std::string& reason);
+  ~MovieSound();
+  MovieSound(const MovieSound&) = delete;
+  MovieSound& operator=(const MovieSound&) = delete;
+
+ private:
+  friend class MovieOutput;
+  MovieSound(std::unique_ptr<SoundReader> reader, double startSeconds);
+  std::unique_ptr<SoundReader> m_reader;
+  double m_startSeconds = 0;
+};
+
 // A compressor of the catalogue, in the window's order.
 struct MovieCodec {
   std::string code;     // the four-character code without trailing blanks: "H264", "DIB"
@@ -125,13 +144,18 @@ struct MovieSettings {
   long kilobytesPerSecond = 0;  // 0: no data rate asked
 };
 
-// An output movie of one video stream named "VIDEO" at the settings' frame rate.
+// An output movie of one video stream named "VIDEO" at the settings' frame rate, and a sound
+// stream when it is given one.
 class MovieOutput {
  public:
   // Creates path, emptying a file there, for width x height images. nullptr with `reason` when
   // the container, the codec, the size or the file refuse; what was created is removed again.
+  // With `sound`, the file carries it from its first frame for as long as its frames last,
+  // encoded for the container (AAC in MP4 and QuickTime, Opus in Matroska, 16-bit PCM in AVI)
+  // and written in step with them.
   static std::unique_ptr<MovieOutput> create(const std::string& path, int width, int height,
-                                             const MovieSettings& settings, std::string& reason);
+                                             const MovieSettings& settings, std::string& reason,
+                                             std::unique_ptr<MovieSound> sound = nullptr);
   // Finishes the file if finish() was not called.
   ~MovieOutput();
   MovieOutput(const MovieOutput&) = delete;
@@ -147,8 +171,9 @@ class MovieOutput {
   // same frame as append() of its 24-bit image, without the rounding of the trip through it.
   // A picture of another colour matrix than the output's takes that trip.
   bool appendPicture(const MoviePicture& picture);
-  // Drains the encoder and writes the index and trailer. True when every frame and the
-  // finishing reached the file; `reason` otherwise. Later calls give the same answer.
+  // Drains the encoder, ends the sound with the last frame and writes the index and trailer.
+  // True when every frame, its sound and the finishing reached the file; `reason` otherwise.
+  // Later calls give the same answer.
   bool finish(std::string& reason);
   // Frames that the file took (a refused frame is not one).
   long framesAppended() const { return m_frames; }
@@ -156,6 +181,8 @@ class MovieOutput {
  private:
   struct Streams;
   MovieOutput() = default;
+  // Counts a frame that reached the file (or not) and writes the sound that goes with it.
+  bool appended(bool written);
   std::unique_ptr<Streams> m_streams;
   size_t m_imageBytes = 0;
   int m_width = 0;

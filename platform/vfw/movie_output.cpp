@@ -14,6 +14,8 @@
 #include "vfw/dib_format.h"
 #include "vfw/file_stream.h"
 #include "vfw/movie.h"
+#include "vfw/sound_reader.h"
+#include "vfw/sound_track.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>
@@ -103,11 +105,13 @@ bool containerHolds(const std::string& path, const MovieCodec& codec) {
   return encoder && format && avformat_query_codec(format, encoder->id, FF_COMPLIANCE_NORMAL) == 1;
 }
 
-// What one output holds: the file, its stream and the compressing stream in front of it.
+// What one output holds: the file, its stream and the compressing stream in front of it, and
+// its sound.
 struct MovieOutput::Streams {
   std::shared_ptr<AviOutput> output;
   FileStream* stream = nullptr;
   CompressedStream* compressed = nullptr;
+  std::unique_ptr<SoundTrack> sound;
   std::string path;
   std::vector<uint8_t> pictureImage;  // a picture the encoder cannot take, as a 24-bit image
 
@@ -121,7 +125,8 @@ struct MovieOutput::Streams {
 };
 
 std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int width, int height,
-                                                 const MovieSettings& settings, std::string& reason) {
+                                                 const MovieSettings& settings, std::string& reason,
+                                                 std::unique_ptr<MovieSound> sound) {
   const Container* container = containerOf(path);
   if (!container) {
     reason = "has no movie file name extension (" + movieExtensionsText() + ")";
@@ -193,6 +198,15 @@ std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int wi
   const BITMAPINFOHEADER header = bgr24Header(width, height);
   if (s.compressed->setFormat(0, &header, sizeof header) != AVIERR_OK)
     return refuse(std::string("cannot be written with ") + compressor->label());
+  if (sound) {
+    const HRESULT added = SoundTrack::create(s.output, std::move(sound->m_reader), sound->m_startSeconds,
+                                             AVRational{settings.rate.num, settings.rate.den}, s.sound);
+    if (added != AVIERR_OK)
+      return refuse("cannot be written with sound" +
+                    (added == AVIERR_NOCOMPRESSOR
+                         ? ": this FFmpeg has no " + SoundEncoder::encoderFor(s.output->muxerName()) + " encoder"
+                         : std::string()));
+  }
   movie->m_imageBytes = header.biSizeImage;
   movie->m_width = width;
   movie->m_height = height;
@@ -206,14 +220,22 @@ MovieOutput::~MovieOutput() {
 
 bool MovieOutput::append(const uint8_t* image) {
   if (m_finished || !m_streams) return false;
-  const HRESULT result =
-      m_streams->compressed->write(m_nextSample, image, static_cast<LONG>(m_imageBytes), AVIIF_KEYFRAME, nullptr);
+  return appended(m_streams->compressed->write(m_nextSample, image, static_cast<LONG>(m_imageBytes), AVIIF_KEYFRAME,
+                                               nullptr) == AVIERR_OK);
+}
+
+bool MovieOutput::appended(bool written) {
   ++m_nextSample;  // the sample is used up either way, as in the window's recordings
-  if (result != AVIERR_OK) {
+  if (!written) {
     m_failed = true;
     return false;
   }
   ++m_frames;
+  // The sound of the frames that reached the file: an encoder may hold some back a while.
+  if (m_streams->sound && m_streams->sound->writeUntil(m_streams->stream->samplesWritten()) != AVIERR_OK) {
+    m_failed = true;
+    return false;
+  }
   return true;
 }
 
@@ -233,14 +255,7 @@ bool MovieOutput::appendPicture(const MoviePicture& picture) {
     m_failed = true;
     return false;
   }
-  const HRESULT result = m_streams->compressed->writePicture(m_nextSample, *picture.m_frame);
-  ++m_nextSample;
-  if (result != AVIERR_OK) {
-    m_failed = true;
-    return false;
-  }
-  ++m_frames;
-  return true;
+  return appended(m_streams->compressed->writePicture(m_nextSample, *picture.m_frame) == AVIERR_OK);
 }
 
 bool MovieOutput::finish(std::string& reason) {
@@ -249,9 +264,11 @@ bool MovieOutput::finish(std::string& reason) {
     Streams& s = *m_streams;
     // An output whose creation failed half-way has less to finish.
     const HRESULT drained = s.compressed ? s.compressed->drain() : AVIERR_OK;
+    // The sound lasts as long as the frames, however many there are.
+    const HRESULT sounded = s.sound ? s.sound->finish(m_nextSample) : AVIERR_OK;
     s.release();
     const HRESULT closed = s.output ? s.output->close() : AVIERR_OK;
-    if (m_failed || drained != AVIERR_OK || closed != AVIERR_OK) {
+    if (m_failed || drained != AVIERR_OK || sounded != AVIERR_OK || closed != AVIERR_OK) {
       m_failed = true;
       m_reason = "could not be written completely (disk full or removed?)";
     }
