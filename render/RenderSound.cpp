@@ -1,0 +1,27 @@
+#include "render/RenderSound.h"
+
+bool parseRenderAudio(const std::string& text, RenderAudio& audio) {
+  if (text == "first") {
+    audio = RenderAudio::First;
+  } else if (text == "second") {
+    audio = RenderAudio::Second;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool openRenderSound(RenderAudio audio, const std::string& first, const std::string& second, long firstFrame,
+                     std::unique_ptr<platform::vfw::MovieSound>& sound, std::string& error) {
+  sound.reset();
+  if (audio == RenderAudio::None) return true;
+  const bool fromFirst = audio == RenderAudio::First;
+  const std::string& path = fromFirst ? first : second;
+  std::string reason;
+  sound = platform::vfw::MovieSound::open(path, firstFrame, reason);
+  if (!sound) {
+    error = path + ": " + reason + (fromFirst ? " (--audio first)" : " (--audio second)");
+    return false;
+  }
+  return true;
+}

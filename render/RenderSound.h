@@ -1,0 +1,19 @@
+// The sound a render's output carries: none, as the window records, or one source's
+// (--audio first|second), from the time the output's first frame shows in that source.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "vfw/movie.h"
+
+enum class RenderAudio { None, First, Second };
+
+// --audio's value: "first" or "second"; false for anything else.
+bool parseRenderAudio(const std::string& text, RenderAudio& audio);
+
+// The chosen source's sound from its frame `firstFrame`, the output's first. True, with sound
+// left empty, when none is asked for; false with `error` one line that names the source
+// ("day.mp4: has no sound (--audio first)").
+bool openRenderSound(RenderAudio audio, const std::string& first, const std::string& second, long firstFrame,
+                     std::unique_ptr<platform::vfw::MovieSound>& sound, std::string& error);
