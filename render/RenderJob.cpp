@@ -207,7 +207,10 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
   state->request.settings.code = state->codec.codec.code;
   if (const std::string slow = slowCodecWarning(state->codec, width, height); !slow.empty())
     state->warnings.push_back(slow);
-  state->output = MovieOutput::create(request.output, width, height, state->request.settings, reason);
+  std::unique_ptr<platform::vfw::MovieSound> sound;
+  if (!openRenderSound(request.audio, request.first, request.second, FirstRecordedFrame(state->start), sound, error))
+    return nullptr;
+  state->output = MovieOutput::create(request.output, width, height, state->request.settings, reason, std::move(sound));
   if (!state->output) {
     error = request.output + ": " + reason;
     return nullptr;
@@ -219,7 +222,7 @@ const std::vector<std::string>& RenderJob::warnings() const { return m_state->wa
 
 RenderSummary RenderJob::summary() const {
   const State& s = *m_state;
-  return RenderSummary{s.width, s.height, s.request.settings.rate, s.codec.codec.code};
+  return RenderSummary{s.width, s.height, s.request.settings.rate, s.codec.codec.code, s.output->soundCodec()};
 }
 
 long RenderJob::totalFrames() const { return RecordedFrameCount(m_state->start, m_state->end); }

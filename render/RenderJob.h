@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "render/RenderSound.h"
 #include "vfw/movie.h"
 
 struct RenderRequest {
@@ -24,6 +25,7 @@ struct RenderRequest {
   int height = 0;
   bool fit = false;      // every picture scaled into the frame, centred on black (FitLayout.h)
   bool conform = false;  // the sources brought to the settings' rate by their frame times (SourceFrames.h)
+  RenderAudio audio = RenderAudio::None;  // whose sound the output carries
 };
 
 // What the output is, for the line that closes a run.
@@ -32,6 +34,7 @@ struct RenderSummary {
   int height = 0;
   platform::vfw::FrameRate rate;
   std::string codec;  // its code: "H264"
+  std::string sound;  // its sound's codec: "AAC"; empty for none
 };
 
 class RenderJob {

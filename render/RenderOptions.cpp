@@ -20,19 +20,29 @@
 namespace {
 
 // Values of the long options that have no short form.
-enum : int { kProgress = 256, kNoProgress, kQuiet, kListCodecs, kVersion, kFit, kConform };
+enum : int { kProgress = 256, kNoProgress, kQuiet, kListCodecs, kVersion, kFit, kConform, kAudio };
 
 const char kShortOptions[] = ":n:c:q:k:r:b:s:o:yh";  // ':' first: a missing argument is told apart
 const option kLongOptions[] = {
-    {"interval", required_argument, nullptr, 'n'},      {"codec", required_argument, nullptr, 'c'},
-    {"quality", required_argument, nullptr, 'q'},       {"keyframe", required_argument, nullptr, 'k'},
-    {"rate", required_argument, nullptr, 'r'},          {"data-rate", required_argument, nullptr, 'b'},
-    {"size", required_argument, nullptr, 's'},          {"fit", no_argument, nullptr, kFit},
-    {"conform", no_argument, nullptr, kConform},        {"output", required_argument, nullptr, 'o'},
-    {"overwrite", no_argument, nullptr, 'y'},           {"progress", no_argument, nullptr, kProgress},
-    {"no-progress", no_argument, nullptr, kNoProgress}, {"quiet", no_argument, nullptr, kQuiet},
-    {"list-codecs", no_argument, nullptr, kListCodecs}, {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion},        {nullptr, 0, nullptr, 0},
+    {"interval", required_argument, nullptr, 'n'},
+    {"codec", required_argument, nullptr, 'c'},
+    {"quality", required_argument, nullptr, 'q'},
+    {"keyframe", required_argument, nullptr, 'k'},
+    {"rate", required_argument, nullptr, 'r'},
+    {"data-rate", required_argument, nullptr, 'b'},
+    {"size", required_argument, nullptr, 's'},
+    {"fit", no_argument, nullptr, kFit},
+    {"conform", no_argument, nullptr, kConform},
+    {"output", required_argument, nullptr, 'o'},
+    {"overwrite", no_argument, nullptr, 'y'},
+    {"audio", required_argument, nullptr, kAudio},
+    {"progress", no_argument, nullptr, kProgress},
+    {"no-progress", no_argument, nullptr, kNoProgress},
+    {"quiet", no_argument, nullptr, kQuiet},
+    {"list-codecs", no_argument, nullptr, kListCodecs},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
 };
 
 bool isOptionValue(int value) {
@@ -194,6 +204,12 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         outputGiven = true;
         break;
       case 'y': request.overwrite = true; break;
+      case kAudio:
+        if (!parseRenderAudio(optarg, request.audio)) {
+          error = std::string("invalid audio source '") + optarg + "': expected first or second";
+          return false;
+        }
+        break;
       case kProgress: options.progress = ProgressMode::Shown; break;
       case kNoProgress: options.progress = ProgressMode::Hidden; break;
       case kQuiet: options.quiet = true; break;
@@ -252,6 +268,12 @@ at the top-left corner at 1:1, as in the window, unless --fit scales it. Sources
 container FFmpeg reads (AVI, MP4/MOV, Matroska/WebM, MPEG-TS...); the output's container
 follows OUTPUT's extension: .avi, .mkv, .mp4 or .mov.
 
+With --audio, the output carries the chosen source's sound from the time its first frame shows
+in that source, for exactly as long as the output lasts: cut, or padded with silence where the
+sound runs out or starts late. It is AAC in .mp4 and .mov, Opus in .mkv and 16-bit PCM in .avi,
+at the source's sample rate and channels where the codec takes them (Opus takes 48 kHz). Frames
+are taken by number: a source of another frame rate than the output's drifts from its sound.
+
 Options:
   -o, --output=OUTPUT    the movie to write (required)
   -n, --interval=N       frames between switches, 1 or more (default: 4)
@@ -277,6 +299,8 @@ Options:
                            filter does, so that it keeps its timing (default: frame
                            by frame, with a warning for a source of another rate)
   -y, --overwrite        replace OUTPUT if it exists (default: refuse)
+      --audio=SOURCE     carry the sound of SOURCE, first or second (default: none, as
+                           the window records)
       --progress         show a progress bar on standard error
       --no-progress      show none (default: a bar when standard error is a terminal)
       --quiet            print nothing on standard error but errors: no bar, no warning,
@@ -304,6 +328,8 @@ Examples:
       half a second of each in turn, as H.264 in an MP4 file
   duvo-render -r 60 -n 30 phone1.mp4 phone2.mp4 -o both.mp4
       two 60 fps clips at their own speed, half a second of each
+  duvo-render --audio first talk.mp4 slides.mp4 -o talk.mp4
+      with talk.mp4's sound, as AAC
   duvo-render -c FFV1 -y old.avi new.avi -o compare.mkv
       lossless, replacing compare.mkv
   duvo-render --conform --fit -s 1280x720 a.mp4 b.mov -o out.mp4

@@ -98,7 +98,8 @@ std::string closingLine(const RenderRequest& request, const RenderJob& job, doub
   const long long bytes = stat(request.output.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : 0;
   return "wrote " + request.output + ": " + framesText(job.framesWritten()) + ", " + std::to_string(summary.width) +
          " x " + std::to_string(summary.height) + " at " + decimalText(summary.rate.value()) + " fps, " +
-         summary.codec + ", " + bytesText(bytes) + " in " + decimalText(std::round(seconds * 10) / 10) + " s";
+         summary.codec + (summary.sound.empty() ? "" : " with " + summary.sound + " sound") + ", " + bytesText(bytes) +
+         " in " + decimalText(std::round(seconds * 10) / 10) + " s";
 }
 
 int render(const RenderRequest& request, ProgressMode progressMode, bool quiet) {

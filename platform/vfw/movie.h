@@ -177,6 +177,8 @@ class MovieOutput {
   bool finish(std::string& reason);
   // Frames that the file took (a refused frame is not one).
   long framesAppended() const { return m_frames; }
+  // The sound's codec as players name it ("AAC", "Opus", "PCM"); empty without sound.
+  std::string soundCodec() const;
 
  private:
   struct Streams;

@@ -239,6 +239,10 @@ bool MovieOutput::appended(bool written) {
   return true;
 }
 
+std::string MovieOutput::soundCodec() const {
+  return m_streams && m_streams->sound ? m_streams->sound->codecLabel() : std::string();
+}
+
 bool MovieOutput::takesPictures(int width, int height) const {
   return !m_finished && m_streams && m_streams->compressed->takesPictures() && width == m_width && height == m_height;
 }

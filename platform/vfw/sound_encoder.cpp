@@ -11,12 +11,13 @@ struct SoundCodec {
   const char* muxer;
   const char* encoder;
   int64_t bitsPerChannel;  // a second's data rate for each channel; 0: not compressed
+  const char* label;       // as players name it
 };
 const SoundCodec kSoundCodecs[] = {
-    {"avi", "pcm_s16le", 0},
-    {"matroska", "libopus", 64000},
-    {"mp4", "aac", 96000},
-    {"mov", "aac", 96000},
+    {"avi", "pcm_s16le", 0, "PCM"},
+    {"matroska", "libopus", 64000, "Opus"},
+    {"mp4", "aac", 96000, "AAC"},
+    {"mov", "aac", 96000, "AAC"},
 };
 
 const SoundCodec* soundCodecFor(const std::string& muxer) {
@@ -82,6 +83,7 @@ HRESULT SoundEncoder::open(const std::string& muxer, int sourceRate, const AVCha
   const AVCodec* codec = choice ? avcodec_find_encoder_by_name(choice->encoder) : nullptr;
   if (!codec) return AVIERR_NOCOMPRESSOR;
   std::unique_ptr<SoundEncoder> made(new SoundEncoder());
+  made->m_label = choice->label;
   made->m_context.reset(avcodec_alloc_context3(codec));
   made->m_packet = makePacket();
   if (!made->m_context || !made->m_packet) return AVIERR_MEMORY;

@@ -28,6 +28,8 @@ class SoundEncoder {
   static std::string encoderFor(const std::string& muxer);
 
   const AVCodecContext& context() const { return *m_context; }
+  // The codec as players name it: "AAC", "Opus", "PCM".
+  const std::string& label() const { return m_label; }
   // What encode() takes, but for the number of samples.
   SoundFormat format() const;
   // Samples in every frame but the last; 0 when any number will do.
@@ -45,6 +47,7 @@ class SoundEncoder {
   HRESULT drain(const PacketSink& sink);
 
   CodecContextPtr m_context;
+  std::string m_label;
   PacketPtr m_packet;
   int m_frameSamples = 0;
   int64_t m_samples = 0;  // samples encoded so far

@@ -20,6 +20,8 @@ class SoundTrack {
   static HRESULT create(std::shared_ptr<AviOutput> output, std::unique_ptr<SoundReader> reader, double startSeconds,
                         AVRational frameRate, std::unique_ptr<SoundTrack>& track);
 
+  // The codec as players name it: "AAC".
+  const std::string& codecLabel() const { return m_encoder->label(); }
   // Writes the sound of the first `frames` pictures that is not written yet, in whole encoder
   // frames.
   HRESULT writeUntil(int64_t frames);
