@@ -328,7 +328,7 @@ Examples:
       half a second of each in turn, as H.264 in an MP4 file
   duvo-render -r 60 -n 30 phone1.mp4 phone2.mp4 -o both.mp4
       two 60 fps clips at their own speed, half a second of each
-  duvo-render --audio first talk.mp4 slides.mp4 -o talk.mp4
+  duvo-render --audio first talk.mp4 slides.mp4 -o both.mp4
       with talk.mp4's sound, as AAC
   duvo-render -c FFV1 -y old.avi new.avi -o compare.mkv
       lossless, replacing compare.mkv
