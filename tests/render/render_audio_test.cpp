@@ -146,6 +146,7 @@ struct SoundCase {
   int rate;
   int channels;
   bool exact;  // the output holds the source's samples unchanged
+  int outputRate = kFrameRate;
 };
 
 std::string soundCaseName(const ::testing::TestParamInfo<SoundCase>& info) { return info.param.name; }
@@ -189,9 +190,10 @@ TEST_P(RenderSound, CarriesTheChosenSoundInStepForTheOutputsLength) {
   EXPECT_EQ(played.err, "");
 
   // SECOND's frames but the first: its first frame is frame start + 1 of the chosen source,
-  // shown there at that many thirtieths of a second (every source here has 30 a second).
+  // shown there at that many thirtieths of a second (every source here has 30 a second). The
+  // sound runs at its own speed for as long as the output's frames last at the output's rate.
   const long frames = kSourceFrames - 1;
-  const double from = (c.silentAviStart + 1.0) / kFrameRate, length = double(frames) / kFrameRate;
+  const double from = (c.silentAviStart + 1.0) / kFrameRate, length = double(frames) / c.outputRate;
   ASSERT_EQ(countFrames(out), frames);
   const std::vector<float> heard = decodedSound({"-i", out, "-map", "0:a:0"}, c.rate, c.channels);
   // As long as the pictures, give or take the last frame of an encoder that codes whole frames.
@@ -310,6 +312,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 48000,
                                 2,
                                 false},
+                      // Frames taken by number at 25 a second: the pictures drift from the sound, which
+                      // lasts as long as they do.
+                      SoundCase{"AtAnotherFrameRate",
+                                "sound.mp4",
+                                {48000, 2, 0, 3, 0.5, kH264Aac},
+                                false,
+                                0,
+                                "out.mkv",
+                                {"-r", "25"},
+                                "opus",
+                                48000,
+                                2,
+                                false,
+                                25},
                       // SECOND is an AVI numbered from 5: the output starts with frame 6, a fifth of a second
                       // into FIRST, whose sound is taken from there.
                       SoundCase{"FromTheFrameSecondsStartGives",
