@@ -1,8 +1,24 @@
 #include "vfw/sound_track.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace platform::vfw {
+
+namespace {
+
+// Packets that the encoder hands out, kept for the caller's thread to write.
+SoundEncoder::PacketSink keepIn(std::vector<PacketPtr>& packets) {
+  return [&packets](AVPacket& packet) {
+    PacketPtr kept = makePacket();
+    if (!kept) return AVIERR_MEMORY;
+    av_packet_move_ref(kept.get(), &packet);
+    packets.push_back(std::move(kept));
+    return AVIERR_OK;
+  };
+}
+
+}  // namespace
 
 HRESULT SoundTrack::create(std::shared_ptr<AviOutput> output, std::unique_ptr<SoundReader> reader, double startSeconds,
                            AVRational frameRate, std::unique_ptr<SoundTrack>& track) {
@@ -16,6 +32,9 @@ HRESULT SoundTrack::create(std::shared_ptr<AviOutput> output, std::unique_ptr<So
                                                 output->wantsGlobalHeader(), made->m_encoder);
       opened != AVIERR_OK)
     return opened;
+  made->m_sampleRate = made->m_encoder->context().sample_rate;
+  made->m_timeBase = made->m_encoder->context().time_base;
+  made->m_label = made->m_encoder->label();
   if (const HRESULT fed = SoundFeed::open(std::move(reader), startSeconds, made->m_encoder->format(), made->m_feed);
       fed != AVIERR_OK)
     return fed;
@@ -25,61 +44,119 @@ HRESULT SoundTrack::create(std::shared_ptr<AviOutput> output, std::unique_ptr<So
   made->m_stream->codecpar->codec_tag = 0;  // the muxer's own tag for the codec
   made->m_stream->time_base = made->m_encoder->context().time_base;
   made->m_output = std::move(output);
+  try {
+    made->m_thread = std::thread([track = made.get()] { track->work(); });
+  } catch (const std::system_error&) {
+    made->m_noThread = true;  // encoded as it is asked for, then
+  }
   track = std::move(made);
   return AVIERR_OK;
 }
 
-int64_t SoundTrack::samplesOf(int64_t frames) const {
-  return av_rescale(frames, static_cast<int64_t>(m_encoder->context().sample_rate) * m_frameRate.den, m_frameRate.num);
+SoundTrack::~SoundTrack() { stopEncoding(); }
+
+void SoundTrack::stopEncoding() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_quit = true;
+  }
+  m_wake.notify_all();
+  if (m_thread.joinable()) m_thread.join();
 }
 
-HRESULT SoundTrack::noteError(HRESULT result) {
-  if (result != AVIERR_OK && m_error == AVIERR_OK) m_error = result;
-  return result;
+int64_t SoundTrack::samplesOf(int64_t frames) const {
+  return av_rescale(frames, static_cast<int64_t>(m_sampleRate) * m_frameRate.den, m_frameRate.num);
 }
 
 HRESULT SoundTrack::writeUntil(int64_t frames) {
   if (m_finished || m_error != AVIERR_OK) return m_error;
   const int64_t until = samplesOf(frames);
-  const int frameSamples = m_encoder->frameSamples();
-  if (frameSamples == 0) {
-    // An encoder that takes any number of samples gets each picture's worth (a second at most).
-    const int64_t most = m_encoder->context().sample_rate;
-    while (until > m_written)
-      if (const HRESULT written = write(static_cast<int>(std::min(until - m_written, most))); written != AVIERR_OK)
-        return written;
-    return AVIERR_OK;
-  }
-  while (until - m_written >= frameSamples)
-    if (const HRESULT written = write(frameSamples); written != AVIERR_OK) return written;
-  return AVIERR_OK;
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_asked = std::max(m_asked, until);
+  if (m_noThread)
+    encodeAsked(lock);
+  else
+    m_wake.notify_one();
+  // Half a second behind at most.
+  m_done.wait(lock, [&] { return m_encodeError != AVIERR_OK || m_encoded + m_sampleRate / 2 >= until; });
+  return writeReady(lock);
 }
 
 HRESULT SoundTrack::finish(int64_t frames) {
   if (m_finished) return m_error;
-  if (writeUntil(frames) == AVIERR_OK) {
-    const int64_t rest = samplesOf(frames) - m_written;
-    // An encoder that cannot take a short last frame gets a whole one, the rest of it silence
-    // or what the sound goes on with.
-    if (rest > 0) write(m_encoder->takesShortLastFrame() ? static_cast<int>(rest) : m_encoder->frameSamples());
-  }
   m_finished = true;
-  if (m_error == AVIERR_OK) noteError(m_encoder->flush([this](AVPacket& packet) { return writePacket(packet); }));
+  if (m_error == AVIERR_OK) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_asked = std::max(m_asked, samplesOf(frames));
+    m_last = true;
+    if (m_noThread)
+      encodeAsked(lock);
+    else
+      m_wake.notify_one();
+    m_done.wait(lock, [&] { return m_encodeError != AVIERR_OK || m_drained; });
+    writeReady(lock);
+  }
+  stopEncoding();
   if (m_error != AVIERR_OK) m_output->noteFailure(m_error);
   return m_error;
 }
 
-HRESULT SoundTrack::write(int samples) {
-  if (const HRESULT taken = m_feed->take(samples, *m_frame); taken != AVIERR_OK) return noteError(taken);
-  m_written += samples;
-  const HRESULT encoded = m_encoder->encode(*m_frame, [this](AVPacket& packet) { return writePacket(packet); });
-  av_frame_unref(m_frame.get());
-  return noteError(encoded);
+HRESULT SoundTrack::writeReady(std::unique_lock<std::mutex>& lock) {
+  std::vector<PacketPtr> packets = std::move(m_ready);
+  m_ready.clear();
+  const HRESULT encoding = m_encodeError;
+  lock.unlock();
+  for (PacketPtr& packet : packets) {
+    if (m_error != AVIERR_OK) break;
+    packet->stream_index = m_stream->index;
+    m_error = m_output->write(*packet, m_timeBase);
+  }
+  if (m_error == AVIERR_OK) m_error = encoding;
+  return m_error;
 }
 
-HRESULT SoundTrack::writePacket(AVPacket& packet) {
-  packet.stream_index = m_stream->index;
-  return m_output->write(packet, m_encoder->context().time_base);
+void SoundTrack::work() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  while (!m_quit) {
+    encodeAsked(lock);
+    m_wake.wait(lock, [&] { return m_quit || workWaiting(); });
+  }
+}
+
+int SoundTrack::nextStep() const {
+  const int64_t left = m_asked - m_fed;
+  const int frame = m_encoder->frameSamples();
+  // An encoder that takes any number of samples gets what is asked (a second at most).
+  if (frame == 0) return static_cast<int>(std::clamp<int64_t>(left, 0, m_sampleRate));
+  if (left >= frame) return frame;
+  // The last frame is short, or padded with what the sound goes on with.
+  if (m_last && left > 0) return m_encoder->takesShortLastFrame() ? static_cast<int>(left) : frame;
+  return 0;
+}
+
+bool SoundTrack::workWaiting() const { return m_encodeError == AVIERR_OK && !m_drained && (nextStep() > 0 || m_last); }
+
+void SoundTrack::encodeAsked(std::unique_lock<std::mutex>& lock) {
+  while (!m_quit && workWaiting()) {
+    const int step = nextStep();
+    lock.unlock();
+    std::vector<PacketPtr> packets;
+    const HRESULT result = step > 0 ? encodeSamples(step, packets) : m_encoder->flush(keepIn(packets));
+    lock.lock();
+    for (PacketPtr& packet : packets) m_ready.push_back(std::move(packet));
+    if (result != AVIERR_OK && m_encodeError == AVIERR_OK) m_encodeError = result;
+    if (step == 0) m_drained = true;
+    m_encoded = m_fed;
+    m_done.notify_all();
+  }
+}
+
+HRESULT SoundTrack::encodeSamples(int samples, std::vector<PacketPtr>& packets) {
+  if (const HRESULT taken = m_feed->take(samples, *m_frame); taken != AVIERR_OK) return taken;
+  m_fed += samples;
+  const HRESULT encoded = m_encoder->encode(*m_frame, keepIn(packets));
+  av_frame_unref(m_frame.get());
+  return encoded;
 }
 
 }  // namespace platform::vfw
