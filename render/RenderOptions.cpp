@@ -271,8 +271,9 @@ follows OUTPUT's extension: .avi, .mkv, .mp4 or .mov.
 With --audio, the output carries the chosen source's sound from the time its first frame shows
 in that source, for exactly as long as the output lasts: cut, or padded with silence where the
 sound runs out or starts late. It is AAC in .mp4 and .mov, Opus in .mkv and 16-bit PCM in .avi,
-at the source's sample rate and channels where the codec takes them (Opus takes 48 kHz). Frames
-are taken by number: a source of another frame rate than the output's drifts from its sound.
+at the source's sample rate and channels where the codec takes them (Opus takes 48 kHz). Taken
+frame by frame, a source of another frame rate than the output's drifts from its sound; with
+--conform the pictures keep in step with it.
 
 Options:
   -o, --output=OUTPUT    the movie to write (required)

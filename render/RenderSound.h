@@ -12,8 +12,10 @@ enum class RenderAudio { None, First, Second };
 // --audio's value: "first" or "second"; false for anything else.
 bool parseRenderAudio(const std::string& text, RenderAudio& audio);
 
-// The chosen source's sound from its frame `firstFrame`, the output's first. True, with sound
-// left empty, when none is asked for; false with `error` one line that names the source
-// ("day.mp4: has no sound (--audio first)").
+// The chosen source's sound from its frame `firstFrame`, the output's first: a frame of its own,
+// or, given `conformedTo`, of the source brought to that rate. True, with sound left empty, when
+// none is asked for; false with `error` one line that names the source ("day.mp4: has no sound
+// (--audio first)").
 bool openRenderSound(RenderAudio audio, const std::string& first, const std::string& second, long firstFrame,
-                     std::unique_ptr<platform::vfw::MovieSound>& sound, std::string& error);
+                     const platform::vfw::FrameRate* conformedTo, std::unique_ptr<platform::vfw::MovieSound>& sound,
+                     std::string& error);

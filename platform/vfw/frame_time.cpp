@@ -5,6 +5,7 @@
 
 #include "vfw/avi_header.h"
 #include "vfw/decode_loop.h"
+#include "vfw/frame_times.h"
 
 namespace platform::vfw {
 
@@ -25,12 +26,14 @@ double frameSeconds(const AVStream& stream) {
   return 1.0 / 30;
 }
 
+long aviStart(const std::string& path) { return static_cast<long>(videoStreamStart(path, 0).value_or(0)); }
+
 // An AVI file's video packets carry the frame number as their timestamp, counted from the
 // stream's start as the demuxer took it.
 double aviFrameTime(DecodeLoop& loop, const std::string& path, long frame) {
   const AVStream& stream = loop.stream();
   const double tick = av_q2d(stream.time_base);
-  const long start = static_cast<long>(videoStreamStart(path, 0).value_or(0));
+  const long start = aviStart(path);
   const long counted = start * tick > kLargestAviStart ? frame - start : frame;
   return counted * tick;
 }
@@ -63,6 +66,22 @@ bool framePresentationTime(const std::string& path, long frame, double& seconds)
   DecodeLoop loop;
   if (frame < 0 || loop.openDemuxer(path, 0) != AVIERR_OK) return false;
   seconds = loop.isAvi() ? aviFrameTime(loop, path, frame) : presentedFrameTime(loop, frame);
+  return true;
+}
+
+bool conformedFrameTime(const std::string& path, long frame, AVRational rate, double& seconds) {
+  FrameTimes times;
+  DecodeLoop loop;
+  if (frame < 0 || rate.num <= 0 || rate.den <= 0 || readFrameTimes(path, 1, times) != AVIERR_OK ||
+      times.times.empty() || loop.openDemuxer(path, 0) != AVIERR_OK)
+    return false;
+  // The frame times count from the start of the file; the sound's clock may not.
+  const double first = loop.isAvi() ? aviFrameTime(loop, path, aviStart(path)) : presentedFrameTime(loop, 0);
+  const double fileStart = first - times.times.front() * av_q2d(times.timeBase);
+  const AVRational tick = av_inv_q(rate);
+  const int64_t firstTick = av_rescale_q_rnd(times.times.front(), times.timeBase, tick,
+                                             static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+  seconds = fileStart + static_cast<double>(firstTick + frame) * av_q2d(tick);
   return true;
 }
 

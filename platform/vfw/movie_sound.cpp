@@ -21,17 +21,30 @@ std::string soundFailure(HRESULT result) {
 }  // namespace
 
 std::unique_ptr<MovieSound> MovieSound::open(const std::string& path, long frame, std::string& reason) {
+  double start = 0;
+  const bool timed = framePresentationTime(path, frame, start);
+  return openFrom(path, timed, start, reason);
+}
+
+std::unique_ptr<MovieSound> MovieSound::openConformed(const std::string& path, long frame, FrameRate rate,
+                                                      std::string& reason) {
+  double start = 0;
+  const bool timed = conformedFrameTime(path, frame, AVRational{rate.num, rate.den}, start);
+  return openFrom(path, timed, start, reason);
+}
+
+std::unique_ptr<MovieSound> MovieSound::openFrom(const std::string& path, bool timed, double startSeconds,
+                                                 std::string& reason) {
   std::unique_ptr<SoundReader> reader;
   if (const HRESULT result = SoundReader::open(path, reader); result != AVIERR_OK) {
     reason = soundFailure(result);
     return nullptr;
   }
-  double start = 0;
-  if (!framePresentationTime(path, frame, start)) {
+  if (!timed) {
     reason = "has no video frames";
     return nullptr;
   }
-  return std::unique_ptr<MovieSound>(new MovieSound(std::move(reader), start));
+  return std::unique_ptr<MovieSound>(new MovieSound(std::move(reader), startSeconds));
 }
 
 MovieSound::MovieSound(std::unique_ptr<SoundReader> reader, double startSeconds)

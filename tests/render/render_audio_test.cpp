@@ -23,7 +23,7 @@ namespace render_audio {
 
 const int kFrameRate = 30;
 
-// A sound source: pictures at 30 a second and a sound that is silent but for a chirp.
+// A sound source: pictures and a sound that is silent but for a chirp.
 struct SoundSpec {
   int rate = 48000;
   int channels = 2;
@@ -31,6 +31,7 @@ struct SoundSpec {
   double length = 3;     // seconds of sound
   double chirpAt = 0.5;  // on the sound's own time
   std::vector<std::string> encoding;
+  int frameRate = kFrameRate;  // the pictures'
 };
 
 // A rising chirp of a tenth of a second: unlike a steady tone it lines up with itself at one
@@ -43,15 +44,15 @@ std::string chirp(double at, double amplitude, int from) {
          "))\\,0)";
 }
 
-bool makeSoundSource(const std::string& path, int frames, const SoundSpec& spec) {
+bool makeSoundSource(const std::string& path, double seconds, const SoundSpec& spec) {
   std::string exprs = chirp(spec.chirpAt, 0.5, 300);
   if (spec.channels == 2) exprs += "|" + chirp(spec.chirpAt, 0.25, 150);
-  std::vector<std::string> args = {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=30"};
+  std::vector<std::string> args = {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=" + std::to_string(spec.frameRate)};
   if (spec.delay > 0) args.insert(args.end(), {"-itsoffset", std::to_string(spec.delay)});
   args.insert(args.end(),
               {"-f", "lavfi", "-i",
                "aevalsrc=exprs=" + exprs + ":s=" + std::to_string(spec.rate) + ":d=" + std::to_string(spec.length),
-               "-map", "0:v", "-map", "1:a", "-t", std::to_string(double(frames) / kFrameRate)});
+               "-map", "0:v", "-map", "1:a", "-t", std::to_string(seconds)});
   args.insert(args.end(), spec.encoding.begin(), spec.encoding.end());
   args.push_back(path);
   return runFfmpeg(args);
@@ -147,6 +148,7 @@ struct SoundCase {
   int channels;
   bool exact;  // the output holds the source's samples unchanged
   int outputRate = kFrameRate;
+  bool conform = false;  // with --conform
 };
 
 std::string soundCaseName(const ::testing::TestParamInfo<SoundCase>& info) { return info.param.name; }
@@ -165,12 +167,13 @@ TEST_P(RenderSound, CarriesTheChosenSoundInStepForTheOutputsLength) {
   TempDir dir("duvo-render-sound");
   const std::string sounding = dir.file(c.source), out = dir.file(c.output);
   const std::string silent = dir.file(c.silentAviStart ? "silent.avi" : "silent.mp4");
-  ASSERT_TRUE(makeSoundSource(sounding, kSourceFrames, c.sound));
+  ASSERT_TRUE(makeSoundSource(sounding, double(kSourceFrames) / kFrameRate, c.sound));
   ASSERT_TRUE(c.silentAviStart ? makeSilentAvi(silent, c.silentAviStart, kSourceFrames)
                                : makeFootage(silent, 64, 48, kSourceFrames, kH264));
 
   std::vector<std::string> args = c.options;
   args.insert(args.end(), {"--audio", c.soundInSecond ? "second" : "first"});
+  if (c.conform) args.push_back("--conform");
   if (c.soundInSecond)
     args.insert(args.end(), {silent, sounding});
   else
@@ -189,11 +192,13 @@ TEST_P(RenderSound, CarriesTheChosenSoundInStepForTheOutputsLength) {
   EXPECT_EQ(played.exitCode, 0);
   EXPECT_EQ(played.err, "");
 
-  // SECOND's frames but the first: its first frame is frame start + 1 of the chosen source,
-  // shown there at that many thirtieths of a second (every source here has 30 a second). The
-  // sound runs at its own speed for as long as the output's frames last at the output's rate.
+  // SECOND's frames but the first: its first frame is frame start + 1 of the chosen source, shown
+  // there at start + 1 of its frame times (the sources start at 0); conformed, one tick of the
+  // output's rate after its first frame. The sound runs at its own speed for as long as the
+  // output's frames last at the output's rate.
   const long frames = kSourceFrames - 1;
-  const double from = (c.silentAviStart + 1.0) / kFrameRate, length = double(frames) / c.outputRate;
+  const double from = c.conform ? 1.0 / c.outputRate : (c.silentAviStart + 1.0) / c.sound.frameRate;
+  const double length = double(frames) / c.outputRate;
   ASSERT_EQ(countFrames(out), frames);
   const std::vector<float> heard = decodedSound({"-i", out, "-map", "0:a:0"}, c.rate, c.channels);
   // As long as the pictures, give or take the last frame of an encoder that codes whole frames.
@@ -326,6 +331,32 @@ INSTANTIATE_TEST_SUITE_P(
                                 2,
                                 false,
                                 25},
+                      // FIRST at 25 frames a second taken frame by frame: its frame 1 shows at 0.04 s.
+                      SoundCase{"TakenFrameByFrame",
+                                "sound.mp4",
+                                {48000, 2, 0, 3, 0.5, kH264Aac, 25},
+                                false,
+                                0,
+                                "out.mp4",
+                                {},
+                                "aac",
+                                48000,
+                                2,
+                                false},
+                      // The same brought to 30 frames a second: the output's first frame stands for 1/30 s.
+                      SoundCase{"Conformed",
+                                "sound.mp4",
+                                {48000, 2, 0, 3, 0.5, kH264Aac, 25},
+                                false,
+                                0,
+                                "out.mp4",
+                                {},
+                                "aac",
+                                48000,
+                                2,
+                                false,
+                                kFrameRate,
+                                true},
                       // SECOND is an AVI numbered from 5: the output starts with frame 6, a fifth of a second
                       // into FIRST, whose sound is taken from there.
                       SoundCase{"FromTheFrameSecondsStartGives",
@@ -344,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RenderSoundRefusal, WantsASourceWithSoundAndAKnownChoice) {
   TempDir dir("duvo-render-sound-refusal");
   const std::string sounding = dir.file("sound.mp4"), silent = dir.file("day.mp4"), out = dir.file("out.mp4");
-  ASSERT_TRUE(makeSoundSource(sounding, 12, SoundSpec{48000, 2, 0, 1, 0.1, kH264Aac}));
+  ASSERT_TRUE(makeSoundSource(sounding, 0.4, SoundSpec{48000, 2, 0, 1, 0.1, kH264Aac}));
   ASSERT_TRUE(makeFootage(silent, 64, 48, 12, kH264));
   struct Refusal {
     std::vector<std::string> args;
@@ -373,7 +404,7 @@ TEST(RenderSoundRefusal, WantsASourceWithSoundAndAKnownChoice) {
 TEST(RenderSoundRefusal, LeavesTheSoundOutWhenNotAskedFor) {
   TempDir dir("duvo-render-no-sound");
   const std::string sounding = dir.file("sound.mp4"), out = dir.file("out.mkv");
-  ASSERT_TRUE(makeSoundSource(sounding, 12, SoundSpec{48000, 2, 0, 1, 0.1, kH264Aac}));
+  ASSERT_TRUE(makeSoundSource(sounding, 0.4, SoundSpec{48000, 2, 0, 1, 0.1, kH264Aac}));
   const ProgramResult result = runRender({sounding, sounding, "-c", "FFV1", "-o", out});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const std::vector<ProbedStream> streams = probeStreams(out);
@@ -386,7 +417,7 @@ TEST(RenderSoundRefusal, LeavesTheSoundOutWhenNotAskedFor) {
 TEST(RenderSoundEnding, EndsWithTheLastFrameAppended) {
   TempDir dir("duvo-render-sound-ending");
   const std::string sounding = dir.file("sound.avi"), out = dir.file("out.avi");
-  ASSERT_TRUE(makeSoundSource(sounding, 60, SoundSpec{44100, 2, 0, 3, 0.5, kMjpegPcm}));
+  ASSERT_TRUE(makeSoundSource(sounding, 2, SoundSpec{44100, 2, 0, 3, 0.5, kMjpegPcm}));
   std::string reason;
   std::unique_ptr<platform::vfw::MovieSource> source = platform::vfw::MovieSource::open(sounding, reason);
   ASSERT_TRUE(source) << reason;
@@ -414,7 +445,7 @@ TEST(RenderSoundEnding, SaysWhenTheDiskIsFull) {
   if (!disk.available()) GTEST_SKIP() << disk.why();
   TempDir dir("duvo-render-sound-full");
   const std::string sounding = dir.file("sound.avi");
-  ASSERT_TRUE(makeSoundSource(sounding, 120, SoundSpec{48000, 2, 0, 5, 0.5, kMjpegPcm}));
+  ASSERT_TRUE(makeSoundSource(sounding, 4, SoundSpec{48000, 2, 0, 5, 0.5, kMjpegPcm}));
   const std::string out = disk.file("out.avi");
   const ProgramResult result = runRender({"--no-progress", "--audio", "first", sounding, sounding, "-o", out});
   EXPECT_EQ(result.exitCode, 1);
