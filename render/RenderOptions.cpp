@@ -312,7 +312,8 @@ Options:
       --version          show the version and exit
 
 OUTPUT must be neither FIRST nor SECOND, under any name or link. A finished render closes with a
-line that names the output, its frames, size, rate, codec and bytes, and the time taken. An
+line that names the output, its frames, size, rate, codec (and its sound's) and bytes, and the
+time taken. An
 interrupted render (Ctrl+C, SIGTERM, or SIGHUP when the terminal closes) finishes the output
 file with the frames rendered so far and says how many it holds.
 

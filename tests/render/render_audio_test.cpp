@@ -181,9 +181,12 @@ TEST_P(RenderSound, CarriesTheChosenSoundInStepForTheOutputsLength) {
   args.insert(args.end(), {"-o", out});
   const ProgramResult result = runRender(args);
   ASSERT_EQ(result.exitCode, 0) << result.err;
-
   ProbedSound probed;
   ASSERT_TRUE(probeSound(out, probed));
+
+  // The closing line names the sound's codec.
+  const std::string codec = c.codec, label = codec == "aac" ? "AAC" : codec == "opus" ? "Opus" : "PCM";
+  EXPECT_NE(result.err.find(" with " + label + " sound, "), std::string::npos) << result.err;
   EXPECT_EQ(probed.codec, c.codec);
   EXPECT_EQ(probed.rate, c.rate);
   EXPECT_EQ(probed.channels, c.channels);
@@ -407,6 +410,7 @@ TEST(RenderSoundRefusal, LeavesTheSoundOutWhenNotAskedFor) {
   ASSERT_TRUE(makeSoundSource(sounding, 0.4, SoundSpec{48000, 2, 0, 1, 0.1, kH264Aac}));
   const ProgramResult result = runRender({sounding, sounding, "-c", "FFV1", "-o", out});
   ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err.find(" sound, "), std::string::npos) << result.err;
   const std::vector<ProbedStream> streams = probeStreams(out);
   ASSERT_EQ(streams.size(), 1u);
   EXPECT_EQ(streams[0].codecType, "video");
