@@ -133,6 +133,9 @@ bool probeSound(const std::string& path, ProbedSound& sound) {
 }
 
 const std::vector<std::string> kH264Aac = {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"};
+// Without B-frames, the video's stored frames begin at its media time 0.
+const std::vector<std::string> kH264NoReorderAac = {"-c:v",     "libx264", "-bf",  "0",
+                                                    "-pix_fmt", "yuv420p", "-c:a", "aac"};
 const std::vector<std::string> kMjpegPcm = {"-c:v", "mjpeg", "-c:a", "pcm_s16le"};
 
 struct SoundCase {
@@ -149,6 +152,7 @@ struct SoundCase {
   bool exact;  // the output holds the source's samples unchanged
   int outputRate = kFrameRate;
   bool conform = false;  // with --conform
+  int editedOut = 0;     // an MP4 source's first frames that its video's edit list leaves out
 };
 
 std::string soundCaseName(const ::testing::TestParamInfo<SoundCase>& info) { return info.param.name; }
@@ -168,6 +172,9 @@ TEST_P(RenderSound, CarriesTheChosenSoundInStepForTheOutputsLength) {
   const std::string sounding = dir.file(c.source), out = dir.file(c.output);
   const std::string silent = dir.file(c.silentAviStart ? "silent.avi" : "silent.mp4");
   ASSERT_TRUE(makeSoundSource(sounding, double(kSourceFrames) / kFrameRate, c.sound));
+  // The movie's time scale counts 1000 a second, the video track's 15360 (512 a frame).
+  if (c.editedOut > 0)
+    ASSERT_TRUE(setEditList(sounding, (kSourceFrames - c.editedOut) * 1000 / kFrameRate, c.editedOut * 512));
   ASSERT_TRUE(c.silentAviStart ? makeSilentAvi(silent, c.silentAviStart, kSourceFrames)
                                : makeFootage(silent, 64, 48, kSourceFrames, kH264));
 
@@ -360,6 +367,22 @@ INSTANTIATE_TEST_SUITE_P(
                                 false,
                                 kFrameRate,
                                 true},
+                      // The video's edit list starts half a second into its frames, the sound's none: the
+                      // first frame shown is the sixteenth stored, at 1/30 s, and the sound goes from there.
+                      SoundCase{"AfterTheVideosEditList",
+                                "sound.mp4",
+                                {48000, 2, 0, 3, 0.5, kH264NoReorderAac},
+                                false,
+                                0,
+                                "out.mp4",
+                                {},
+                                "aac",
+                                48000,
+                                2,
+                                false,
+                                kFrameRate,
+                                false,
+                                15},
                       // SECOND is an AVI numbered from 5: the output starts with frame 6, a fifth of a second
                       // into FIRST, whose sound is taken from there.
                       SoundCase{"FromTheFrameSecondsStartGives",
