@@ -73,10 +73,3 @@ void CStatusBar::SetMessageText(LPCSTR lpszText) {
   if (platform::afx::StatusBarWidget* statusBar = statusBarWidgetOf(m_hWnd))
     statusBar->setMessage(QString::fromUtf8(lpszText ? lpszText : ""));
 }
-
-BOOL CStatusBar::SetPaneText(int nIndex, LPCSTR lpszNewText) {
-  platform::afx::StatusBarWidget* statusBar = statusBarWidgetOf(m_hWnd);
-  if (!statusBar || nIndex < 0 || nIndex >= statusBar->paneCount()) return FALSE;
-  statusBar->setPaneText(nIndex, QString::fromUtf8(lpszNewText ? lpszNewText : ""));
-  return TRUE;
-}

@@ -66,8 +66,6 @@ void setManualClock(bool on) {
   platform::win::setTimerClock(on ? &c : nullptr);
 }
 
-bool manualClockOn() { return clock().on; }
-int64_t clockNow() { return clock().now; }
 void advanceClock(int ms) { clock().advance(ms); }
 void deliverPendingPaints() { platform::win::deliverPendingPaints(); }
 

@@ -119,7 +119,6 @@ ModalKind kindOf(const ModalAnswer& answer) {
 }
 
 void setModalScript(bool on) { script().on = on; }
-bool modalScriptOn() { return script().on; }
 void queueModal(ModalStep step) { script().steps.push_back(std::move(step)); }
 size_t pendingModalSteps() { return script().steps.size(); }
 const std::vector<ModalRecord>& modalLog() { return script().log; }

@@ -64,7 +64,6 @@ struct ModalRecord {
 // user; a modal that finds the queue empty, or an answer for another kind of modal, is cancelled
 // and noted in scriptErrors(). Modals are logged whether the script is on or not.
 void setModalScript(bool on);
-bool modalScriptOn();
 void queueModal(ModalStep step);
 size_t pendingModalSteps();
 const std::vector<ModalRecord>& modalLog();
@@ -83,9 +82,7 @@ ModalStep cancelCompressor(int advanceMs = 0);
 // times (ties in order of setting); each tick is preceded by the pending paints of every window,
 // and the paints pending at the end are carried out too. Turning it on or off stops every timer.
 void setManualClock(bool on);
-bool manualClockOn();
 void advanceClock(int ms);
-int64_t clockNow();
 void deliverPendingPaints();
 
 // Live windows and device contexts with their objects, for leak checks.
