@@ -5,7 +5,6 @@
 #include <QTest>
 #include <algorithm>
 
-#include "afx/lock_keys.h"
 #include "app/Duvo.h"
 #include "testing/framework_testing.h"
 #include "testing/platform_testing.h"
@@ -26,7 +25,7 @@ void FrameTest::TearDown() {
   platform::testing::resetModals();
   platform::testing::clearFaults();
   platform::testing::setModalScript(false);
-  platform::afx::setLockKeySource({});
+  platform::testing::stopScriptingLockKeys();
 }
 
 BOOL FrameTest::startUp() {
