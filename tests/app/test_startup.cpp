@@ -87,7 +87,7 @@ TEST_F(StartUpTest, AltSOpensTheSettingsMenu) {
 
 TEST_F(StartUpTest, OleFailureShowsItsMessageAndNoWindow) {
   const size_t windowsBefore = platform::testing::liveWindowCount();
-  platform::testing::failNext("AfxOleInit");
+  platform::testing::failNext(platform::testing::fault::kAfxOleInit);
   platform::testing::queueModal(platform::testing::closeMessageBox());
   EXPECT_FALSE(startUp());
   EXPECT_EQ(theApp.m_pMainWnd, nullptr);

@@ -169,7 +169,7 @@ TEST_F(RecorderLifecycle, PreparingAPreparedRecordFinishesTheFirstFileAndStartsA
 
 // A record whose preparation failed holds the choice only; writing to it writes nothing.
 TEST_F(RecorderLifecycle, WriteOnAFailedPreparationWritesNothing) {
-  failNext("GetDC");
+  failNext(fault::kGetDC);
   EXPECT_EQ(begin(file("failed.avi"), 32, 16, chooseCompressor(fourcc("DIB ")), true), nullptr);
   EXPECT_EQ(openCompressorCount(), 1u);  // the choice stays until the record is released
   EXPECT_FALSE(WriteAviFrame());

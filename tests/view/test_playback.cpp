@@ -324,7 +324,7 @@ TEST_F(PlaybackTest, AFileThatCannotBeFinishedEndsWithTheIncompleteMessage) {
   loadBoth(6);
   const std::string out = tempPath("unfinished.avi");
   startRecording(out);
-  pt::failNext("av_write_trailer");
+  pt::failNext(pt::fault::kWriteTrailer);
   pt::queueModal(pt::closeMessageBox());
   ticks(8);
   ASSERT_EQ(messages().size(), 1u);

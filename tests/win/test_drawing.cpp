@@ -182,11 +182,11 @@ TEST(Drawing, FailureResults) {
   EXPECT_TRUE(HeapFree(GetProcessHeap(), 0, block));
 
   // Seams for the calls that cannot be made to fail for real.
-  platform::testing::failNext("GetDC");
+  platform::testing::failNext(platform::testing::fault::kGetDC);
   EXPECT_EQ(GetDC(nullptr), nullptr);
   HDC screen = GetDC(nullptr);
   EXPECT_NE(screen, nullptr);
-  platform::testing::failNext("ReleaseDC");
+  platform::testing::failNext(platform::testing::fault::kReleaseDC);
   EXPECT_NE(ReleaseDC(nullptr, screen), 1);
   EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
 }
