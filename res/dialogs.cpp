@@ -4,7 +4,7 @@
 #include "win/msgbox.h"
 #include "win/user.h"
 
-namespace res {
+namespace duvo::res {
 
 void AddDialogs(AfxResourceTable& table) {
   const DWORD child = WS_CHILD | WS_VISIBLE;
@@ -124,4 +124,4 @@ void AddDialogs(AfxResourceTable& table) {
   };
 }
 
-}  // namespace res
+}  // namespace duvo::res

@@ -4,6 +4,7 @@
 
 #include "testing/platform_testing.h"
 #include "win/timer_clock.h"
+#include "win/window.h"
 
 namespace platform::testing {
 
