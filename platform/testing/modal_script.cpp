@@ -130,6 +130,24 @@ void resetModals() {
   script().errors.clear();
 }
 
+ScriptedModals::ScriptedModals() {
+  resetModals();
+  clearFaults();
+  setModalScript(true);
+}
+
+ScriptedModals::~ScriptedModals() {
+  resetModals();
+  clearFaults();
+  setModalScript(false);
+}
+
+std::vector<std::string> ScriptedModals::problems() const {
+  std::vector<std::string> result = scriptErrors();
+  if (pendingModalSteps() > 0) result.push_back("scripted answers left unused");
+  return result;
+}
+
 ModalStep closeMessageBox(int button, int advanceMs) { return stepOf(CloseMessageBox{button}, advanceMs); }
 ModalStep chooseFile(std::string path, int advanceMs) { return stepOf(ChooseFile{std::move(path)}, advanceMs); }
 ModalStep cancelFile(int advanceMs) { return stepOf(CancelFile{}, advanceMs); }

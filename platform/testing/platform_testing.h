@@ -70,6 +70,19 @@ const std::vector<ModalRecord>& modalLog();
 std::vector<std::string> scriptErrors();
 void resetModals();  // clears queue, log and errors
 
+// A test's scripted modals: while the guard lives the script is on, starting from an empty queue
+// and log with no fault armed; at its end all of that is cleared again and the script is off.
+class ScriptedModals {
+ public:
+  ScriptedModals();
+  ~ScriptedModals();
+  ScriptedModals(const ScriptedModals&) = delete;
+  ScriptedModals& operator=(const ScriptedModals&) = delete;
+
+  // What the test got wrong: the script's errors, and answers it queued that no modal took.
+  std::vector<std::string> problems() const;
+};
+
 // Convenience steps.
 ModalStep closeMessageBox(int button = IDOK, int advanceMs = 0);
 ModalStep chooseFile(std::string path, int advanceMs = 0);

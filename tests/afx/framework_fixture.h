@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,9 @@ class FrameworkTest : public ::testing::Test {
   QMainWindow* windowOf(CFrameWnd* frame) const {
     return qobject_cast<QMainWindow*>(platform::win::widgetOf(frame->m_hWnd));
   }
+
+ private:
+  std::optional<platform::testing::ScriptedModals> m_modals;
 };
 
 }  // namespace afxtest

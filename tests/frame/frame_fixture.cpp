@@ -12,19 +12,12 @@
 
 namespace frametest {
 
-void FrameTest::SetUp() {
-  platform::testing::resetModals();
-  platform::testing::clearFaults();
-  platform::testing::setModalScript(true);
-}
+void FrameTest::SetUp() { m_modals.emplace(); }
 
 void FrameTest::TearDown() {
-  for (const std::string& error : platform::testing::scriptErrors()) ADD_FAILURE() << error;
-  EXPECT_EQ(platform::testing::pendingModalSteps(), 0u) << "scripted answers left unused";
+  for (const std::string& problem : m_modals->problems()) ADD_FAILURE() << problem;
   platform::testing::tearDownApplication();
-  platform::testing::resetModals();
-  platform::testing::clearFaults();
-  platform::testing::setModalScript(false);
+  m_modals.reset();
   platform::testing::stopScriptingLockKeys();
 }
 

@@ -11,9 +11,7 @@ namespace rectest {
 uint32_t fourcc(const char (&code)[5]) { return mmioFOURCC(code[0], code[1], code[2], code[3]); }
 
 void RecorderTest::SetUp() {
-  setModalScript(true);
-  resetModals();
-  clearFaults();
+  m_modals.emplace();
   // The view holds the library for its whole life; the recorder never gives that hold back.
   AVIFileInit();
   m_initBefore = aviFileInitCount();
@@ -36,14 +34,11 @@ void RecorderTest::TearDown() {
   EXPECT_EQ(openCompressorCount(), 0u);
   EXPECT_EQ(aviFileInitCount(), m_initBefore);
   EXPECT_EQ(liveGdiObjectCount(), m_gdiBefore + m_gdiLeakAllowed);
-  EXPECT_TRUE(scriptErrors().empty()) << scriptErrors().front();
-  EXPECT_EQ(pendingModalSteps(), 0u);
+  for (const std::string& problem : m_modals->problems()) ADD_FAILURE() << problem;
 
   m_window.reset();
   AVIFileExit();
-  clearFaults();
-  resetModals();
-  setModalScript(false);
+  m_modals.reset();
 }
 
 HDC RecorderTest::begin(const std::string& path, int width, int height, ModalStep choice, bool answerErrorBox) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,7 @@ class RecorderTest : public ::testing::Test {
  private:
   duvo::test::TempDir m_dir{"duvo-recorder"};
   std::unique_ptr<wintest::TestWindow> m_window;
+  std::optional<platform::testing::ScriptedModals> m_modals;
 };
 
 }  // namespace rectest

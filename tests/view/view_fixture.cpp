@@ -37,9 +37,7 @@ FrameId identify(const duvo::test::DibImage& image) {
 void ViewTest::SetUp() {
   char pattern[] = "/tmp/duvo-view-XXXXXX";
   m_dir = mkdtemp(pattern);
-  pt::resetModals();
-  pt::clearFaults();
-  pt::setModalScript(true);
+  m_modals.emplace();
   pt::setManualClock(true);
   platform::testing::setCommandLine({"duvo"});
   theApp.SetAppNameFromResources();
@@ -49,15 +47,12 @@ void ViewTest::SetUp() {
 }
 
 void ViewTest::TearDown() {
-  for (const std::string& error : pt::scriptErrors()) ADD_FAILURE() << error;
-  EXPECT_EQ(pt::pendingModalSteps(), 0u) << "scripted answers left unused";
+  for (const std::string& problem : m_modals->problems()) ADD_FAILURE() << problem;
   platform::testing::tearDownApplication();
   // The view gave back every stream and its library use with its window.
   EXPECT_EQ(pt::openAviStreamCount(), 0u);
   EXPECT_EQ(pt::aviFileInitCount(), 0);
-  pt::resetModals();
-  pt::clearFaults();
-  pt::setModalScript(false);
+  m_modals.reset();
   pt::setManualClock(false);
   std::filesystem::remove_all(m_dir);
 }

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "afx/afxwin.h"
 #include "res/resource.h"
 #include "support/ffmpeg_peer.h"
+#include "testing/platform_testing.h"
 #include "view/DuvoView.h"
 
 namespace viewtest {
@@ -56,6 +58,9 @@ class ViewTest : public ::testing::Test {
   QStringList fileDialogFilters(UINT id);
 
   std::string m_dir;
+
+ private:
+  std::optional<platform::testing::ScriptedModals> m_modals;
 };
 
 }  // namespace viewtest
