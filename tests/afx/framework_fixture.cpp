@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QToolBar>
 
-namespace afxtest {
+namespace duvo::test::afx {
 
 std::vector<std::string>& calls() {
   static std::vector<std::string> log;
@@ -94,4 +94,4 @@ CTestFrame* FrameworkTest::openNewDocument() {
   return dynamic_cast<CTestFrame*>(testApp().m_pMainWnd);
 }
 
-}  // namespace afxtest
+}  // namespace duvo::test::afx

@@ -15,7 +15,7 @@
 #include "testing/platform_testing.h"
 #include "win/qt_bridge.h"
 
-namespace afxtest {
+namespace duvo::test::afx {
 
 // Resources of the tests.
 constexpr UINT IDR_TEST = 500;
@@ -124,4 +124,4 @@ class FrameworkTest : public ::testing::Test {
   std::optional<platform::testing::ScriptedModals> m_modals;
 };
 
-}  // namespace afxtest
+}  // namespace duvo::test::afx

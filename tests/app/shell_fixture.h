@@ -19,7 +19,7 @@
 #include "testing/platform_testing.h"
 #include "win/qt_bridge.h"
 
-namespace shelltest {
+namespace duvo::test::app {
 
 class ShellTest : public ::testing::Test {
  protected:
@@ -84,4 +84,4 @@ class ShellTest : public ::testing::Test {
   std::optional<platform::testing::ScriptedModals> m_modals;
 };
 
-}  // namespace shelltest
+}  // namespace duvo::test::app

@@ -10,7 +10,7 @@
 #include "testing/platform_testing.h"
 #include "win/qt_bridge.h"
 
-namespace frametest {
+namespace duvo::test::frame {
 
 void FrameTest::SetUp() { m_modals.emplace(); }
 
@@ -107,4 +107,4 @@ void FrameTest::hover(QWidget* widget) {
   QCoreApplication::processEvents();
 }
 
-}  // namespace frametest
+}  // namespace duvo::test::frame

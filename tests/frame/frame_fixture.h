@@ -18,7 +18,7 @@
 #include "testing/framework_testing.h"
 #include "testing/platform_testing.h"
 
-namespace frametest {
+namespace duvo::test::frame {
 
 class FrameTest : public ::testing::Test {
  protected:
@@ -53,4 +53,4 @@ class FrameTest : public ::testing::Test {
   std::optional<platform::testing::ScriptedModals> m_modals;
 };
 
-}  // namespace frametest
+}  // namespace duvo::test::frame

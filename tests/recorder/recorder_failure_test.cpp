@@ -11,9 +11,9 @@
 
 using namespace platform::testing;
 using namespace duvo::test;
-using rectest::fourcc;
+using duvo::test::recorder::fourcc;
 
-namespace {
+namespace duvo::test::recorder::recorder_failure {
 
 struct SeamFailure {
   FaultPoint point;
@@ -23,7 +23,8 @@ struct SeamFailure {
 
 void PrintTo(const SeamFailure& f, std::ostream* os) { *os << f.point.call; }
 
-class RecorderSeamFailure : public rectest::RecorderTest, public ::testing::WithParamInterface<SeamFailure> {};
+class RecorderSeamFailure : public duvo::test::recorder::RecorderTest,
+                            public ::testing::WithParamInterface<SeamFailure> {};
 
 TEST_P(RecorderSeamFailure, ShowsItsMessageAndGivesEverythingBack) {
   const SeamFailure f = GetParam();
@@ -32,7 +33,7 @@ TEST_P(RecorderSeamFailure, ShowsItsMessageAndGivesEverythingBack) {
   m_gdiLeakAllowed = f.dcLeftByFault;
 
   {
-    rectest::IntendedLeaks leaks(f.dcLeftByFault > 0);
+    duvo::test::recorder::IntendedLeaks leaks(f.dcLeftByFault > 0);
     EXPECT_EQ(begin(path, 64, 48, chooseCompressor(fourcc("MJPG")), true), nullptr);
   }
 
@@ -64,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Output paths the file system refuses for real.
 enum class BadPath { MissingFolder, ParentIsAFile, IsAFolder };
 
-class RecorderOpenFailure : public rectest::RecorderTest, public ::testing::WithParamInterface<BadPath> {};
+class RecorderOpenFailure : public duvo::test::recorder::RecorderTest, public ::testing::WithParamInterface<BadPath> {};
 
 TEST_P(RecorderOpenFailure, ShowsTheOpenMessageAndChangesNothingOnDisk) {
   std::string path;
@@ -99,7 +100,7 @@ TEST_P(RecorderOpenFailure, ShowsTheOpenMessageAndChangesNothingOnDisk) {
 INSTANTIATE_TEST_SUITE_P(Paths, RecorderOpenFailure,
                          ::testing::Values(BadPath::MissingFolder, BadPath::ParentIsAFile, BadPath::IsAFolder));
 
-class RecorderFailure : public rectest::RecorderTest {};
+class RecorderFailure : public duvo::test::recorder::RecorderTest {};
 
 // A failure while re-preparing: the earlier recording was finished first, and the library
 // holds go back to where they were before either preparation.
@@ -142,4 +143,4 @@ TEST_F(RecorderFailure, RefusedWriteIsRememberedUntilTheNextPreparation) {
   EXPECT_FALSE(recorder().m_bWriteFailed);
 }
 
-}  // namespace
+}  // namespace duvo::test::recorder::recorder_failure

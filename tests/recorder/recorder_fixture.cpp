@@ -6,7 +6,7 @@
 
 using namespace platform::testing;
 
-namespace rectest {
+namespace duvo::test::recorder {
 
 uint32_t fourcc(const char (&code)[5]) { return mmioFOURCC(code[0], code[1], code[2], code[3]); }
 
@@ -15,7 +15,7 @@ void RecorderTest::SetUp() {
   // The view holds the library for its whole life; the recorder never gives that hold back.
   AVIFileInit();
   m_initBefore = aviFileInitCount();
-  m_window = std::make_unique<wintest::TestWindow>(320, 240);
+  m_window = std::make_unique<duvo::test::win::TestWindow>(320, 240);
   ASSERT_NE(m_window->hwnd(), nullptr);
   m_gdiBefore = liveGdiObjectCount();
   g_pRecorder = new CAviRecorder;
@@ -90,4 +90,4 @@ void RecorderTest::expectHoldsNoRecording() const {
   EXPECT_EQ(aviFileInitCount(), m_initBefore);
 }
 
-}  // namespace rectest
+}  // namespace duvo::test::recorder

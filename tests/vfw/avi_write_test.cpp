@@ -19,7 +19,7 @@
 
 using namespace duvo::test;
 
-namespace {
+namespace duvo::test::vfw::avi_write {
 
 struct CompressorCase {
   const char* code;
@@ -368,4 +368,4 @@ TEST_F(WriteTest, FaultSeamsFailOnceThenWork) {
   releaseMovie(handles);
 }
 
-}  // namespace
+}  // namespace duvo::test::vfw::avi_write

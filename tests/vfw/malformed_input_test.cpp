@@ -19,7 +19,7 @@
 
 using namespace duvo::test;
 
-namespace {
+namespace duvo::test::vfw::malformed_input {
 
 // The largest image the reader hands out: 16384 x 16384.
 constexpr int64_t kMaxImagePixels = int64_t{16384} * 16384;
@@ -226,4 +226,4 @@ TEST(MalformedSource, UnreadableFileIsRefused) {
   EXPECT_EQ(stream, nullptr);
 }
 
-}  // namespace
+}  // namespace duvo::test::vfw::malformed_input

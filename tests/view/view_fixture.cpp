@@ -13,7 +13,7 @@
 
 namespace pt = platform::testing;
 
-namespace viewtest {
+namespace duvo::test::view {
 
 namespace {
 const uint8_t kSourceTag[3] = {0, 60, 180};
@@ -147,4 +147,4 @@ std::vector<std::string> ViewTest::messages() const {
 
 bool ViewTest::hasPendingPaint() const { return GetUpdateRect(viewWindow(), nullptr, FALSE); }
 
-}  // namespace viewtest
+}  // namespace duvo::test::view

@@ -16,7 +16,7 @@
 #include "testing/platform_testing.h"
 #include "view/DuvoView.h"
 
-namespace viewtest {
+namespace duvo::test::view {
 
 // The message that ends a recording run, and the view's timer period in milliseconds.
 inline constexpr char kFinished[] = "録画が終了しました！";
@@ -63,4 +63,4 @@ class ViewTest : public ::testing::Test {
   std::optional<platform::testing::ScriptedModals> m_modals;
 };
 
-}  // namespace viewtest
+}  // namespace duvo::test::view

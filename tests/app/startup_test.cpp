@@ -7,8 +7,8 @@
 #include "shell_fixture.h"
 #include "view/DuvoView.h"
 
-namespace shelltest {
-namespace {
+namespace duvo::test::app {
+namespace startup {
 
 using StartUpTest = ShellTest;
 
@@ -146,5 +146,5 @@ TEST_F(StartUpTest, VersionLinesComeFromTheVersionBlock) {
   }
 }
 
-}  // namespace
-}  // namespace shelltest
+}  // namespace startup
+}  // namespace duvo::test::app

@@ -15,8 +15,8 @@
 #include "support/run_program.h"
 #include "testing/framework_testing.h"
 
-namespace frametest {
-namespace {
+namespace duvo::test::frame {
+namespace lock_keys {
 
 using LockKeyTest = FrameTest;
 
@@ -132,5 +132,5 @@ TEST(LockKeysOfX, AnUnreachableServerTellsNothing) {
   EXPECT_FALSE(keys.scroll.has_value());
 }
 
-}  // namespace
-}  // namespace frametest
+}  // namespace lock_keys
+}  // namespace duvo::test::frame

@@ -8,8 +8,8 @@
 #include "res/resource.h"
 #include "testing/platform_testing.h"
 
-namespace frametest {
-namespace {
+namespace duvo::test::frame {
+namespace bars_at_start {
 
 using BarsAtStartTest = FrameTest;
 
@@ -152,5 +152,5 @@ TEST_F(BarsAtStartTest, CreationStopsAtTheFirstFailingStep) {
   EXPECT_TRUE(platform::testing::consumeFault(platform::testing::fault::kStatusBarCreate));
 }
 
-}  // namespace
-}  // namespace frametest
+}  // namespace bars_at_start
+}  // namespace duvo::test::frame

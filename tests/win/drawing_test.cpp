@@ -9,9 +9,9 @@
 #include "test_window.h"
 #include "testing/platform_testing.h"
 
-using namespace wintest;
+using namespace duvo::test::win;
 
-namespace {
+namespace duvo::test::win::drawing {
 
 struct Dib {
   BITMAPINFO info{};
@@ -45,8 +45,6 @@ const uint8_t* pixelAt(const uint8_t* bits, DWORD rowBytes, int height, int x, i
   const int row = height > 0 ? height - 1 - y : y;
   return bits + size_t(row) * rowBytes + x * 3;
 }
-
-}  // namespace
 
 TEST(Drawing, FrameThroughWindowIntoDibSectionIsByteExact) {
   struct Case {
@@ -190,3 +188,5 @@ TEST(Drawing, FailureResults) {
   EXPECT_NE(ReleaseDC(nullptr, screen), 1);
   EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
 }
+
+}  // namespace duvo::test::win::drawing
