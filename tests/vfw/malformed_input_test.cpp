@@ -72,6 +72,7 @@ Outcome exercise(const std::string& path) {
   EXPECT_GT(header.biHeight, 0);
   EXPECT_LE(int64_t{header.biWidth} * header.biHeight, kMaxImagePixels);
   EXPECT_EQ(header.biBitCount, 24);
+  // Counted here by hand, not with DibRowBytes: the layer's own count is what is checked.
   const DWORD rowBytes = ((static_cast<DWORD>(header.biWidth) * 3 + 3) / 4) * 4;
   EXPECT_EQ(header.biSizeImage, rowBytes * static_cast<DWORD>(header.biHeight));
   LONG needed = 0;

@@ -62,7 +62,7 @@ std::string ViewTest::makeSource(const std::string& name, int source, int frames
   layout.width = width;
   layout.height = height;
   layout.start = static_cast<uint32_t>(start);
-  const size_t rowBytes = ((static_cast<size_t>(width) * 3 + 3) / 4) * 4;
+  const size_t rowBytes = static_cast<size_t>(DibRowBytes(width, 24));
   const uint32_t imageSize = static_cast<uint32_t>(rowBytes * height);
   layout.format = duvo::test::bitmapFormat(width, height, 24, 0, imageSize);
   for (int f = 0; f < frames; ++f) {
