@@ -253,13 +253,6 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   return RGB(p[2], p[1], p[0]);
 }
 
-HBRUSH CreateSolidBrush(COLORREF color) {
-  HGDIOBJ brush = new HGDIOBJ__(HGDIOBJ__::Kind::Brush);
-  brush->color = color;
-  liveObjects().insert(brush);
-  return brush;
-}
-
 HGDIOBJ GetStockObject(int object) { return stockObject(object); }
 
 DWORD GetSysColor(int index) {

@@ -44,7 +44,6 @@ COLORREF SetBkColor(HDC hdc, COLORREF color);
 int SetBkMode(HDC hdc, int mode);
 
 // Brushes and filling.
-HBRUSH CreateSolidBrush(COLORREF color);
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 COLORREF GetPixel(HDC hdc, int x, int y);  // CLR_INVALID outside the surface
 #define CLR_INVALID 0xFFFFFFFF
