@@ -2,7 +2,7 @@
 #include "res/resource.h"
 #include "res/resources.h"
 
-namespace res {
+namespace duvo::res {
 
 void AddAccelerators(AfxResourceTable& table) {
   table.accelerators[IDR_MAINFRAME] = {
@@ -16,4 +16,4 @@ void AddAccelerators(AfxResourceTable& table) {
   };
 }
 
-}  // namespace res
+}  // namespace duvo::res

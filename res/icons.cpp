@@ -6,7 +6,7 @@
 #include "res/resource.h"
 #include "res/resources.h"
 
-namespace res {
+namespace duvo::res {
 
 namespace {
 
@@ -112,4 +112,4 @@ void AddIcons(AfxResourceTable& table) {
   table.iconGroups[IDI_DOCUMENT] = {documentIcon(5, 32), documentIcon(6, 16)};
 }
 
-}  // namespace res
+}  // namespace duvo::res

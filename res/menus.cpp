@@ -2,7 +2,7 @@
 #include "res/resource.h"
 #include "res/resources.h"
 
-namespace res {
+namespace duvo::res {
 
 void AddMenus(AfxResourceTable& table) {
   const AfxMenuItem separator{};
@@ -29,4 +29,4 @@ void AddMenus(AfxResourceTable& table) {
   };
 }
 
-}  // namespace res
+}  // namespace duvo::res

@@ -2,18 +2,20 @@
 // framework's entry runs.
 #include "res/resources.h"
 
+namespace duvo::res {
+
 namespace {
 
 const AfxResourceTable& toolResources() {
   static const AfxResourceTable table = [] {
     AfxResourceTable t;
-    res::AddMenus(t);
-    res::AddAccelerators(t);
-    res::AddToolBars(t);
-    res::AddDialogs(t);
-    res::AddStrings(t);
-    res::AddIcons(t);
-    res::AddVersionInfo(t);
+    AddMenus(t);
+    AddAccelerators(t);
+    AddToolBars(t);
+    AddDialogs(t);
+    AddStrings(t);
+    AddIcons(t);
+    AddVersionInfo(t);
     return t;
   }();
   return table;
@@ -25,3 +27,5 @@ const bool registered = [] {
 }();
 
 }  // namespace
+
+}  // namespace duvo::res

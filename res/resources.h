@@ -4,7 +4,7 @@
 
 #include "afx/resource_table.h"
 
-namespace res {
+namespace duvo::res {
 
 void AddMenus(AfxResourceTable& table);
 void AddAccelerators(AfxResourceTable& table);
@@ -18,4 +18,4 @@ void AddVersionInfo(AfxResourceTable& table);
 extern const char kRightsNotice[];
 extern const char kMakerAddress[];
 
-}  // namespace res
+}  // namespace duvo::res

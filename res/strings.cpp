@@ -3,7 +3,7 @@
 #include "res/resource.h"
 #include "res/resources.h"
 
-namespace res {
+namespace duvo::res {
 
 void AddStrings(AfxResourceTable& table) {
   auto& s = table.strings;
@@ -65,4 +65,4 @@ void AddStrings(AfxResourceTable& table) {
   s[AFX_IDS_SCTASKLIST] = "タスク一覧をアクティブにする";
 }
 
-}  // namespace res
+}  // namespace duvo::res

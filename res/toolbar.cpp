@@ -6,7 +6,7 @@
 #include "res/resource.h"
 #include "res/resources.h"
 
-namespace res {
+namespace duvo::res {
 
 namespace {
 
@@ -162,4 +162,4 @@ void AddToolBars(AfxResourceTable& table) {
   table.bitmaps[IDR_MAINFRAME] = toolbarBitmap();
 }
 
-}  // namespace res
+}  // namespace duvo::res

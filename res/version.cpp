@@ -2,7 +2,7 @@
 #include "res/resource.h"
 #include "res/resources.h"
 
-namespace res {
+namespace duvo::res {
 
 const char kRightsNotice[] = "Copyright (C) TELVO";
 const char kMakerAddress[] = "https://telvo.example/duvo/";
@@ -33,4 +33,4 @@ void AddVersionInfo(AfxResourceTable& table) {
   table.versions[VS_VERSION_INFO] = v;
 }
 
-}  // namespace res
+}  // namespace duvo::res

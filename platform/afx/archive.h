@@ -7,13 +7,10 @@ class CArchive {
  public:
   enum Mode { store = 0, load = 1 };
 
-  CArchive(CFile* pFile, UINT nMode) : m_pFile(pFile), m_nMode(nMode) {}
+  // The mode says which of Read and Write the document's Serialize is meant to use.
+  CArchive(CFile* pFile, UINT /*nMode*/) : m_pFile(pFile) {}
   CArchive(const CArchive&) = delete;
   CArchive& operator=(const CArchive&) = delete;
-
-  BOOL IsLoading() const { return (m_nMode & load) != 0; }
-  BOOL IsStoring() const { return (m_nMode & load) == 0; }
-  CFile* GetFile() const { return m_pFile; }
 
   UINT Read(void* lpBuf, UINT nMax) { return m_pFile->Read(lpBuf, nMax); }
   // A failed write is remembered and reported by Close.
@@ -25,6 +22,5 @@ class CArchive {
 
  private:
   CFile* m_pFile;
-  UINT m_nMode;
   bool m_bFailed = false;
 };

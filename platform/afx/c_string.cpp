@@ -14,24 +14,7 @@ int CString::Find(char ch, int nStart) const {
   return at == std::string::npos ? -1 : static_cast<int>(at);
 }
 
-int CString::ReverseFind(char ch) const {
-  const size_t at = m_text.rfind(ch);
-  return at == std::string::npos ? -1 : static_cast<int>(at);
-}
-
 CString CString::Left(int nCount) const {
   if (nCount <= 0) return CString();
   return CString(m_text.substr(0, static_cast<size_t>(nCount)));
-}
-
-CString CString::Mid(int nFirst) const {
-  if (nFirst < 0) nFirst = 0;
-  if (nFirst >= GetLength()) return CString();
-  return CString(m_text.substr(static_cast<size_t>(nFirst)));
-}
-
-CString CString::Mid(int nFirst, int nCount) const {
-  if (nFirst < 0) nFirst = 0;
-  if (nFirst >= GetLength() || nCount <= 0) return CString();
-  return CString(m_text.substr(static_cast<size_t>(nFirst), static_cast<size_t>(nCount)));
 }

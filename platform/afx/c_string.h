@@ -22,10 +22,7 @@ class CString {
   // Loads a string resource; FALSE (and empty) when there is none of that number.
   BOOL LoadString(UINT nID);
   int Find(char ch, int nStart = 0) const;
-  int ReverseFind(char ch) const;
   CString Left(int nCount) const;
-  CString Mid(int nFirst) const;
-  CString Mid(int nFirst, int nCount) const;
 
   CString& operator=(const char* text) {
     m_text = text ? text : "";

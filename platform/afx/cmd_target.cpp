@@ -29,11 +29,8 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         return TRUE;
       }
       if (code == CN_UPDATE_COMMAND_UI) {
-        auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
-        pCmdUI->m_bContinueRouting = FALSE;
-        e->pfn(this, nID, reinterpret_cast<LPARAM>(pCmdUI));
-        // A handler that asked to continue leaves the command to the next target.
-        return !pCmdUI->m_bContinueRouting;
+        e->pfn(this, nID, reinterpret_cast<LPARAM>(static_cast<CCmdUI*>(pExtra)));
+        return TRUE;
       }
       if (e->nSig == AfxSig_commandEx) {
         if (e->pfn(this, nID, 0)) return TRUE;

@@ -11,12 +11,10 @@ class CCmdUI {
 
   UINT m_nID = 0;
   BOOL m_bEnableChanged = FALSE;
-  BOOL m_bContinueRouting = FALSE;
 
   virtual void Enable(BOOL bOn = TRUE);
   virtual void SetCheck(int nCheck = 1);  // 0 clear, 1 checked
   virtual void SetText(LPCSTR lpszText);
-  void ContinueRouting() { m_bContinueRouting = TRUE; }
 
   // Runs the update along pTarget's route; without an update handler the element is enabled
   // exactly when some target on the route handles the command.
@@ -28,5 +26,4 @@ class CCmdUI {
 
  public:
   BOOL IsEnabled() const { return m_bEnabled; }
-  int GetCheck() const { return m_nCheck; }
 };

@@ -37,7 +37,6 @@ class CControlBar : public CWnd {
   virtual BOOL IsVisible() const;
   virtual void ShowBar(BOOL bShow);
 
-  DWORD GetBarStyle() const { return m_dwStyle; }
   // The frame edges (CBRS_ALIGN_*) the bar may be dragged to; 0 keeps it where it is. A bar
   // that may dock may also float. Takes effect on the edges that the frame allows too.
   void EnableDocking(DWORD dwDockStyle);

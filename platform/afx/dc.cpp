@@ -49,12 +49,6 @@ COLORREF CDC::SetTextColor(COLORREF crColor) { return ::SetTextColor(m_hDC, crCo
 COLORREF CDC::SetBkColor(COLORREF crColor) { return ::SetBkColor(m_hDC, crColor); }
 int CDC::SetBkMode(int nBkMode) { return ::SetBkMode(m_hDC, nBkMode); }
 
-void CDC::FillSolidRect(const RECT& rect, COLORREF color) {
-  HBRUSH brush = ::CreateSolidBrush(color);
-  ::FillRect(m_hDC, &rect, brush);
-  ::DeleteObject(brush);
-}
-
 COLORREF CDC::GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
 
 CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->GetSafeHwnd()) { Attach(::BeginPaint(m_hWnd, &m_ps)); }

@@ -17,7 +17,6 @@ class CDC {
 
   HDC m_hDC = nullptr;
 
-  HDC GetSafeHdc() const { return m_hDC; }
   operator HDC() const { return m_hDC; }
   // Attach takes no ownership; Detach hands the handle back.
   BOOL Attach(HDC hDC);
@@ -33,7 +32,6 @@ class CDC {
   COLORREF SetTextColor(COLORREF crColor);
   COLORREF SetBkColor(COLORREF crColor);
   int SetBkMode(int nBkMode);
-  void FillSolidRect(const RECT& rect, COLORREF color);
   COLORREF GetPixel(int x, int y) const;
 
  private:

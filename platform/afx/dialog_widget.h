@@ -24,8 +24,6 @@ class DialogWidget : public QDialog {
   QWidget* control(int id) const;
   // The first control that the tab key reaches, or NULL.
   QWidget* firstTabStop() const;
-  // Horizontal and vertical dialog base units of the template's font, in pixels.
-  QSize baseUnits() const { return m_baseUnits; }
 
   void reject() override { m_command(2 /* IDCANCEL */, nullptr); }
   void accept() override { m_command(1 /* IDOK */, nullptr); }

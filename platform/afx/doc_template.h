@@ -26,7 +26,6 @@ class CDocTemplate : public CCmdTarget {
 
   ~CDocTemplate() override = default;
 
-  UINT GetResourceID() const { return m_nIDResource; }
   // Field index of the document string; FALSE when the field is empty or missing.
   virtual BOOL GetDocString(CString& rString, DocStringIndex index) const;
 

@@ -70,11 +70,6 @@ void CDocument::RemoveView(CView* pView) {
   if (m_viewList.empty() && m_bAutoDelete && !m_bClosing) OnCloseDocument();
 }
 
-void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint) {
-  for (CView* pView : m_viewList)
-    if (pView != pSender) pView->OnUpdate(pSender, lHint, pHint);
-}
-
 void CDocument::UpdateFrameCounts() {
   for (CView* pView : m_viewList)
     if (CFrameWnd* pFrame = pView->GetParentFrame())

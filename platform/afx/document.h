@@ -23,14 +23,12 @@ class CDocument : public CCmdTarget {
   const CString& GetPathName() const { return m_strPathName; }
   // Takes the file's full path; the title becomes the file's name.
   virtual void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE);
-  CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
   virtual BOOL IsModified() { return m_bModified; }
   virtual void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
 
   void AddView(CView* pView);
   void RemoveView(CView* pView);
   const std::vector<CView*>& GetViews() const { return m_viewList; }
-  void UpdateAllViews(CView* pSender, LPARAM lHint = 0, CObject* pHint = nullptr);
   // Brings the titles of the frames that show this document up to date.
   void UpdateFrameCounts();
 

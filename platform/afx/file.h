@@ -44,8 +44,6 @@ class CFile : public CObject {
   BOOL Write(const void* lpBuf, UINT nCount);
   // FALSE when closing reported an error (data that could not be written).
   BOOL Close(CFileException* pError = nullptr);
-  const CString& GetFilePath() const { return m_strFileName; }
-  BOOL IsOpen() const { return m_fd >= 0; }
 
  private:
   int m_fd = -1;

@@ -13,10 +13,7 @@ namespace platform::afx {
 
 namespace {
 
-std::function<LockKeyState()>& testSource() {
-  static std::function<LockKeyState()> source;
-  return source;
-}
+LockKeySource* g_source = nullptr;
 
 #ifdef DUVO_READ_X11_INDICATORS
 // One indicator by its name in the server's keyboard map; unknown when the map has none.
@@ -27,40 +24,30 @@ std::optional<bool> namedIndicator(Display* display, const char* name) {
   if (!XkbGetNamedIndicator(display, atom, nullptr, &on, nullptr, nullptr)) return std::nullopt;
   return on != False;
 }
-
-LockKeyState indicatorsOf(Display* display) {
-  LockKeyState state;
-  state.caps = namedIndicator(display, "Caps Lock");
-  state.num = namedIndicator(display, "Num Lock");
-  state.scroll = namedIndicator(display, "Scroll Lock");
-  return state;
-}
 #endif
 
 }  // namespace
 
+void setLockKeySource(LockKeySource* source) { g_source = source; }
+
 LockKeyState currentLockKeys() {
-  if (testSource()) return testSource()();
+  if (g_source) return g_source->lockKeys();
 #ifdef DUVO_READ_X11_INDICATORS
   if (auto* app = qGuiApp)
     if (auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>())
-      if (Display* display = x11->display()) return indicatorsOf(display);
+      if (Display* display = x11->display()) return lockKeysOfX11(display);
 #endif
   return {};
 }
 
-LockKeyState lockKeysOfDisplay([[maybe_unused]] const char* displayName) {
+LockKeyState lockKeysOfX11([[maybe_unused]] _XDisplay* display) {
+  LockKeyState state;
 #ifdef DUVO_READ_X11_INDICATORS
-  Display* display = XOpenDisplay(displayName);
-  if (!display) return {};
-  const LockKeyState state = indicatorsOf(display);
-  XCloseDisplay(display);
-  return state;
-#else
-  return {};
+  state.caps = namedIndicator(display, "Caps Lock");
+  state.num = namedIndicator(display, "Num Lock");
+  state.scroll = namedIndicator(display, "Scroll Lock");
 #endif
+  return state;
 }
-
-void setLockKeySource(std::function<LockKeyState()> source) { testSource() = std::move(source); }
 
 }  // namespace platform::afx

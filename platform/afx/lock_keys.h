@@ -1,10 +1,11 @@
 // The toggles of the keyboard's lock keys, for the status bar's indicator panes. Under X11 they
 // are the X server's keyboard indicators; a platform that does not tell (offscreen) leaves them
-// unknown. Internal to the framework.
+// unknown. Another source can be installed (the tests' scripted keys). Internal to the framework.
 #pragma once
 
-#include <functional>
 #include <optional>
+
+struct _XDisplay;  // Xlib's Display
 
 namespace platform::afx {
 
@@ -14,14 +15,22 @@ struct LockKeyState {
   std::optional<bool> scroll;
 };
 
-// The lock keys as the running application's platform tells them (or as a test says).
+class LockKeySource {
+ public:
+  virtual LockKeyState lockKeys() = 0;
+
+ protected:
+  ~LockKeySource() = default;
+};
+
+// NULL: the running application's platform.
+void setLockKeySource(LockKeySource* source);
+
+// The lock keys as the installed source, or else the running application's platform, tells them.
 LockKeyState currentLockKeys();
 
-// The lock keys of the X server `displayName` names (NULL: the DISPLAY variable's), read over a
-// connection of its own; all unknown when it cannot be reached or this build has no X11.
-LockKeyState lockKeysOfDisplay(const char* displayName);
-
-// Replaces the platform as the source of currentLockKeys; an empty function restores it.
-void setLockKeySource(std::function<LockKeyState()> source);
+// The indicators of an open X connection; all unknown when its keyboard map names none of them,
+// or when this build has no X11.
+LockKeyState lockKeysOfX11(_XDisplay* display);
 
 }  // namespace platform::afx

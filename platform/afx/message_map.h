@@ -68,13 +68,6 @@ struct AFX_MSGMAP {
      return TRUE;                                                                         \
    }},
 
-#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                           \
-  {WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(idLast), AfxSig_commandEx,                  \
-   [](CCmdTarget* t, WPARAM w, LPARAM) -> LRESULT {                                       \
-     (static_cast<ThisClass*>(t)->*(memberFxn))(static_cast<UINT>(w));                    \
-     return TRUE;                                                                         \
-   }},
-
 // The handler takes the command number and returns FALSE to let the next target try.
 #define ON_COMMAND_EX(id, memberFxn)                                                      \
   {WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), AfxSig_commandEx,                      \
@@ -110,10 +103,6 @@ struct AFX_MSGMAP {
                  const BOOL erased = self->OnEraseBkgnd(&dc); dc.Detach(); return erased;)
 // void OnPaint()
 #define ON_WM_PAINT() AFX_ON_MESSAGE(WM_PAINT, self->OnPaint(); return 0;)
-// void OnSize(UINT nType, int cx, int cy)
-#define ON_WM_SIZE()                                                                      \
-  AFX_ON_MESSAGE(WM_SIZE, self->OnSize(static_cast<UINT>(w), static_cast<short>(LOWORD(l)), \
-                                       static_cast<short>(HIWORD(l))); return 0;)
 // void OnClose()
 #define ON_WM_CLOSE() AFX_ON_MESSAGE(WM_CLOSE, self->OnClose(); return 0;)
 // clang-format on

@@ -2,6 +2,6 @@
 
 #include "win/fault_point.h"
 
-BOOL AfxOleInit() { return platform::win::faultAt("AfxOleInit") ? FALSE : TRUE; }
+BOOL AfxOleInit() { return platform::win::faultAt(platform::win::fault::kAfxOleInit) ? FALSE : TRUE; }
 
 void AfxEnableControlContainer(void*) {}

@@ -19,7 +19,7 @@ platform::afx::StatusBarWidget* statusBarWidgetOf(HWND hWnd) {
 }  // namespace
 
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
-  if (platform::win::faultAt("CStatusBar::Create")) return FALSE;
+  if (platform::win::faultAt(platform::win::fault::kStatusBarCreate)) return FALSE;
   auto* window = pParentWnd ? qobject_cast<QMainWindow*>(platform::win::widgetOf(pParentWnd->m_hWnd)) : nullptr;
   if (!window || m_hWnd) return FALSE;
   m_dwStyle = dwStyle & CBRS_ALL;
@@ -37,7 +37,7 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
 }
 
 BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
-  if (platform::win::faultAt("CStatusBar::SetIndicators")) return FALSE;
+  if (platform::win::faultAt(platform::win::fault::kStatusBarSetIndicators)) return FALSE;
   platform::afx::StatusBarWidget* statusBar = statusBarWidgetOf(m_hWnd);
   if (!statusBar || nIDCount < 0 || (nIDCount > 0 && !lpIDArray)) return FALSE;
   std::vector<platform::afx::StatusBarWidget::Pane> panes;
@@ -72,11 +72,4 @@ CString CStatusBar::GetPaneText(int nIndex) const {
 void CStatusBar::SetMessageText(LPCSTR lpszText) {
   if (platform::afx::StatusBarWidget* statusBar = statusBarWidgetOf(m_hWnd))
     statusBar->setMessage(QString::fromUtf8(lpszText ? lpszText : ""));
-}
-
-BOOL CStatusBar::SetPaneText(int nIndex, LPCSTR lpszNewText) {
-  platform::afx::StatusBarWidget* statusBar = statusBarWidgetOf(m_hWnd);
-  if (!statusBar || nIndex < 0 || nIndex >= statusBar->paneCount()) return FALSE;
-  statusBar->setPaneText(nIndex, QString::fromUtf8(lpszNewText ? lpszNewText : ""));
-  return TRUE;
 }

@@ -23,7 +23,6 @@ class CStatusBar : public CControlBar {
   UINT GetItemID(int nIndex) const;
   CString GetPaneText(int nIndex) const;
   void GetPaneText(int nIndex, CString& rString) const { rString = GetPaneText(nIndex); }
-  BOOL SetPaneText(int nIndex, LPCSTR lpszNewText);
   // The message pane's text while no prompt shows; NULL or empty: the idle text.
   void SetMessageText(LPCSTR lpszText);
 };

@@ -52,7 +52,7 @@ CommandTexts commandTexts(UINT nID) {
 }  // namespace
 
 BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, const RECT&, UINT nID) {
-  if (platform::win::faultAt("CToolBar::CreateEx")) return FALSE;
+  if (platform::win::faultAt(platform::win::fault::kToolBarCreateEx)) return FALSE;
   auto* window = pParentWnd ? qobject_cast<QMainWindow*>(platform::win::widgetOf(pParentWnd->m_hWnd)) : nullptr;
   if (!window || m_hWnd) return FALSE;
   m_dwCtrlStyle = dwCtrlStyle;
@@ -73,7 +73,7 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, cons
 }
 
 BOOL CToolBar::LoadToolBar(UINT nIDResource) {
-  if (platform::win::faultAt("CToolBar::LoadToolBar")) return FALSE;
+  if (platform::win::faultAt(platform::win::fault::kToolBarLoadToolBar)) return FALSE;
   platform::afx::ToolBarWidget* toolBar = toolBarWidgetOf(m_hWnd);
   const AfxToolBarTemplate* resource = AfxFindToolBar(nIDResource);
   if (!toolBar || !resource || resource->width == 0 || resource->height == 0) return FALSE;

@@ -35,7 +35,7 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHan
 
 int CView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   // Tests make a view refuse its window, as a frame's creation must then fail.
-  if (platform::win::faultAt("CView::OnCreate")) return -1;
+  if (platform::win::faultAt(platform::win::fault::kViewOnCreate)) return -1;
   if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
   auto* pContext = static_cast<CCreateContext*>(lpCreateStruct->lpCreateParams);
   if (pContext && pContext->m_pCurrentDoc) pContext->m_pCurrentDoc->AddView(this);

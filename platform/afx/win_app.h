@@ -48,8 +48,6 @@ class CWinApp : public CCmdTarget {
   virtual int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt);
   static int ShowFrameworkMessage(LPCSTR lpszCaption, LPCSTR lpszPrompt, UINT nType);
 
-  CWnd* GetMainWnd() const { return m_pMainWnd; }
-
   // Commands.
   void OnFileNew();
   void OnFileOpen();

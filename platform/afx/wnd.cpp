@@ -236,12 +236,6 @@ CFrameWnd* CWnd::GetParentFrame() const {
   return nullptr;
 }
 
-CWnd* CWnd::GetTopLevelParent() const {
-  HWND top = m_hWnd;
-  while (HWND parent = ::GetParent(top)) top = parent;
-  return FromHandle(top);
-}
-
 CWnd* CWnd::GetDlgItem(int nID) const { return FromHandle(::GetDlgItem(m_hWnd, nID)); }
 int CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
 
@@ -255,7 +249,6 @@ void CWnd::OnDestroy() { Default(); }
 void CWnd::OnTimer(UINT_PTR) { Default(); }
 BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
 void CWnd::OnPaint() { Default(); }
-void CWnd::OnSize(UINT, int, int) { Default(); }
 void CWnd::OnClose() { Default(); }
 
 void CWnd::PostNcDestroy() {}

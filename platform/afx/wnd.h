@@ -68,7 +68,6 @@ class CWnd : public CCmdTarget {
   DWORD GetStyle() const;
   CWnd* GetParent() const;
   CFrameWnd* GetParentFrame() const;
-  CWnd* GetTopLevelParent() const;
   CWnd* GetDlgItem(int nID) const;
   int GetDlgCtrlID() const;
   int MessageBox(LPCSTR lpszText, LPCSTR lpszCaption = nullptr, UINT nType = MB_OK);
@@ -80,7 +79,6 @@ class CWnd : public CCmdTarget {
   void OnTimer(UINT_PTR nIDEvent);
   BOOL OnEraseBkgnd(CDC* pDC);
   void OnPaint();
-  void OnSize(UINT nType, int cx, int cy);
   void OnClose();
 
   // Called after the window's last message: window objects that own themselves delete here.

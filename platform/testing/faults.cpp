@@ -4,7 +4,6 @@
 #include <string>
 
 #include "testing/faults.h"
-#include "win/fault_point.h"
 
 namespace platform::testing {
 
@@ -17,18 +16,18 @@ std::map<std::string, int>& faults() {
 
 }  // namespace
 
-bool consumeFault(const char* call) {
+bool consumeFault(FaultPoint point) {
   auto& armed = faults();
   if (armed.empty()) return false;
-  auto it = armed.find(call);
+  auto it = armed.find(point.call);
   if (it == armed.end() || it->second <= 0) return false;
   if (--it->second == 0) armed.erase(it);
   return true;
 }
 
-void failNext(const std::string& call, int times) {
+void failNext(FaultPoint point, int times) {
   platform::win::setFaultHook(&consumeFault);
-  faults()[call] += times;
+  faults()[point.call] += times;
 }
 
 void clearFaults() { faults().clear(); }

@@ -1,9 +1,12 @@
 // The framework's test support: tests give the application a command line and end it between
-// cases, so that one process can start the application many times.
+// cases, so that one process can start the application many times; they say which lock keys are
+// on, and read them from an X server of their own.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "afx/lock_keys.h"
 
 namespace platform::testing {
 
@@ -12,5 +15,12 @@ void setCommandLine(const std::vector<std::string>& args);
 // Destroys the main window and every document, deletes the templates and forgets the exit code,
 // as the end of a process would; windows' deferred deletions are carried out.
 void tearDownApplication();
+
+// From now on the status bar reads these lock keys, until stopScriptingLockKeys.
+void scriptLockKeys(const platform::afx::LockKeyState& keys);
+void stopScriptingLockKeys();
+// The lock keys of the X server `displayName` names (NULL: the DISPLAY variable's), read over a
+// connection of its own; all unknown when it cannot be reached or this build has no X11.
+platform::afx::LockKeyState lockKeysOfDisplay(const char* displayName);
 
 }  // namespace platform::testing

@@ -4,6 +4,7 @@
 
 #include "testing/platform_testing.h"
 #include "win/timer_clock.h"
+#include "win/window.h"
 
 namespace platform::testing {
 
@@ -66,8 +67,6 @@ void setManualClock(bool on) {
   platform::win::setTimerClock(on ? &c : nullptr);
 }
 
-bool manualClockOn() { return clock().on; }
-int64_t clockNow() { return clock().now; }
 void advanceClock(int ms) { clock().advance(ms); }
 void deliverPendingPaints() { platform::win::deliverPendingPaints(); }
 

@@ -119,7 +119,6 @@ ModalKind kindOf(const ModalAnswer& answer) {
 }
 
 void setModalScript(bool on) { script().on = on; }
-bool modalScriptOn() { return script().on; }
 void queueModal(ModalStep step) { script().steps.push_back(std::move(step)); }
 size_t pendingModalSteps() { return script().steps.size(); }
 const std::vector<ModalRecord>& modalLog() { return script().log; }
@@ -129,6 +128,24 @@ void resetModals() {
   script().steps.clear();
   script().log.clear();
   script().errors.clear();
+}
+
+ScriptedModals::ScriptedModals() {
+  resetModals();
+  clearFaults();
+  setModalScript(true);
+}
+
+ScriptedModals::~ScriptedModals() {
+  resetModals();
+  clearFaults();
+  setModalScript(false);
+}
+
+std::vector<std::string> ScriptedModals::problems() const {
+  std::vector<std::string> result = scriptErrors();
+  if (pendingModalSteps() > 0) result.push_back("scripted answers left unused");
+  return result;
 }
 
 ModalStep closeMessageBox(int button, int advanceMs) { return stepOf(CloseMessageBox{button}, advanceMs); }

@@ -64,12 +64,24 @@ struct ModalRecord {
 // user; a modal that finds the queue empty, or an answer for another kind of modal, is cancelled
 // and noted in scriptErrors(). Modals are logged whether the script is on or not.
 void setModalScript(bool on);
-bool modalScriptOn();
 void queueModal(ModalStep step);
 size_t pendingModalSteps();
 const std::vector<ModalRecord>& modalLog();
 std::vector<std::string> scriptErrors();
 void resetModals();  // clears queue, log and errors
+
+// A test's scripted modals: while the guard lives the script is on, starting from an empty queue
+// and log with no fault armed; at its end all of that is cleared again and the script is off.
+class ScriptedModals {
+ public:
+  ScriptedModals();
+  ~ScriptedModals();
+  ScriptedModals(const ScriptedModals&) = delete;
+  ScriptedModals& operator=(const ScriptedModals&) = delete;
+
+  // What the test got wrong: the script's errors, and answers it queued that no modal took.
+  std::vector<std::string> problems() const;
+};
 
 // Convenience steps.
 ModalStep closeMessageBox(int button = IDOK, int advanceMs = 0);
@@ -83,9 +95,7 @@ ModalStep cancelCompressor(int advanceMs = 0);
 // times (ties in order of setting); each tick is preceded by the pending paints of every window,
 // and the paints pending at the end are carried out too. Turning it on or off stops every timer.
 void setManualClock(bool on);
-bool manualClockOn();
 void advanceClock(int ms);
-int64_t clockNow();
 void deliverPendingPaints();
 
 // Live windows and device contexts with their objects, for leak checks.

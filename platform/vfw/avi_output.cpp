@@ -84,7 +84,7 @@ HRESULT AviOutput::write(AVPacket& packet, AVRational timeBase) {
 // A file whose streams never got a format has nothing to finish and stays as created.
 HRESULT AviOutput::finish() {
   if (!m_headerWritten && writeHeader() != AVIERR_OK) return AVIERR_OK;
-  if (platform::win::faultAt("av_write_trailer")) return AVIERR_FILEWRITE;
+  if (platform::win::faultAt(platform::win::fault::kWriteTrailer)) return AVIERR_FILEWRITE;
   if (av_write_trailer(m_context.get()) < 0) return AVIERR_FILEWRITE;
   avio_flush(m_context->pb);
   return m_context->pb->error < 0 ? AVIERR_FILEWRITE : AVIERR_OK;

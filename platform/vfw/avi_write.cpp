@@ -25,7 +25,7 @@ HRESULT AVIFileOpenA(PAVIFILE* file, LPCSTR path, UINT mode, void*) {
 HRESULT AVIFileCreateStreamA(PAVIFILE file, PAVISTREAM* stream, AVISTREAMINFOA* info) {
   if (!stream) return AVIERR_BADPARAM;
   *stream = nullptr;
-  if (platform::win::faultAt("AVIFileCreateStreamA")) return AVIERR_ERROR;
+  if (platform::win::faultAt(platform::win::fault::kAVIFileCreateStream)) return AVIERR_ERROR;
   AviFile* f = AviFile::live(file);
   if (!f) return AVIERR_BADHANDLE;
   if (!info) return AVIERR_BADPARAM;
@@ -41,7 +41,7 @@ HRESULT AVIFileCreateStreamA(PAVIFILE file, PAVISTREAM* stream, AVISTREAMINFOA* 
 HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source, AVICOMPRESSOPTIONS* options, void*) {
   if (!compressed) return AVIERR_BADPARAM;
   *compressed = nullptr;
-  if (platform::win::faultAt("AVIMakeCompressedStream")) return AVIERR_ERROR;
+  if (platform::win::faultAt(platform::win::fault::kAVIMakeCompressedStream)) return AVIERR_ERROR;
   FileStream* target = FileStream::from(AviStream::live(source));
   if (!target) return AVIERR_BADHANDLE;
   if (!options) return AVIERR_BADPARAM;
@@ -54,7 +54,7 @@ HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source, AVICO
 }
 
 HRESULT AVIStreamSetFormat(PAVISTREAM stream, LONG position, LPVOID format, LONG formatSize) {
-  if (platform::win::faultAt("AVIStreamSetFormat")) return AVIERR_ERROR;
+  if (platform::win::faultAt(platform::win::fault::kAVIStreamSetFormat)) return AVIERR_ERROR;
   AviStream* s = AviStream::live(stream);
   return s ? s->setFormat(position, format, formatSize) : AVIERR_BADHANDLE;
 }

@@ -122,7 +122,7 @@ void surfaceChanged(HDC hdc, const QRect& rect) {
 }  // namespace platform::win
 
 HDC GetDC(HWND hwnd) {
-  if (platform::win::faultAt("GetDC")) return nullptr;
+  if (platform::win::faultAt(platform::win::fault::kGetDC)) return nullptr;
   if (hwnd && !liveWindow(hwnd)) return nullptr;
   // GetDC(NULL), the screen, is a window DC with no surface to draw into.
   HDC hdc = newDC(HDC__::Kind::Window);
@@ -131,7 +131,7 @@ HDC GetDC(HWND hwnd) {
 }
 
 int ReleaseDC(HWND, HDC hdc) {
-  if (platform::win::faultAt("ReleaseDC")) return 0;
+  if (platform::win::faultAt(platform::win::fault::kReleaseDC)) return 0;
   hdc = liveDC(hdc);
   if (!hdc || hdc->kind != HDC__::Kind::Window) return 0;
   freeDC(hdc);
@@ -139,7 +139,7 @@ int ReleaseDC(HWND, HDC hdc) {
 }
 
 HDC CreateCompatibleDC(HDC) {
-  if (platform::win::faultAt("CreateCompatibleDC")) return nullptr;
+  if (platform::win::faultAt(platform::win::fault::kCreateCompatibleDC)) return nullptr;
   HDC hdc = newDC(HDC__::Kind::Memory);
   // A new memory DC holds a 1x1 bitmap that draws nowhere.
   hdc->defaultBitmap = new HGDIOBJ__(HGDIOBJ__::Kind::Bitmap);
@@ -195,7 +195,7 @@ BOOL DeleteObject(HGDIOBJ object) {
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD) {
   if (bits) *bits = nullptr;
-  if (platform::win::faultAt("CreateDIBSection")) return nullptr;
+  if (platform::win::faultAt(platform::win::fault::kCreateDIBSection)) return nullptr;
   if (!info || usage != DIB_RGB_COLORS || section) return nullptr;
   const BITMAPINFOHEADER& h = info->bmiHeader;
   if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biCompression != BI_RGB) return nullptr;
@@ -251,13 +251,6 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   if (plane.empty() || !plane.rect().contains(x, y)) return CLR_INVALID;
   const uint8_t* p = plane.row(y) + x * plane.bytesPerPixel;
   return RGB(p[2], p[1], p[0]);
-}
-
-HBRUSH CreateSolidBrush(COLORREF color) {
-  HGDIOBJ brush = new HGDIOBJ__(HGDIOBJ__::Kind::Brush);
-  brush->color = color;
-  liveObjects().insert(brush);
-  return brush;
 }
 
 HGDIOBJ GetStockObject(int object) { return stockObject(object); }

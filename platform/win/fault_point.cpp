@@ -9,6 +9,6 @@ FaultHook g_hook = nullptr;
 
 void setFaultHook(FaultHook hook) { g_hook = hook; }
 
-bool faultAt(const char* call) { return g_hook && g_hook(call); }
+bool faultAt(FaultPoint point) { return g_hook && g_hook(point); }
 
 }  // namespace platform::win

@@ -42,10 +42,8 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length);  // text is UTF-8
 COLORREF SetTextColor(HDC hdc, COLORREF color);
 COLORREF SetBkColor(HDC hdc, COLORREF color);
 int SetBkMode(HDC hdc, int mode);
-BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int length, SIZE* size);
 
 // Brushes and filling.
-HBRUSH CreateSolidBrush(COLORREF color);
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 COLORREF GetPixel(HDC hdc, int x, int y);  // CLR_INVALID outside the surface
 #define CLR_INVALID 0xFFFFFFFF

@@ -11,7 +11,6 @@
 
 #include "win/gdi.h"
 #include "win/gdi_objects.h"
-#include "win/timer_clock.h"
 #include "win/window.h"
 #include "win/window_agent.h"
 

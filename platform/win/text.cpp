@@ -87,12 +87,3 @@ int SetBkMode(HDC hdc, int mode) {
   std::swap(hdc->bkMode, mode);
   return mode;
 }
-
-BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int length, SIZE* size) {
-  hdc = liveDC(hdc);
-  if (!hdc || !text || !size || length < 0) return FALSE;
-  const QFontMetrics metrics(fontOf(hdc));
-  size->cx = metrics.horizontalAdvance(QString::fromUtf8(text, length));
-  size->cy = metrics.height();
-  return TRUE;
-}

@@ -23,7 +23,5 @@ void setTimerClock(TimerClock* clock);
 // Delivers one tick of timer id to the window: its pending paint first, then WM_TIMER. Nothing
 // when the timer was killed meanwhile.
 void deliverTick(HWND hwnd, UINT_PTR id);
-// Carries out the pending paint of every window now.
-void deliverPendingPaints();
 
 }  // namespace platform::win

@@ -141,7 +141,6 @@ LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Posted messages are delivered by the message loop (and by every modal loop) in order.
 BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 #define SendMessage SendMessageA
 #define PostMessage PostMessageA
 #define DefWindowProc DefWindowProcA
@@ -158,9 +157,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable);  // returns TRUE if the window was di
 BOOL IsWindowEnabled(HWND hwnd);
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text);
 int GetWindowTextA(HWND hwnd, LPSTR buffer, int size);
-int GetWindowTextLengthA(HWND hwnd);
 BOOL GetClientRect(HWND hwnd, LPRECT rect);
-BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 #define SetWindowText SetWindowTextA

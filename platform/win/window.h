@@ -71,6 +71,8 @@ void forEachWindow(const std::function<void(HWND)>& fn);
 // Painting (painting.cpp).
 // Carries out the window's pending paint now (WM_PAINT), if there is one.
 void deliverPaint(HWND hwnd);
+// Carries out the pending paint of every window now.
+void deliverPendingPaints();
 // Marks part of the window invalid and schedules its paint.
 void invalidate(HWND hwnd, const QRegion& region, bool erase);
 // The window's surface, grown (filled with the background) so that it covers rect.

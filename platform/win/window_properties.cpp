@@ -107,23 +107,11 @@ int GetWindowTextA(HWND hwnd, LPSTR buffer, int size) {
   return n;
 }
 
-int GetWindowTextLengthA(HWND hwnd) {
-  QWidget* w = widgetOf(hwnd);
-  return w ? static_cast<int>(w->windowTitle().toUtf8().size()) : 0;
-}
-
 BOOL GetClientRect(HWND hwnd, LPRECT rect) {
   hwnd = liveWindow(hwnd);
   if (!hwnd || !rect) return FALSE;
   const QRect r = clientRect(hwnd);
   *rect = RECT{0, 0, r.width(), r.height()};
-  return TRUE;
-}
-
-BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
-  QWidget* w = widgetOf(hwnd);
-  if (!w) return FALSE;
-  w->setGeometry(x, y, width, height);
   return TRUE;
 }
 

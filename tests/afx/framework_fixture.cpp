@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QToolBar>
 
-namespace afxtest {
+namespace duvo::test::afx {
 
 std::vector<std::string>& calls() {
   static std::vector<std::string> log;
@@ -73,23 +73,19 @@ END_MESSAGE_MAP()
 
 void FrameworkTest::SetUp() {
   calls().clear();
-  platform::testing::resetModals();
-  platform::testing::clearFaults();
-  platform::testing::setModalScript(true);
+  m_modals.emplace();
   CTestView::s_failCreate = false;
   CTestFrame::s_withBar = false;
   testApp().SetAppNameFromResources();
 }
 
 void FrameworkTest::TearDown() {
-  for (const std::string& error : platform::testing::scriptErrors()) ADD_FAILURE() << error;
-  EXPECT_EQ(platform::testing::pendingModalSteps(), 0u) << "scripted answers left unused";
+  for (const std::string& problem : m_modals->problems()) ADD_FAILURE() << problem;
   platform::testing::tearDownApplication();
   EXPECT_EQ(CTestDoc::s_live, 0) << "documents left";
   EXPECT_EQ(CTestView::s_live, 0) << "views left";
   EXPECT_EQ(CTestFrame::s_live, 0) << "frames left";
-  platform::testing::resetModals();
-  platform::testing::setModalScript(false);
+  m_modals.reset();
 }
 
 CTestFrame* FrameworkTest::openNewDocument() {
@@ -98,4 +94,4 @@ CTestFrame* FrameworkTest::openNewDocument() {
   return dynamic_cast<CTestFrame*>(testApp().m_pMainWnd);
 }
 
-}  // namespace afxtest
+}  // namespace duvo::test::afx

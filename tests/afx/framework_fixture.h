@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@
 #include "testing/platform_testing.h"
 #include "win/qt_bridge.h"
 
-namespace afxtest {
+namespace duvo::test::afx {
 
 // Resources of the tests.
 constexpr UINT IDR_TEST = 500;
@@ -118,6 +119,9 @@ class FrameworkTest : public ::testing::Test {
   QMainWindow* windowOf(CFrameWnd* frame) const {
     return qobject_cast<QMainWindow*>(platform::win::widgetOf(frame->m_hWnd));
   }
+
+ private:
+  std::optional<platform::testing::ScriptedModals> m_modals;
 };
 
-}  // namespace afxtest
+}  // namespace duvo::test::afx

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-namespace shelltest {
+namespace duvo::test::app {
 
 void ShellTest::press(const QKeySequence& keys) {
   QMainWindow* window = mainWindow();
@@ -19,4 +19,4 @@ QWidget* ShellTest::openModal(const char* className) {
   return nullptr;
 }
 
-}  // namespace shelltest
+}  // namespace duvo::test::app

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,23 +19,16 @@
 #include "testing/platform_testing.h"
 #include "win/qt_bridge.h"
 
-namespace shelltest {
+namespace duvo::test::app {
 
 class ShellTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::testing::resetModals();
-    platform::testing::clearFaults();
-    platform::testing::setModalScript(true);
-  }
+  void SetUp() override { m_modals.emplace(); }
 
   void TearDown() override {
-    for (const std::string& error : platform::testing::scriptErrors()) ADD_FAILURE() << error;
-    EXPECT_EQ(platform::testing::pendingModalSteps(), 0u) << "scripted answers left unused";
+    for (const std::string& problem : m_modals->problems()) ADD_FAILURE() << problem;
     platform::testing::tearDownApplication();
-    platform::testing::resetModals();
-    platform::testing::clearFaults();
-    platform::testing::setModalScript(false);
+    m_modals.reset();
   }
 
   // InitInstance with the given arguments after the program's name.
@@ -85,6 +79,9 @@ class ShellTest : public ::testing::Test {
 
   // The visible file dialog or dialog of the running modal, for checks inside it.
   static QWidget* openModal(const char* className);
+
+ private:
+  std::optional<platform::testing::ScriptedModals> m_modals;
 };
 
-}  // namespace shelltest
+}  // namespace duvo::test::app

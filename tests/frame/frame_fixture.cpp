@@ -5,28 +5,20 @@
 #include <QTest>
 #include <algorithm>
 
-#include "afx/lock_keys.h"
 #include "app/Duvo.h"
 #include "testing/framework_testing.h"
 #include "testing/platform_testing.h"
 #include "win/qt_bridge.h"
 
-namespace frametest {
+namespace duvo::test::frame {
 
-void FrameTest::SetUp() {
-  platform::testing::resetModals();
-  platform::testing::clearFaults();
-  platform::testing::setModalScript(true);
-}
+void FrameTest::SetUp() { m_modals.emplace(); }
 
 void FrameTest::TearDown() {
-  for (const std::string& error : platform::testing::scriptErrors()) ADD_FAILURE() << error;
-  EXPECT_EQ(platform::testing::pendingModalSteps(), 0u) << "scripted answers left unused";
+  for (const std::string& problem : m_modals->problems()) ADD_FAILURE() << problem;
   platform::testing::tearDownApplication();
-  platform::testing::resetModals();
-  platform::testing::clearFaults();
-  platform::testing::setModalScript(false);
-  platform::afx::setLockKeySource({});
+  m_modals.reset();
+  platform::testing::stopScriptingLockKeys();
 }
 
 BOOL FrameTest::startUp() {
@@ -115,4 +107,4 @@ void FrameTest::hover(QWidget* widget) {
   QCoreApplication::processEvents();
 }
 
-}  // namespace frametest
+}  // namespace duvo::test::frame

@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@
 #include "testing/framework_testing.h"
 #include "testing/platform_testing.h"
 
-namespace frametest {
+namespace duvo::test::frame {
 
 class FrameTest : public ::testing::Test {
  protected:
@@ -47,6 +48,9 @@ class FrameTest : public ::testing::Test {
   void showAndExpose();
   // Moves the pointer onto the widget's centre, as a user would.
   static void hover(QWidget* widget);
+
+ private:
+  std::optional<platform::testing::ScriptedModals> m_modals;
 };
 
-}  // namespace frametest
+}  // namespace duvo::test::frame

@@ -13,9 +13,9 @@
 
 using namespace platform::testing;
 using namespace duvo::test;
-using rectest::fourcc;
+using duvo::test::recorder::fourcc;
 
-namespace {
+namespace duvo::test::recorder::recorder_catalogue {
 
 const int kWidth = 160;
 const int kHeight = 120;
@@ -53,7 +53,7 @@ DibImage fixtureImage(uint32_t handler, int frame) {
   return isLossless(handler) ? patternImage(kWidth, kHeight, frame) : movingSquare(kWidth, kHeight, frame);
 }
 
-class RecorderCatalogue : public rectest::RecorderTest, public ::testing::WithParamInterface<uint32_t> {};
+class RecorderCatalogue : public duvo::test::recorder::RecorderTest, public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(RecorderCatalogue, SixtyCanvasImagesReadBackInOrder) {
   const uint32_t handler = GetParam();
@@ -98,4 +98,4 @@ INSTANTIATE_TEST_SUITE_P(Offered, RecorderCatalogue, ::testing::ValuesIn(offered
                            return name;
                          });
 
-}  // namespace
+}  // namespace duvo::test::recorder::recorder_catalogue

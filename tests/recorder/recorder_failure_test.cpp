@@ -11,28 +11,29 @@
 
 using namespace platform::testing;
 using namespace duvo::test;
-using rectest::fourcc;
+using duvo::test::recorder::fourcc;
 
-namespace {
+namespace duvo::test::recorder::recorder_failure {
 
 struct SeamFailure {
-  const char* call;
+  FaultPoint point;
   const char* text;
   size_t dcLeftByFault;  // a failing ReleaseDC keeps its window DC: the fault's own doing
 };
 
-void PrintTo(const SeamFailure& f, std::ostream* os) { *os << f.call; }
+void PrintTo(const SeamFailure& f, std::ostream* os) { *os << f.point.call; }
 
-class RecorderSeamFailure : public rectest::RecorderTest, public ::testing::WithParamInterface<SeamFailure> {};
+class RecorderSeamFailure : public duvo::test::recorder::RecorderTest,
+                            public ::testing::WithParamInterface<SeamFailure> {};
 
 TEST_P(RecorderSeamFailure, ShowsItsMessageAndGivesEverythingBack) {
   const SeamFailure f = GetParam();
   const std::string path = file("failed.avi");
-  failNext(f.call);
+  failNext(f.point);
   m_gdiLeakAllowed = f.dcLeftByFault;
 
   {
-    rectest::IntendedLeaks leaks(f.dcLeftByFault > 0);
+    duvo::test::recorder::IntendedLeaks leaks(f.dcLeftByFault > 0);
     EXPECT_EQ(begin(path, 64, 48, chooseCompressor(fourcc("MJPG")), true), nullptr);
   }
 
@@ -51,19 +52,20 @@ TEST_P(RecorderSeamFailure, ShowsItsMessageAndGivesEverythingBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RecorderSeamFailure,
-    ::testing::Values(SeamFailure{"AVIFileCreateStreamA", "編集用ストリームが作られませんでした。", 0},
-                      SeamFailure{"AVIMakeCompressedStream", "圧縮ストリームの作成に失敗しました。", 0},
-                      SeamFailure{"AVIStreamSetFormat", "ストリームのフォーマットを設定するのに失敗しました。", 0},
-                      SeamFailure{"GetDC", "HDCが取得できませんでした。", 0},
-                      SeamFailure{"CreateCompatibleDC", "メモリDCが作れませんでした。", 0},
-                      SeamFailure{"ReleaseDC", "HDCを開放できませんでした。", 1},
-                      SeamFailure{"CreateDIBSection", "HBITMAPが作れませんでした。", 0}),
-    [](const ::testing::TestParamInfo<SeamFailure>& info) { return std::string(info.param.call); });
+    ::testing::Values(SeamFailure{fault::kAVIFileCreateStream, "編集用ストリームが作られませんでした。", 0},
+                      SeamFailure{fault::kAVIMakeCompressedStream, "圧縮ストリームの作成に失敗しました。", 0},
+                      SeamFailure{fault::kAVIStreamSetFormat, "ストリームのフォーマットを設定するのに失敗しました。",
+                                  0},
+                      SeamFailure{fault::kGetDC, "HDCが取得できませんでした。", 0},
+                      SeamFailure{fault::kCreateCompatibleDC, "メモリDCが作れませんでした。", 0},
+                      SeamFailure{fault::kReleaseDC, "HDCを開放できませんでした。", 1},
+                      SeamFailure{fault::kCreateDIBSection, "HBITMAPが作れませんでした。", 0}),
+    [](const ::testing::TestParamInfo<SeamFailure>& info) { return std::string(info.param.point.call); });
 
 // Output paths the file system refuses for real.
 enum class BadPath { MissingFolder, ParentIsAFile, IsAFolder };
 
-class RecorderOpenFailure : public rectest::RecorderTest, public ::testing::WithParamInterface<BadPath> {};
+class RecorderOpenFailure : public duvo::test::recorder::RecorderTest, public ::testing::WithParamInterface<BadPath> {};
 
 TEST_P(RecorderOpenFailure, ShowsTheOpenMessageAndChangesNothingOnDisk) {
   std::string path;
@@ -98,7 +100,7 @@ TEST_P(RecorderOpenFailure, ShowsTheOpenMessageAndChangesNothingOnDisk) {
 INSTANTIATE_TEST_SUITE_P(Paths, RecorderOpenFailure,
                          ::testing::Values(BadPath::MissingFolder, BadPath::ParentIsAFile, BadPath::IsAFolder));
 
-class RecorderFailure : public rectest::RecorderTest {};
+class RecorderFailure : public duvo::test::recorder::RecorderTest {};
 
 // A failure while re-preparing: the earlier recording was finished first, and the library
 // holds go back to where they were before either preparation.
@@ -108,7 +110,7 @@ TEST_F(RecorderFailure, FailureOnAPreparedRecordLeavesTheEarlierFileFinished) {
   ASSERT_TRUE(writeImage(patternImage(32, 16, 0)));
   ASSERT_TRUE(writeImage(patternImage(32, 16, 1)));
 
-  failNext("CreateDIBSection");
+  failNext(fault::kCreateDIBSection);
   EXPECT_EQ(begin(file("later.avi"), 32, 16, chooseCompressor(fourcc("DIB ")), true), nullptr);
   expectOneErrorBox("HBITMAPが作れませんでした。");
   expectHoldsNoRecording();
@@ -141,4 +143,4 @@ TEST_F(RecorderFailure, RefusedWriteIsRememberedUntilTheNextPreparation) {
   EXPECT_FALSE(recorder().m_bWriteFailed);
 }
 
-}  // namespace
+}  // namespace duvo::test::recorder::recorder_failure

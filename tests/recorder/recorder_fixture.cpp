@@ -6,18 +6,16 @@
 
 using namespace platform::testing;
 
-namespace rectest {
+namespace duvo::test::recorder {
 
 uint32_t fourcc(const char (&code)[5]) { return mmioFOURCC(code[0], code[1], code[2], code[3]); }
 
 void RecorderTest::SetUp() {
-  setModalScript(true);
-  resetModals();
-  clearFaults();
+  m_modals.emplace();
   // The view holds the library for its whole life; the recorder never gives that hold back.
   AVIFileInit();
   m_initBefore = aviFileInitCount();
-  m_window = std::make_unique<wintest::TestWindow>(320, 240);
+  m_window = std::make_unique<duvo::test::win::TestWindow>(320, 240);
   ASSERT_NE(m_window->hwnd(), nullptr);
   m_gdiBefore = liveGdiObjectCount();
   g_pRecorder = new CAviRecorder;
@@ -36,14 +34,11 @@ void RecorderTest::TearDown() {
   EXPECT_EQ(openCompressorCount(), 0u);
   EXPECT_EQ(aviFileInitCount(), m_initBefore);
   EXPECT_EQ(liveGdiObjectCount(), m_gdiBefore + m_gdiLeakAllowed);
-  EXPECT_TRUE(scriptErrors().empty()) << scriptErrors().front();
-  EXPECT_EQ(pendingModalSteps(), 0u);
+  for (const std::string& problem : m_modals->problems()) ADD_FAILURE() << problem;
 
   m_window.reset();
   AVIFileExit();
-  clearFaults();
-  resetModals();
-  setModalScript(false);
+  m_modals.reset();
 }
 
 HDC RecorderTest::begin(const std::string& path, int width, int height, ModalStep choice, bool answerErrorBox) {
@@ -95,4 +90,4 @@ void RecorderTest::expectHoldsNoRecording() const {
   EXPECT_EQ(aviFileInitCount(), m_initBefore);
 }
 
-}  // namespace rectest
+}  // namespace duvo::test::recorder

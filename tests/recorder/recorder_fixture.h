@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace rectest {
+namespace duvo::test::recorder {
 
 const char kErrorCaption[] = "エラー";
 
@@ -80,7 +81,8 @@ class RecorderTest : public ::testing::Test {
 
  private:
   duvo::test::TempDir m_dir{"duvo-recorder"};
-  std::unique_ptr<wintest::TestWindow> m_window;
+  std::unique_ptr<duvo::test::win::TestWindow> m_window;
+  std::optional<platform::testing::ScriptedModals> m_modals;
 };
 
-}  // namespace rectest
+}  // namespace duvo::test::recorder

@@ -16,9 +16,9 @@
 
 using namespace platform::testing;
 using namespace duvo::test;
-using rectest::fourcc;
+using duvo::test::recorder::fourcc;
 
-namespace {
+namespace duvo::test::recorder::recorder_lifecycle {
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -37,7 +37,7 @@ ProbedStream probeRecording(const std::string& path) {
   return streams.empty() ? ProbedStream{} : streams.front();
 }
 
-class RecorderLifecycle : public rectest::RecorderTest {};
+class RecorderLifecycle : public duvo::test::recorder::RecorderTest {};
 
 TEST_F(RecorderLifecycle, FreshRecordHoldsNothingAndReleasingItReleasesNothing) {
   const CAviRecorder& r = recorder();
@@ -169,7 +169,7 @@ TEST_F(RecorderLifecycle, PreparingAPreparedRecordFinishesTheFirstFileAndStartsA
 
 // A record whose preparation failed holds the choice only; writing to it writes nothing.
 TEST_F(RecorderLifecycle, WriteOnAFailedPreparationWritesNothing) {
-  failNext("GetDC");
+  failNext(fault::kGetDC);
   EXPECT_EQ(begin(file("failed.avi"), 32, 16, chooseCompressor(fourcc("DIB ")), true), nullptr);
   EXPECT_EQ(openCompressorCount(), 1u);  // the choice stays until the record is released
   EXPECT_FALSE(WriteAviFrame());
@@ -186,7 +186,7 @@ struct RowCase {
   DWORD rowBytes;
 };
 
-class RecorderRowSize : public rectest::RecorderTest, public ::testing::WithParamInterface<RowCase> {};
+class RecorderRowSize : public duvo::test::recorder::RecorderTest, public ::testing::WithParamInterface<RowCase> {};
 
 // The image size decides how much of the canvas each write hands over: a wrong one shows as
 // sheared or short frames in the file.
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, RecorderRowSize,
 
 // The canvas is filled through its DC (as the view copies its window into it), so a source
 // stored top-down is recorded upright, at the same size, as a bottom-up image.
-class RecorderOrientation : public rectest::RecorderTest, public ::testing::WithParamInterface<int> {};
+class RecorderOrientation : public duvo::test::recorder::RecorderTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RecorderOrientation, CanvasCopiedFromTheWindowIsRecordedUpright) {
   const int height = GetParam();
@@ -255,7 +255,8 @@ struct RefusedSize {
   int height;
 };
 
-class RecorderRefusedSize : public rectest::RecorderTest, public ::testing::WithParamInterface<RefusedSize> {};
+class RecorderRefusedSize : public duvo::test::recorder::RecorderTest,
+                            public ::testing::WithParamInterface<RefusedSize> {};
 
 // Nothing is chosen or created for a size that cannot make a canvas: the user is told at once.
 TEST_P(RecorderRefusedSize, IsRefusedBeforeAnythingIsCreated) {
@@ -288,4 +289,4 @@ TEST_F(RecorderLifecycle, RefusedSizeOnAPreparedRecordStillFinishesTheEarlierFil
   EXPECT_EQ(probeRecording(path).frames, 1);
 }
 
-}  // namespace
+}  // namespace duvo::test::recorder::recorder_lifecycle

@@ -10,9 +10,9 @@
 
 using namespace platform::testing;
 using namespace duvo::test;
-using rectest::fourcc;
+using duvo::test::recorder::fourcc;
 
-namespace {
+namespace duvo::test::recorder::recorder_options {
 
 struct FlagCase {
   LONG key;
@@ -71,7 +71,7 @@ TEST(CompressOptionRate, RateBeyondThirtyTwoBitsOfBytesIsTheLargestRateNotAWrapp
   EXPECT_EQ(options.dwFlags, static_cast<DWORD>(AVICOMPRESSF_DATARATE));
 }
 
-class RecorderChoice : public rectest::RecorderTest {};
+class RecorderChoice : public duvo::test::recorder::RecorderTest {};
 
 // What the user picks in the real chooser reaches the options and the stream's handler.
 TEST_F(RecorderChoice, ChooserAnswerBecomesTheCompressionOptions) {
@@ -103,4 +103,4 @@ TEST_F(RecorderChoice, NoKeyFrameRateAndNoDataRateSetNoFlags) {
   EXPECT_EQ(recorder().m_compOptions.dwQuality, static_cast<DWORD>(ICQUALITY_DEFAULT));
 }
 
-}  // namespace
+}  // namespace duvo::test::recorder::recorder_options

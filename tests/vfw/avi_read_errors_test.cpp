@@ -14,7 +14,7 @@
 
 using namespace duvo::test;
 
-namespace {
+namespace duvo::test::vfw::avi_read_errors {
 
 std::string copyTruncated(const std::string& from, const std::string& name, double keep) {
   const std::string to = fixtureFolder() + "/" + name;
@@ -175,10 +175,6 @@ TEST_F(OpenStream, DamagedFrameIsAnError) {
   EXPECT_FALSE(read(9));
 }
 
-}  // namespace
-
-namespace {
-
 // A file that begins with a dropped frame: there is nothing to show for it, and the frames
 // after it keep their numbers.
 TEST_F(OpenStream, LeadingDroppedFrameShiftsNothing) {
@@ -208,4 +204,4 @@ TEST_F(OpenStream, LeadingDroppedFrameShiftsNothing) {
   }
 }
 
-}  // namespace
+}  // namespace duvo::test::vfw::avi_read_errors

@@ -13,7 +13,7 @@
 
 using namespace duvo::test;
 
-namespace {
+namespace duvo::test::vfw::avi_read {
 
 // Reads frame `frame` into an image; false when the service refuses.
 bool readFrame(PAVISTREAM stream, long frame, DibImage& image) {
@@ -93,4 +93,4 @@ TEST_P(SourceRead, EveryFrameInOrderThenShuffled) {
 INSTANTIATE_TEST_SUITE_P(AllLayouts, SourceRead, ::testing::ValuesIn(sourceFixtureNames()),
                          [](const auto& info) { return info.param; });
 
-}  // namespace
+}  // namespace duvo::test::vfw::avi_read

@@ -19,7 +19,7 @@
 
 using namespace duvo::test;
 
-namespace {
+namespace duvo::test::vfw::avi_write {
 
 struct CompressorCase {
   const char* code;
@@ -356,11 +356,11 @@ TEST_F(WriteTest, FormatsTheCompressorCannotTakeAreRefused) {
 // The recorder's tests make these two calls fail on purpose.
 TEST_F(WriteTest, FaultSeamsFailOnceThenWork) {
   MovieHandles handles;
-  platform::testing::failNext("AVIMakeCompressedStream");
+  platform::testing::failNext(platform::testing::fault::kAVIMakeCompressedStream);
   EXPECT_NE(openMovie(m_dir.file("seam.avi"), 16, 16, MovieOptions{}, handles), AVIERR_OK);
   EXPECT_EQ(handles.compressed, nullptr);
   releaseMovie(handles);
-  platform::testing::failNext("AVIStreamSetFormat");
+  platform::testing::failNext(platform::testing::fault::kAVIStreamSetFormat);
   EXPECT_NE(openMovie(m_dir.file("seam.avi"), 16, 16, MovieOptions{}, handles), AVIERR_OK);
   EXPECT_NE(handles.compressed, nullptr);
   releaseMovie(handles);
@@ -368,4 +368,4 @@ TEST_F(WriteTest, FaultSeamsFailOnceThenWork) {
   releaseMovie(handles);
 }
 
-}  // namespace
+}  // namespace duvo::test::vfw::avi_write

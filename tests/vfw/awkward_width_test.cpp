@@ -20,7 +20,7 @@
 
 using namespace duvo::test;
 
-namespace {
+namespace duvo::test::vfw::awkward_width {
 
 // Every width up to 40, and common and odd large ones.
 std::vector<int> awkwardWidths() {
@@ -254,4 +254,4 @@ TEST(AwkwardWidthDraw, EveryDepthAndOrientationDrawsEveryColumn) {
   EXPECT_TRUE(DrawDibClose(draw));
 }
 
-}  // namespace
+}  // namespace duvo::test::vfw::awkward_width

@@ -16,7 +16,7 @@
 
 using namespace duvo::test;
 
-namespace camera_footage_test {
+namespace duvo::test::vfw::camera_footage {
 
 // Every frame of the stream at path, read in order, compared with ffmpeg's decode of the file.
 // With `filter`, ffmpeg's decode as stored through that filter is the reference.
@@ -172,4 +172,4 @@ TEST(EditList, LengthAndFramesAreThePresentationSpan) {
   }
 }
 
-}  // namespace camera_footage_test
+}  // namespace duvo::test::vfw::camera_footage

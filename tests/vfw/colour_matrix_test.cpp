@@ -13,7 +13,7 @@
 using namespace duvo::test;
 using platform::vfw::ColourMatrix;
 
-namespace {
+namespace duvo::test::vfw::colour_matrix {
 
 // Every corner of the RGB cube, greys and ramps of each component.
 DibImage cubeImage() {
@@ -43,8 +43,6 @@ platform::vfw::FramePtr yuv444Frame(int width, int height) {
   frame->height = height;
   return av_frame_get_buffer(frame.get(), 0) < 0 ? nullptr : std::move(frame);
 }
-
-}  // namespace
 
 TEST(ColourMatrixConversion, AgreesWithLibswscaleForEveryMatrixAndRange) {
   const DibImage image = cubeImage();
@@ -78,3 +76,5 @@ TEST(ColourMatrixConversion, AgreesWithLibswscaleForEveryMatrixAndRange) {
     }
   }
 }
+
+}  // namespace duvo::test::vfw::colour_matrix

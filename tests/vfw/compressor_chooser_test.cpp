@@ -17,7 +17,7 @@
 #include "vfw/vfw.h"
 #include "win/qt_bridge.h"
 
-namespace {
+namespace duvo::test::vfw::compressor_chooser {
 
 constexpr DWORD kMjpg = mmioFOURCC('M', 'J', 'P', 'G');
 constexpr DWORD kDib = mmioFOURCC('D', 'I', 'B', ' ');
@@ -229,4 +229,4 @@ TEST(ChooserDialog, RealWidgetsInJapanese) {
   EXPECT_EQ(platform::testing::openCompressorCount(), 0u);
 }
 
-}  // namespace
+}  // namespace duvo::test::vfw::compressor_chooser

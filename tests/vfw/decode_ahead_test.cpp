@@ -16,7 +16,7 @@
 #include "vfw/frame_reader.h"
 #include "vfw/vfw.h"
 
-namespace decode_ahead_test {
+namespace duvo::test::vfw::decode_ahead {
 
 using duvo::test::fixtureFolder;
 using duvo::test::sourceFixture;
@@ -206,4 +206,4 @@ TEST(ReadAheadThread, EndsWithItsStream) {
   EXPECT_EQ(platform::testing::openAviStreamCount(), 0u);
 }
 
-}  // namespace decode_ahead_test
+}  // namespace duvo::test::vfw::decode_ahead

@@ -9,7 +9,7 @@
 #include "vfw/vfw.h"
 #include "win/windows.h"
 
-namespace {
+namespace duvo::test::vfw::drawdib {
 
 // A 32 x 16 canvas of 24 bits, filled grey, selected into a memory DC.
 class Canvas : public ::testing::Test {
@@ -159,4 +159,4 @@ TEST(DrawDibHandles, ClosedHandleIsRefused) {
   EXPECT_EQ(platform::testing::openDrawDibCount(), 0u);
 }
 
-}  // namespace
+}  // namespace duvo::test::vfw::drawdib

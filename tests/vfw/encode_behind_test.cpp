@@ -19,7 +19,7 @@
 #include "testing/media_objects.h"
 #include "vfw/vfw.h"
 
-namespace encode_behind_test {
+namespace duvo::test::vfw::encode_behind {
 
 using namespace duvo::test;
 
@@ -159,4 +159,4 @@ TEST_F(BehindTest, FailureBehindAWriteIsReportedLater) {
   AVIFileRelease(ten.file);
 }
 
-}  // namespace encode_behind_test
+}  // namespace duvo::test::vfw::encode_behind

@@ -14,7 +14,7 @@
 
 using namespace duvo::test;
 
-namespace {
+namespace duvo::test::vfw::encoded_colour {
 
 struct EncodedColourCase {
   const char* name;
@@ -31,8 +31,6 @@ std::string encodedColourName(const ::testing::TestParamInfo<EncodedColourCase>&
 void PrintTo(const EncodedColourCase& c, std::ostream* os) { *os << c.name; }
 
 class EncodedColour : public ::testing::TestWithParam<EncodedColourCase> {};
-
-}  // namespace
 
 TEST_P(EncodedColour, DecodesToTheCanvasWithTheTagsItCarries) {
   const EncodedColourCase& c = GetParam();
@@ -63,12 +61,10 @@ TEST_P(EncodedColour, DecodesToTheCanvasWithTheTagsItCarries) {
   }
 }
 
-namespace {
 const ColourTags kBt709{"tv", "bt709", "bt709", "bt709"};
 const ColourTags kBt601{"tv", "smpte170m", "unknown", "unknown"};
 const ColourTags kJpeg{"pc", "bt470bg", "unknown", "unknown"};  // as the JPEG decoder says
 const ColourTags kUntagged{"unknown", "unknown", "unknown", "unknown"};
-}  // namespace
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
@@ -91,3 +87,5 @@ INSTANTIATE_TEST_SUITE_P(
         EncodedColourCase{"Ffv1MkvAt480", "FFV1", "out.mkv", 640, 480, kUntagged, 0}),
     encodedColourName);
 // clang-format on
+
+}  // namespace duvo::test::vfw::encoded_colour

@@ -19,7 +19,7 @@
 
 using namespace duvo::test;
 
-namespace {
+namespace duvo::test::vfw::malformed_input {
 
 // The largest image the reader hands out: 16384 x 16384.
 constexpr int64_t kMaxImagePixels = int64_t{16384} * 16384;
@@ -72,6 +72,7 @@ Outcome exercise(const std::string& path) {
   EXPECT_GT(header.biHeight, 0);
   EXPECT_LE(int64_t{header.biWidth} * header.biHeight, kMaxImagePixels);
   EXPECT_EQ(header.biBitCount, 24);
+  // Counted here by hand, not with DibRowBytes: the layer's own count is what is checked.
   const DWORD rowBytes = ((static_cast<DWORD>(header.biWidth) * 3 + 3) / 4) * 4;
   EXPECT_EQ(header.biSizeImage, rowBytes * static_cast<DWORD>(header.biHeight));
   LONG needed = 0;
@@ -226,4 +227,4 @@ TEST(MalformedSource, UnreadableFileIsRefused) {
   EXPECT_EQ(stream, nullptr);
 }
 
-}  // namespace
+}  // namespace duvo::test::vfw::malformed_input

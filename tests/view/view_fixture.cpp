@@ -13,7 +13,7 @@
 
 namespace pt = platform::testing;
 
-namespace viewtest {
+namespace duvo::test::view {
 
 namespace {
 const uint8_t kSourceTag[3] = {0, 60, 180};
@@ -37,9 +37,7 @@ FrameId identify(const duvo::test::DibImage& image) {
 void ViewTest::SetUp() {
   char pattern[] = "/tmp/duvo-view-XXXXXX";
   m_dir = mkdtemp(pattern);
-  pt::resetModals();
-  pt::clearFaults();
-  pt::setModalScript(true);
+  m_modals.emplace();
   pt::setManualClock(true);
   platform::testing::setCommandLine({"duvo"});
   theApp.SetAppNameFromResources();
@@ -49,15 +47,12 @@ void ViewTest::SetUp() {
 }
 
 void ViewTest::TearDown() {
-  for (const std::string& error : pt::scriptErrors()) ADD_FAILURE() << error;
-  EXPECT_EQ(pt::pendingModalSteps(), 0u) << "scripted answers left unused";
+  for (const std::string& problem : m_modals->problems()) ADD_FAILURE() << problem;
   platform::testing::tearDownApplication();
   // The view gave back every stream and its library use with its window.
   EXPECT_EQ(pt::openAviStreamCount(), 0u);
   EXPECT_EQ(pt::aviFileInitCount(), 0);
-  pt::resetModals();
-  pt::clearFaults();
-  pt::setModalScript(false);
+  m_modals.reset();
   pt::setManualClock(false);
   std::filesystem::remove_all(m_dir);
 }
@@ -67,7 +62,7 @@ std::string ViewTest::makeSource(const std::string& name, int source, int frames
   layout.width = width;
   layout.height = height;
   layout.start = static_cast<uint32_t>(start);
-  const size_t rowBytes = ((static_cast<size_t>(width) * 3 + 3) / 4) * 4;
+  const size_t rowBytes = static_cast<size_t>(DibRowBytes(width, 24));
   const uint32_t imageSize = static_cast<uint32_t>(rowBytes * height);
   layout.format = duvo::test::bitmapFormat(width, height, 24, 0, imageSize);
   for (int f = 0; f < frames; ++f) {
@@ -152,4 +147,4 @@ std::vector<std::string> ViewTest::messages() const {
 
 bool ViewTest::hasPendingPaint() const { return GetUpdateRect(viewWindow(), nullptr, FALSE); }
 
-}  // namespace viewtest
+}  // namespace duvo::test::view

@@ -6,15 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "afx/afxwin.h"
 #include "res/resource.h"
 #include "support/ffmpeg_peer.h"
+#include "testing/platform_testing.h"
 #include "view/DuvoView.h"
 
-namespace viewtest {
+namespace duvo::test::view {
 
 // The message that ends a recording run, and the view's timer period in milliseconds.
 inline constexpr char kFinished[] = "録画が終了しました！";
@@ -56,6 +58,9 @@ class ViewTest : public ::testing::Test {
   QStringList fileDialogFilters(UINT id);
 
   std::string m_dir;
+
+ private:
+  std::optional<platform::testing::ScriptedModals> m_modals;
 };
 
-}  // namespace viewtest
+}  // namespace duvo::test::view

@@ -10,7 +10,7 @@
 
 #include "win/windows.h"
 
-namespace wintest {
+namespace duvo::test::win {
 
 using Handler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 
@@ -60,4 +60,4 @@ void pumpUntil(Done done, int maxMs = 10000) {
   while (!done() && timer.elapsed() < maxMs) QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-}  // namespace wintest
+}  // namespace duvo::test::win

@@ -5,10 +5,10 @@
 #include "testing/platform_testing.h"
 #include "view_fixture.h"
 
-using namespace viewtest;
+using namespace duvo::test::view;
 namespace pt = platform::testing;
 
-namespace {
+namespace duvo::test::view::property {
 
 // The text of the interval box as the dialog opened.
 std::string shownInterval() {
@@ -18,8 +18,6 @@ std::string shownInterval() {
       return edit->text().toStdString();
   return "<no dialog>";
 }
-
-}  // namespace
 
 TEST_F(ViewTest, IntervalDialogTakesOnlyIntegersOfAtLeastOne) {
   struct Case {
@@ -59,3 +57,5 @@ TEST_F(ViewTest, IntervalDialogTakesOnlyIntegersOfAtLeastOne) {
     previous = view()->m_nInterval;
   }
 }
+
+}  // namespace duvo::test::view::property

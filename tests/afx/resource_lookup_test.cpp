@@ -3,8 +3,8 @@
 #include "afx/resource_images.h"
 #include "framework_fixture.h"
 
-namespace afxtest {
-namespace {
+namespace duvo::test::afx {
+namespace resource_lookup {
 
 TEST(ResourceLookupTest, LaterTablesComeFirstAndTheFrameworksStringsLast) {
   char buffer[64];
@@ -63,5 +63,5 @@ TEST(ResourceLookupTest, IconGroupsKeepAlphaAndThePalette) {
   EXPECT_TRUE(platform::afx::loadIcon(4242).isNull());
 }
 
-}  // namespace
-}  // namespace afxtest
+}  // namespace resource_lookup
+}  // namespace duvo::test::afx

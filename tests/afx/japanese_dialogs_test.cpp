@@ -16,8 +16,8 @@
 #include "framework_fixture.h"
 #include "support/temp_dir.h"
 
-namespace afxtest {
-namespace {
+namespace duvo::test::afx {
+namespace japanese_dialogs {
 
 using platform::testing::chooseFile;
 using platform::testing::closeMessageBox;
@@ -101,5 +101,5 @@ TEST_F(JapaneseDialogTest, OverwriteQuestionAndMessageButtonsAreJapanese) {
   for (const QString& text : buttons) EXPECT_TRUE(beyondAscii(text)) << text.toStdString();
 }
 
-}  // namespace
-}  // namespace afxtest
+}  // namespace japanese_dialogs
+}  // namespace duvo::test::afx

@@ -10,10 +10,10 @@
 #include "testing/platform_testing.h"
 #include "view_fixture.h"
 
-using namespace viewtest;
+using namespace duvo::test::view;
 namespace pt = platform::testing;
 
-namespace {
+namespace duvo::test::view::render_equivalence {
 
 struct Sources {
   const char* name;
@@ -87,4 +87,4 @@ INSTANTIATE_TEST_SUITE_P(Sources, RenderEquivalence,
                              Sources{"LargerShorterSecond", 38, 26, 16, 70, 52, 9, 1, "ULRG"}),
                          caseName);
 
-}  // namespace
+}  // namespace duvo::test::view::render_equivalence

@@ -5,8 +5,8 @@
 #include "shell_fixture.h"
 #include "view/DuvoView.h"
 
-namespace shelltest {
-namespace {
+namespace duvo::test::app {
+namespace routing {
 
 using platform::testing::cancelFile;
 using platform::testing::modalLog;
@@ -149,5 +149,5 @@ TEST_F(RoutingTest, ToolCommandsReachTheViewBeforeAnythingElse) {
   }
 }
 
-}  // namespace
-}  // namespace shelltest
+}  // namespace routing
+}  // namespace duvo::test::app

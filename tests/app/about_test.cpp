@@ -6,8 +6,8 @@
 #include "res/resource.h"
 #include "shell_fixture.h"
 
-namespace shelltest {
-namespace {
+namespace duvo::test::app {
+namespace about {
 
 using platform::testing::modalLog;
 using platform::testing::ModalStep;
@@ -86,5 +86,5 @@ TEST_F(AboutBoxTest, ShowsTheIconTheVersionAndTheVersionBlocksTexts) {
   EXPECT_LE((box.center() - main.center()).manhattanLength(), 4);
 }
 
-}  // namespace
-}  // namespace shelltest
+}  // namespace about
+}  // namespace duvo::test::app

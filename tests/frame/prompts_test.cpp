@@ -7,8 +7,8 @@
 #include "frame_fixture.h"
 #include "res/resource.h"
 
-namespace frametest {
-namespace {
+namespace duvo::test::frame {
+namespace prompts {
 
 using PromptTest = FrameTest;
 
@@ -67,5 +67,5 @@ TEST_F(PromptTest, ViewMenuItemsShowTheirPrompts) {
   view->hide();
 }
 
-}  // namespace
-}  // namespace frametest
+}  // namespace prompts
+}  // namespace duvo::test::frame

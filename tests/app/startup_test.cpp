@@ -7,8 +7,8 @@
 #include "shell_fixture.h"
 #include "view/DuvoView.h"
 
-namespace shelltest {
-namespace {
+namespace duvo::test::app {
+namespace startup {
 
 using StartUpTest = ShellTest;
 
@@ -87,7 +87,7 @@ TEST_F(StartUpTest, AltSOpensTheSettingsMenu) {
 
 TEST_F(StartUpTest, OleFailureShowsItsMessageAndNoWindow) {
   const size_t windowsBefore = platform::testing::liveWindowCount();
-  platform::testing::failNext("AfxOleInit");
+  platform::testing::failNext(platform::testing::fault::kAfxOleInit);
   platform::testing::queueModal(platform::testing::closeMessageBox());
   EXPECT_FALSE(startUp());
   EXPECT_EQ(theApp.m_pMainWnd, nullptr);
@@ -146,5 +146,5 @@ TEST_F(StartUpTest, VersionLinesComeFromTheVersionBlock) {
   }
 }
 
-}  // namespace
-}  // namespace shelltest
+}  // namespace startup
+}  // namespace duvo::test::app

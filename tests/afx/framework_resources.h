@@ -3,6 +3,6 @@
 
 #include "afx/resource_table.h"
 
-namespace afxtest {
+namespace duvo::test::afx {
 const AfxResourceTable& testResources();
 }

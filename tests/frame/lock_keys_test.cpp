@@ -11,18 +11,17 @@
 #include <filesystem>
 #include <thread>
 
-#include "afx/lock_keys.h"
 #include "frame_fixture.h"
 #include "support/run_program.h"
+#include "testing/framework_testing.h"
 
-namespace frametest {
-namespace {
+namespace duvo::test::frame {
+namespace lock_keys {
 
 using LockKeyTest = FrameTest;
 
 TEST_F(LockKeyTest, IndicatorPanesShowTheirTextOnlyWhileTheToggleIsOn) {
-  platform::afx::LockKeyState keys;  // unknown at first, as on the offscreen platform
-  platform::afx::setLockKeySource([&keys] { return keys; });
+  platform::testing::scriptLockKeys({});  // unknown at first, as on the offscreen platform
   ASSERT_TRUE(startUp());
   CStatusBar* bar = statusBar();
   auto panes = [bar] {
@@ -46,7 +45,7 @@ TEST_F(LockKeyTest, IndicatorPanesShowTheirTextOnlyWhileTheToggleIsOn) {
       {{}, {"", "", ""}},
   };
   for (const Row& row : rows) {
-    keys = row.keys;
+    platform::testing::scriptLockKeys(row.keys);
     EXPECT_TRUE(becomes(row.shown)) << panes()[0] << "|" << panes()[1] << "|" << panes()[2];
   }
   // The message pane is not an indicator.
@@ -82,7 +81,7 @@ class PrivateXServer {
                nullptr);
         _exit(127);
       }
-      for (int i = 0; i < 100 && !platform::afx::lockKeysOfDisplay(m_display.c_str()).caps; ++i)
+      for (int i = 0; i < 100 && !platform::testing::lockKeysOfDisplay(m_display.c_str()).caps; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
@@ -92,7 +91,7 @@ class PrivateXServer {
       waitpid(m_pid, nullptr, 0);
     }
   }
-  bool running() const { return m_pid > 0 && platform::afx::lockKeysOfDisplay(m_display.c_str()).caps.has_value(); }
+  bool running() const { return m_pid > 0 && platform::testing::lockKeysOfDisplay(m_display.c_str()).caps.has_value(); }
   const std::string& display() const { return m_display; }
   bool press(const std::string& key) const {
     return duvo::test::runProgram({"env", "DISPLAY=" + m_display, "xdotool", "key", key}).exitCode == 0;
@@ -109,29 +108,29 @@ TEST(LockKeysOfX, CapsAndNumLockAreReadFromTheServersIndicators) {
   ASSERT_TRUE(server.running()) << "Xvfb on " << server.display();
   const char* display = server.display().c_str();
 
-  platform::afx::LockKeyState keys = platform::afx::lockKeysOfDisplay(display);
+  platform::afx::LockKeyState keys = platform::testing::lockKeysOfDisplay(display);
   ASSERT_TRUE(keys.caps && keys.num && keys.scroll);
   EXPECT_FALSE(*keys.caps);
   EXPECT_FALSE(*keys.num);
 
   ASSERT_TRUE(server.press("Caps_Lock"));
-  keys = platform::afx::lockKeysOfDisplay(display);
+  keys = platform::testing::lockKeysOfDisplay(display);
   EXPECT_TRUE(keys.caps.value_or(false));
   EXPECT_FALSE(keys.num.value_or(true));
 
   ASSERT_TRUE(server.press("Num_Lock"));
   ASSERT_TRUE(server.press("Caps_Lock"));
-  keys = platform::afx::lockKeysOfDisplay(display);
+  keys = platform::testing::lockKeysOfDisplay(display);
   EXPECT_FALSE(keys.caps.value_or(true));
   EXPECT_TRUE(keys.num.value_or(false));
 }
 
 TEST(LockKeysOfX, AnUnreachableServerTellsNothing) {
-  const platform::afx::LockKeyState keys = platform::afx::lockKeysOfDisplay(":999");
+  const platform::afx::LockKeyState keys = platform::testing::lockKeysOfDisplay(":999");
   EXPECT_FALSE(keys.caps.has_value());
   EXPECT_FALSE(keys.num.has_value());
   EXPECT_FALSE(keys.scroll.has_value());
 }
 
-}  // namespace
-}  // namespace frametest
+}  // namespace lock_keys
+}  // namespace duvo::test::frame

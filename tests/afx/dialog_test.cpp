@@ -9,8 +9,8 @@
 
 #include "framework_fixture.h"
 
-namespace afxtest {
-namespace {
+namespace duvo::test::afx {
+namespace dialog {
 
 using platform::testing::closeMessageBox;
 using platform::testing::modalLog;
@@ -216,5 +216,5 @@ TEST_F(FrameworkTest, EnterConfirmsEscAndTheCloseBoxCancel) {
   }
 }
 
-}  // namespace
-}  // namespace afxtest
+}  // namespace dialog
+}  // namespace duvo::test::afx

@@ -8,8 +8,8 @@
 #include "res/resource.h"
 #include "testing/platform_testing.h"
 
-namespace frametest {
-namespace {
+namespace duvo::test::frame {
+namespace bars_at_start {
 
 using BarsAtStartTest = FrameTest;
 
@@ -119,10 +119,12 @@ TEST_F(BarsAtStartTest, StatusBarHasTheMessagePaneAndThreeIndicatorPanes) {
 // Each step of the frame's creation that can fail makes start-up end with the framework's message,
 // leaving no window behind.
 TEST_F(BarsAtStartTest, EachFailingCreationStepEndsStartUpWithTheFrameworksMessage) {
-  const char* steps[] = {"CView::OnCreate", "CToolBar::CreateEx", "CToolBar::LoadToolBar", "CStatusBar::Create",
-                         "CStatusBar::SetIndicators"};
-  for (const char* step : steps) {
-    SCOPED_TRACE(step);
+  namespace fault = platform::testing::fault;
+  const platform::testing::FaultPoint steps[] = {fault::kViewOnCreate, fault::kToolBarCreateEx,
+                                                 fault::kToolBarLoadToolBar, fault::kStatusBarCreate,
+                                                 fault::kStatusBarSetIndicators};
+  for (const platform::testing::FaultPoint step : steps) {
+    SCOPED_TRACE(step.call);
     const size_t windowsBefore = platform::testing::liveWindowCount();
     platform::testing::resetModals();
     platform::testing::failNext(step);
@@ -143,12 +145,12 @@ TEST_F(BarsAtStartTest, EachFailingCreationStepEndsStartUpWithTheFrameworksMessa
 
 // The steps after a failed one are not taken: a later step's fault is still waiting.
 TEST_F(BarsAtStartTest, CreationStopsAtTheFirstFailingStep) {
-  platform::testing::failNext("CToolBar::LoadToolBar");
-  platform::testing::failNext("CStatusBar::Create");
+  platform::testing::failNext(platform::testing::fault::kToolBarLoadToolBar);
+  platform::testing::failNext(platform::testing::fault::kStatusBarCreate);
   platform::testing::queueModal(platform::testing::closeMessageBox());
   EXPECT_FALSE(startUp());
-  EXPECT_TRUE(platform::testing::consumeFault("CStatusBar::Create"));
+  EXPECT_TRUE(platform::testing::consumeFault(platform::testing::fault::kStatusBarCreate));
 }
 
-}  // namespace
-}  // namespace frametest
+}  // namespace bars_at_start
+}  // namespace duvo::test::frame

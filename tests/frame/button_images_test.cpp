@@ -7,8 +7,8 @@
 #include "frame_fixture.h"
 #include "res/resource.h"
 
-namespace frametest {
-namespace {
+namespace duvo::test::frame {
+namespace button_images {
 
 class ButtonImageTest : public FrameTest {
  protected:
@@ -65,5 +65,5 @@ TEST_F(ButtonImageTest, ImagesComeFromTheBitmapWithTheSystemsButtonColours) {
     EXPECT_EQ(b->icon().pixmap(QSize(16, 15)).toImage().pixel(0, 14) | 0xFF000000u, qRgb(70, 80, 90));
 }
 
-}  // namespace
-}  // namespace frametest
+}  // namespace button_images
+}  // namespace duvo::test::frame

@@ -11,7 +11,7 @@
 #include "view_fixture.h"
 #include "win/qt_bridge.h"
 
-using namespace viewtest;
+using namespace duvo::test::view;
 namespace pt = platform::testing;
 
 TEST_F(ViewTest, RangeComesFromTheMostRecentLoadWhicheverSlot) {

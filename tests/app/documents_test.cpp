@@ -7,8 +7,8 @@
 #include "shell_fixture.h"
 #include "support/temp_dir.h"
 
-namespace shelltest {
-namespace {
+namespace duvo::test::app {
+namespace documents {
 
 using platform::testing::chooseFile;
 using platform::testing::closeMessageBox;
@@ -153,5 +153,5 @@ TEST_F(DocumentTest, UnreadableFileOnTheCommandLineEndsStartUpWithAMessage) {
   EXPECT_EQ(modalLog()[0].text, path + " was not found.");
 }
 
-}  // namespace
-}  // namespace shelltest
+}  // namespace documents
+}  // namespace duvo::test::app

@@ -5,7 +5,7 @@
 #include "testing/platform_testing.h"
 #include "view_fixture.h"
 
-using namespace viewtest;
+using namespace duvo::test::view;
 namespace pt = platform::testing;
 
 TEST_F(ViewTest, RotatedClipsAreShownUprightAndRecordedAtTheirShownSize) {

@@ -16,11 +16,11 @@
 #include "view_fixture.h"
 #include "win/qt_bridge.h"
 
-using namespace viewtest;
+using namespace duvo::test::view;
 namespace pt = platform::testing;
 namespace fs = std::filesystem;
 
-namespace {
+namespace duvo::test::view::playback {
 
 const DWORD kDib = mmioFOURCC('D', 'I', 'B', ' ');
 
@@ -72,8 +72,6 @@ class PlaybackTest : public ViewTest {
     return std::count(texts.begin(), texts.end(), text);
   }
 };
-
-}  // namespace
 
 TEST_F(PlaybackTest, RecordingFollowsTheAlternationTable) {
   struct Case {
@@ -324,7 +322,7 @@ TEST_F(PlaybackTest, AFileThatCannotBeFinishedEndsWithTheIncompleteMessage) {
   loadBoth(6);
   const std::string out = tempPath("unfinished.avi");
   startRecording(out);
-  pt::failNext("av_write_trailer");
+  pt::failNext(pt::fault::kWriteTrailer);
   pt::queueModal(pt::closeMessageBox());
   ticks(8);
   ASSERT_EQ(messages().size(), 1u);
@@ -447,3 +445,5 @@ TEST_F(PlaybackTest, FailedPreparationIsReportedAndTheRunStillPlays) {
   ticks(6);
   EXPECT_EQ(count(kFinished), 1u);
 }
+
+}  // namespace duvo::test::view::playback

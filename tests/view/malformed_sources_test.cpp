@@ -11,10 +11,10 @@
 #include "testing/platform_testing.h"
 #include "view_fixture.h"
 
-using namespace viewtest;
+using namespace duvo::test::view;
 namespace pt = platform::testing;
 
-namespace {
+namespace duvo::test::view::malformed_sources {
 
 struct ViewState {
   PAVISTREAM first, second, shown;
@@ -127,4 +127,4 @@ TEST_F(MalformedSourceTest, UnreadableFileChangesNothing) {
   EXPECT_FALSE(loadAndRecord(locked, false, tempPath("out2.avi")));
 }
 
-}  // namespace
+}  // namespace duvo::test::view::malformed_sources

@@ -8,8 +8,8 @@
 #include "frame_fixture.h"
 #include "res/resource.h"
 
-namespace frametest {
-namespace {
+namespace duvo::test::frame {
+namespace floating {
 
 class FloatingTest : public FrameTest {
  protected:
@@ -134,5 +134,5 @@ TEST_F(FloatingTest, FloatingToolbarDraggedToTheLeftEdgeDocksThereInAColumn) {
   for (QToolButton* b : shown) EXPECT_EQ(b->x(), shown[0]->x());
 }
 
-}  // namespace
-}  // namespace frametest
+}  // namespace floating
+}  // namespace duvo::test::frame

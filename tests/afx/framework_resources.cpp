@@ -1,10 +1,10 @@
-#include "test_resources.h"
+#include "framework_resources.h"
 
 #include <cstring>
 
 #include "framework_fixture.h"
 
-namespace afxtest {
+namespace duvo::test::afx {
 
 namespace {
 
@@ -103,4 +103,4 @@ const AfxResourceTable& testResources() {
   return table;
 }
 
-}  // namespace afxtest
+}  // namespace duvo::test::afx

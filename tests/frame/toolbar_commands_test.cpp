@@ -5,8 +5,8 @@
 #include "frame_fixture.h"
 #include "res/resource.h"
 
-namespace frametest {
-namespace {
+namespace duvo::test::frame {
+namespace toolbar_commands {
 
 using ToolbarCommandTest = FrameTest;
 
@@ -39,5 +39,5 @@ TEST_F(ToolbarCommandTest, ClosingTheBarsWindowHidesTheBar) {
   EXPECT_TRUE(bar->isVisible());
 }
 
-}  // namespace
-}  // namespace frametest
+}  // namespace toolbar_commands
+}  // namespace duvo::test::frame

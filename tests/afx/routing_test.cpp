@@ -7,8 +7,8 @@
 
 #include "framework_fixture.h"
 
-namespace afxtest {
-namespace {
+namespace duvo::test::afx {
+namespace routing {
 
 using Calls = std::vector<std::string>;
 
@@ -193,5 +193,5 @@ TEST_F(FrameworkTest, FrameworkMessageBoxAddsTheExclamationOnlyToPlainOkBoxes) {
   }
 }
 
-}  // namespace
-}  // namespace afxtest
+}  // namespace routing
+}  // namespace duvo::test::afx

@@ -9,9 +9,9 @@
 #include "test_window.h"
 #include "testing/platform_testing.h"
 
-using namespace wintest;
+using namespace duvo::test::win;
 
-namespace {
+namespace duvo::test::win::drawing {
 
 struct Dib {
   BITMAPINFO info{};
@@ -45,8 +45,6 @@ const uint8_t* pixelAt(const uint8_t* bits, DWORD rowBytes, int height, int x, i
   const int row = height > 0 ? height - 1 - y : y;
   return bits + size_t(row) * rowBytes + x * 3;
 }
-
-}  // namespace
 
 TEST(Drawing, FrameThroughWindowIntoDibSectionIsByteExact) {
   struct Case {
@@ -182,11 +180,13 @@ TEST(Drawing, FailureResults) {
   EXPECT_TRUE(HeapFree(GetProcessHeap(), 0, block));
 
   // Seams for the calls that cannot be made to fail for real.
-  platform::testing::failNext("GetDC");
+  platform::testing::failNext(platform::testing::fault::kGetDC);
   EXPECT_EQ(GetDC(nullptr), nullptr);
   HDC screen = GetDC(nullptr);
   EXPECT_NE(screen, nullptr);
-  platform::testing::failNext("ReleaseDC");
+  platform::testing::failNext(platform::testing::fault::kReleaseDC);
   EXPECT_NE(ReleaseDC(nullptr, screen), 1);
   EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
 }
+
+}  // namespace duvo::test::win::drawing

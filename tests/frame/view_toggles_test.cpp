@@ -3,8 +3,8 @@
 #include "frame_fixture.h"
 #include "res/resource.h"
 
-namespace frametest {
-namespace {
+namespace duvo::test::frame {
+namespace view_toggles {
 
 using ViewToggleTest = FrameTest;
 
@@ -70,5 +70,5 @@ TEST_F(ViewToggleTest, EveryStartBeginsWithBothBarsShownAndTheToolbarAtTheTop) {
   EXPECT_TRUE(menuItem(ID_VIEW_STATUS_BAR)->isChecked());
 }
 
-}  // namespace
-}  // namespace frametest
+}  // namespace view_toggles
+}  // namespace duvo::test::frame

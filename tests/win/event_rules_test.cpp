@@ -14,10 +14,10 @@
 #include "testing/platform_testing.h"
 #include "win/qt_bridge.h"
 
-using namespace wintest;
+using namespace duvo::test::win;
 namespace pt = platform::testing;
 
-namespace {
+namespace duvo::test::win::event_rules {
 
 class EventRules : public ::testing::Test {
  protected:
@@ -65,8 +65,6 @@ void showAndSettle(HWND hwnd) {
   QApplication::processEvents();
   pt::deliverPendingPaints();
 }
-
-}  // namespace
 
 TEST_F(EventRules, SlowPaintStillComesBeforeTheNextTickWithRealTimers) {
   PaintCounter counter;
@@ -240,3 +238,5 @@ TEST_F(EventRules, ScriptedAnswerForAnotherKindOfModalCancelsItAndIsReported) {
   EXPECT_EQ(pt::modalLog()[0].kind, pt::ModalKind::Message);
   EXPECT_EQ(pt::modalLog()[0].result, QDialog::Rejected);
 }
+
+}  // namespace duvo::test::win::event_rules

@@ -12,8 +12,8 @@
 #include "framework_fixture.h"
 #include "support/temp_dir.h"
 
-namespace afxtest {
-namespace {
+namespace duvo::test::afx {
+namespace file_dialog {
 
 using platform::testing::cancelFile;
 using platform::testing::chooseFile;
@@ -219,5 +219,5 @@ TEST(FileErrorTest, CausesGiveTheFrameworksMessages) {
   }
 }
 
-}  // namespace
-}  // namespace afxtest
+}  // namespace file_dialog
+}  // namespace duvo::test::afx

@@ -9,8 +9,8 @@
 #include "res/resource.h"
 #include "shell_fixture.h"
 
-namespace shelltest {
-namespace {
+namespace duvo::test::app {
+namespace resources {
 
 std::string str(UINT id) {
   const std::string* s = AfxFindString(id);
@@ -232,5 +232,5 @@ TEST(ResourceTest, VersionBlockHasItsKeysInOrder) {
   EXPECT_EQ(v->translations, (std::vector<std::pair<WORD, WORD>>{{0x0411, 0x03A4}}));
 }
 
-}  // namespace
-}  // namespace shelltest
+}  // namespace resources
+}  // namespace duvo::test::app
