@@ -313,9 +313,8 @@ Options:
 
 OUTPUT must be neither FIRST nor SECOND, under any name or link. A finished render closes with a
 line that names the output, its frames, size, rate, codec (and its sound's) and bytes, and the
-time taken. An
-interrupted render (Ctrl+C, SIGTERM, or SIGHUP when the terminal closes) finishes the output
-file with the frames rendered so far and says how many it holds.
+time taken. An interrupted render (Ctrl+C, SIGTERM, or SIGHUP when the terminal closes)
+finishes the output file with the frames rendered so far and says how many it holds.
 
 Exit status:
   0    the output was written completely
