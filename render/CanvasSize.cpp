@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+namespace duvo::render {
+
 namespace {
 
 // Digits only; false for anything else, or a number past the largest side.
@@ -35,3 +37,5 @@ bool parseCanvasSize(const std::string& text, int& width, int& height, std::stri
   height = h;
   return true;
 }
+
+}  // namespace duvo::render

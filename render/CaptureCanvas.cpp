@@ -6,6 +6,8 @@
 #include "alternation/Alternation.h"
 #include "win/types.h"
 
+namespace duvo::render {
+
 CaptureCanvas::CaptureCanvas(int width, int height)
     : m_width(width),
       m_height(height),
@@ -62,3 +64,5 @@ void CaptureCanvas::paint(const uint8_t* image, int width, int height) {
   if (!m_viewIsCanvas) m_canvas = m_view;
   m_viewIsCanvas = true;
 }
+
+}  // namespace duvo::render

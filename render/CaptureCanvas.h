@@ -10,6 +10,8 @@
 
 #include "vfw/movie.h"
 
+namespace duvo::render {
+
 class CaptureCanvas {
  public:
   // A canvas of the recording's frame size, black as a new DIB section is, in front of a view
@@ -49,3 +51,5 @@ class CaptureCanvas {
   platform::vfw::MoviePicture m_picture;
   bool m_pictureUnsettled = false;  // m_picture is the canvas; m_canvas is stale
 };
+
+}  // namespace duvo::render

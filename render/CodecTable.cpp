@@ -4,6 +4,8 @@
 #include <cctype>
 #include <filesystem>
 
+namespace duvo::render {
+
 namespace {
 
 using platform::vfw::MovieCodec;
@@ -147,3 +149,5 @@ std::string codecListText() {
   }
   return text;
 }
+
+}  // namespace duvo::render

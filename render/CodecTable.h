@@ -9,6 +9,8 @@
 
 #include "vfw/movie.h"
 
+namespace duvo::render {
+
 struct RenderCodec {
   platform::vfw::MovieCodec codec;
   std::string suits;          // what it is good for, in a few words
@@ -32,3 +34,5 @@ std::string slowCodecWarning(const RenderCodec& codec, int width, int height);
 
 // The table for --list-codecs: code, name and what it suits, in aligned columns.
 std::string codecListText();
+
+}  // namespace duvo::render

@@ -6,6 +6,8 @@
 #include "render/FitLayout.h"
 #include "win/types.h"
 
+namespace duvo::render {
+
 FitCanvas::FitCanvas(int width, int height)
     : m_width(width),
       m_height(height),
@@ -54,3 +56,5 @@ void FitCanvas::settle() {
   m_pictureUnsettled = false;
   m_picture.toImage(m_canvas.data());
 }
+
+}  // namespace duvo::render

@@ -8,6 +8,8 @@
 
 #include "render/FrameCanvas.h"
 
+namespace duvo::render {
+
 class FitCanvas final : public FrameCanvas {
  public:
   FitCanvas(int width, int height);
@@ -30,3 +32,5 @@ class FitCanvas final : public FrameCanvas {
   platform::vfw::MoviePicture m_picture;
   bool m_pictureUnsettled = false;  // m_picture is the canvas; m_canvas is stale
 };
+
+}  // namespace duvo::render

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace duvo::render {
+
 namespace {
 
 // a * b / c rounded to the nearest, halves up: av_rescale for positive numbers.
@@ -31,3 +33,5 @@ FitRect fitIntoCanvas(int width, int height, int aspectNum, int aspectDen, int c
 FitRect centredInCanvas(int width, int height, int canvasWidth, int canvasHeight) {
   return FitRect{(canvasWidth - width) / 2, (canvasHeight - height) / 2, width, height};
 }
+
+}  // namespace duvo::render

@@ -11,6 +11,8 @@
 // detail that the filters' first step would blur away. Plain C++.
 #pragma once
 
+namespace duvo::render {
+
 struct FitRect {
   int x = 0;  // from the canvas's left
   int y = 0;  // from the canvas's top
@@ -25,3 +27,5 @@ FitRect fitIntoCanvas(int width, int height, int aspectNum, int aspectDen, int c
 
 // The picture of width x height centred in the canvas.
 FitRect centredInCanvas(int width, int height, int canvasWidth, int canvasHeight);
+
+}  // namespace duvo::render

@@ -3,6 +3,8 @@
 #include "render/CaptureCanvas.h"
 #include "render/FitCanvas.h"
 
+namespace duvo::render {
+
 namespace {
 
 // The window's rule, as CaptureCanvas keeps it.
@@ -25,3 +27,5 @@ std::unique_ptr<FrameCanvas> makeFrameCanvas(bool fit, int width, int height) {
   if (fit) return std::make_unique<FitCanvas>(width, height);
   return std::make_unique<WindowCanvas>(width, height);
 }
+
+}  // namespace duvo::render

@@ -8,6 +8,8 @@
 
 #include "vfw/movie.h"
 
+namespace duvo::render {
+
 class FrameCanvas {
  public:
   virtual ~FrameCanvas() = default;
@@ -26,3 +28,5 @@ class FrameCanvas {
 
 // The window's canvas, or with `fit` the fitting one, of width x height.
 std::unique_ptr<FrameCanvas> makeFrameCanvas(bool fit, int width, int height);
+
+}  // namespace duvo::render

@@ -13,6 +13,8 @@
 
 #include "render/CodecTable.h"
 
+namespace duvo::render {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -109,3 +111,5 @@ bool checkRenderRequest(const RenderRequest& request, std::string& error) {
   }
   return true;
 }
+
+}  // namespace duvo::render

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string>
 
+namespace duvo::render {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -91,3 +93,5 @@ void Progress::draw(long framesDone) {
   std::fputs(line.c_str(), m_out);
   std::fflush(m_out);
 }
+
+}  // namespace duvo::render

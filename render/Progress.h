@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 
+namespace duvo::render {
+
 class Progress {
  public:
   // A disabled bar prints nothing at all.
@@ -30,3 +32,5 @@ class Progress {
   bool m_finished = false;
   size_t m_lastLength = 0;
 };
+
+}  // namespace duvo::render

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace duvo::render {
+
 namespace {
 
 using platform::vfw::FrameRate;
@@ -42,3 +44,5 @@ std::string rateWarning(const std::string& source, FrameRate rate, FrameRate out
          " fps: taken frame by frame it plays " + playsHow(outputRate / sourceRate) +
          (drifts ? " and drifts from the other source" : "") + " (--conform keeps its timing)";
 }
+
+}  // namespace duvo::render

@@ -6,9 +6,13 @@
 
 #include "vfw/movie.h"
 
+namespace duvo::render {
+
 // One line without the program's name and without its end, naming the source as given, the two
 // rates, what happens and the option that prevents it; empty when the source's rate is within
 // 1% of the output's. "Drifts" is said when `other`, the other source's rate, is not the
 // source's own, so that the two sources fall out of step.
 std::string rateWarning(const std::string& source, platform::vfw::FrameRate rate, platform::vfw::FrameRate output,
                         platform::vfw::FrameRate other);
+
+}  // namespace duvo::render

@@ -15,6 +15,8 @@
 #include "render/SourceFrames.h"
 #include "win/types.h"
 
+namespace duvo::render {
+
 using platform::vfw::MovieOutput;
 using platform::vfw::MovieSource;
 
@@ -306,3 +308,5 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
   }
   return true;
 }
+
+}  // namespace duvo::render

@@ -13,6 +13,8 @@
 #include "render/RenderSound.h"
 #include "vfw/movie.h"
 
+namespace duvo::render {
+
 struct RenderRequest {
   std::string first;
   std::string second;
@@ -65,3 +67,5 @@ class RenderJob {
   explicit RenderJob(std::unique_ptr<State> state);
   std::unique_ptr<State> m_state;
 };
+
+}  // namespace duvo::render

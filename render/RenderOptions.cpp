@@ -13,6 +13,8 @@
 #include "render/CanvasSize.h"
 #include "render/CodecTable.h"
 
+namespace duvo::render {
+
 #ifndef DUVO_VERSION
 #define DUVO_VERSION "1.0.0.1"
 #endif
@@ -339,3 +341,5 @@ Examples:
 }
 
 std::string renderVersionText() { return std::string("duvo-render ") + DUVO_VERSION + "\n"; }
+
+}  // namespace duvo::render

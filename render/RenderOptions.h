@@ -5,6 +5,8 @@
 
 #include "render/RenderJob.h"
 
+namespace duvo::render {
+
 enum class RenderAction { Render, Help, Version, ListCodecs };
 enum class ProgressMode { Automatic, Shown, Hidden };  // Automatic: when stderr is a terminal
 
@@ -26,3 +28,5 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
 
 std::string renderHelpText();
 std::string renderVersionText();
+
+}  // namespace duvo::render

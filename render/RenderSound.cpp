@@ -1,5 +1,7 @@
 #include "render/RenderSound.h"
 
+namespace duvo::render {
+
 bool parseRenderAudio(const std::string& text, RenderAudio& audio) {
   if (text == "first") {
     audio = RenderAudio::First;
@@ -27,3 +29,5 @@ bool openRenderSound(RenderAudio audio, const std::string& first, const std::str
   }
   return true;
 }
+
+}  // namespace duvo::render

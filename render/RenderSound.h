@@ -7,6 +7,8 @@
 
 #include "vfw/movie.h"
 
+namespace duvo::render {
+
 enum class RenderAudio { None, First, Second };
 
 // --audio's value: "first" or "second"; false for anything else.
@@ -19,3 +21,5 @@ bool parseRenderAudio(const std::string& text, RenderAudio& audio);
 bool openRenderSound(RenderAudio audio, const std::string& first, const std::string& second, long firstFrame,
                      const platform::vfw::FrameRate* conformedTo, std::unique_ptr<platform::vfw::MovieSound>& sound,
                      std::string& error);
+
+}  // namespace duvo::render

@@ -1,5 +1,7 @@
 #include "render/SourceFrames.h"
 
+namespace duvo::render {
+
 bool SourceFrames::conform(platform::vfw::MovieSource& source, platform::vfw::FrameRate rate, std::string& error) {
   if (!source.framesAtRate(rate, m_frames, error)) return false;
   m_conformed = true;
@@ -12,3 +14,5 @@ long SourceFrames::sourceFrame(long f) const {
   if (!m_conformed) return f;
   return f >= 0 && f < m_end ? m_frames[static_cast<size_t>(f)] : kNone;
 }
+
+}  // namespace duvo::render

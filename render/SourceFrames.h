@@ -10,6 +10,8 @@
 
 #include "vfw/movie.h"
 
+namespace duvo::render {
+
 class SourceFrames {
  public:
   // No frame: reading it fails, and the picture before stays.
@@ -34,3 +36,5 @@ class SourceFrames {
   bool m_conformed = false;
   std::vector<long> m_frames;  // conformed: the source's frame for each frame from 0
 };
+
+}  // namespace duvo::render

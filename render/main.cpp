@@ -21,7 +21,10 @@
 #include "render/Progress.h"
 #include "render/RenderJob.h"
 #include "render/RenderOptions.h"
+#include "vfw/library_messages.h"
 #include "win/large_buffers.h"
+
+using namespace duvo::render;
 
 namespace {
 
@@ -151,7 +154,8 @@ int main(int argc, char** argv) {
     case RenderAction::Render: break;
   }
 
-  platform::vfw::silenceLibraryMessages();
+  // The render says what went wrong in its own words.
+  platform::vfw::quietLibraryMessages(platform::vfw::LibraryMessages::None);
   platform::win::keepLargeBuffersForReuse();
   // From here on a stop request is only noted: the render looks at it between frames, and a
   // file created by then is finished, not left without its index.

@@ -2,23 +2,11 @@
 
 #include "vfw/avifile.h"
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 namespace platform::vfw {
 
 long& aviLibraryUsers() {
   static long users = 0;
   return users;
-}
-
-void quietFfmpegLogs() {
-  static const bool quiet = [] {
-    av_log_set_level(AV_LOG_ERROR);
-    return true;
-  }();
-  (void)quiet;
 }
 
 }  // namespace platform::vfw

@@ -1,7 +1,7 @@
 // The writing calls of the AVIFile service.
 #include <memory>
 
-#include "vfw/avi_file.h"
+#include "vfw/avi_file_object.h"
 #include "vfw/compressed_stream.h"
 #include "vfw/compressor_catalogue.h"
 #include "vfw/file_stream.h"
@@ -16,9 +16,9 @@ HRESULT AVIFileOpenA(PAVIFILE* file, LPCSTR path, UINT mode, void*) {
   // Reading and changing existing files goes through AVIStreamOpenFromFileA; only new files are
   // written here.
   if (!(mode & OF_CREATE) || !(mode & (OF_WRITE | OF_READWRITE))) return AVIERR_UNSUPPORTED;
-  std::shared_ptr<AviOutput> output;
-  if (const HRESULT result = AviOutput::create(path, output); result != AVIERR_OK) return result;
-  *file = new AviFile(std::move(output));
+  std::shared_ptr<MovieWriter> output;
+  if (const HRESULT result = MovieWriter::create(path, output); result != AVIERR_OK) return result;
+  *file = new AviFileObject(std::move(output));
   return AVIERR_OK;
 }
 
@@ -26,7 +26,7 @@ HRESULT AVIFileCreateStreamA(PAVIFILE file, PAVISTREAM* stream, AVISTREAMINFOA* 
   if (!stream) return AVIERR_BADPARAM;
   *stream = nullptr;
   if (platform::win::faultAt(platform::win::fault::kAVIFileCreateStream)) return AVIERR_ERROR;
-  AviFile* f = AviFile::live(file);
+  AviFileObject* f = AviFileObject::live(file);
   if (!f) return AVIERR_BADHANDLE;
   if (!info) return AVIERR_BADPARAM;
   if (info->fccType != streamtypeVIDEO) return AVIERR_UNSUPPORTED;  // video only
@@ -71,13 +71,13 @@ HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG, LPVOID buffer, LONG 
 }
 
 HRESULT AVIFileEndWrite(PAVIFILE file) {
-  AviFile* f = AviFile::live(file);
+  AviFileObject* f = AviFileObject::live(file);
   if (!f) return AVIERR_BADHANDLE;
   CompressedStream::settleAll();  // the frames written so far go in before the end
   return f->output()->close();
 }
 
 ULONG AVIFileRelease(PAVIFILE file) {
-  AviFile* f = AviFile::live(file);
+  AviFileObject* f = AviFileObject::live(file);
   return f ? f->release() : 0;
 }

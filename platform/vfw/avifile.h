@@ -14,11 +14,11 @@
 
 namespace platform::vfw {
 class AviStream;
-class AviFile;
+class AviFileObject;
 }  // namespace platform::vfw
 
 typedef platform::vfw::AviStream* PAVISTREAM;
-typedef platform::vfw::AviFile* PAVIFILE;
+typedef platform::vfw::AviFileObject* PAVIFILE;
 
 #define streamtypeVIDEO mmioFOURCC('v', 'i', 'd', 's')
 

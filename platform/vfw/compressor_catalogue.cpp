@@ -4,8 +4,8 @@
 #include <map>
 #include <tuple>
 
-#include "vfw/avi_library.h"
 #include "vfw/ffmpeg_ptr.h"
+#include "vfw/library_messages.h"
 
 namespace platform::vfw {
 
@@ -105,7 +105,7 @@ bool sameCode(uint32_t a, uint32_t b) {
 
 // Whether the encoder opens for this size: the one sure test of what it takes.
 bool encoderOpens(const CompressorInfo& info, int width, int height) {
-  quietFfmpegLogs();
+  quietLibraryMessages();
   const AVCodec* codec = avcodec_find_encoder_by_name(info.encoder);
   if (!codec) return false;
   CodecContextPtr context(avcodec_alloc_context3(codec));

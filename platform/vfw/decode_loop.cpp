@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "vfw/avi_library.h"
+#include "vfw/library_messages.h"
 
 namespace platform::vfw {
 
@@ -70,7 +70,7 @@ HRESULT DecodeLoop::open(const std::string& path, int videoNumber, int threads) 
 }
 
 HRESULT DecodeLoop::openDemuxer(const std::string& path, int videoNumber) {
-  quietFfmpegLogs();
+  quietLibraryMessages();
   // Opening a FIFO blocks until a writer comes, and a device may never end: only regular
   // files are movies.
   struct stat info {};

@@ -7,7 +7,7 @@
 
 namespace platform::vfw {
 
-FileStream::FileStream(std::shared_ptr<AviOutput> output, AVStream* stream, const AVISTREAMINFOA& info)
+FileStream::FileStream(std::shared_ptr<MovieWriter> output, AVStream* stream, const AVISTREAMINFOA& info)
     : m_output(std::move(output)), m_stream(stream) {
   m_timeBase = AVRational{static_cast<int>(info.dwScale), static_cast<int>(info.dwRate)};
   m_stream->time_base = m_timeBase;

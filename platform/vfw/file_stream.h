@@ -6,14 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "vfw/avi_output.h"
 #include "vfw/avi_stream.h"
+#include "vfw/movie_writer.h"
 
 namespace platform::vfw {
 
 class FileStream final : public AviStream {
  public:
-  FileStream(std::shared_ptr<AviOutput> output, AVStream* stream, const AVISTREAMINFOA& info);
+  FileStream(std::shared_ptr<MovieWriter> output, AVStream* stream, const AVISTREAMINFOA& info);
 
   static FileStream* from(AviStream* stream) { return dynamic_cast<FileStream*>(stream); }
 
@@ -36,7 +36,7 @@ class FileStream final : public AviStream {
  private:
   HRESULT fillGapBefore(int64_t sample);
 
-  std::shared_ptr<AviOutput> m_output;
+  std::shared_ptr<MovieWriter> m_output;
   AVStream* m_stream;
   AVRational m_timeBase;
   bool m_hasFormat = false;

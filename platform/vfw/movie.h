@@ -203,7 +203,4 @@ class MovieOutput {
   std::string m_reason;
 };
 
-// FFmpeg's own messages are left out: the render says what went wrong in its own words.
-void silenceLibraryMessages();
-
 }  // namespace platform::vfw

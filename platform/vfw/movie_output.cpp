@@ -8,12 +8,12 @@
 #include <iterator>
 #include <system_error>
 
-#include "vfw/avi_output.h"
 #include "vfw/compressed_stream.h"
 #include "vfw/compressor_catalogue.h"
 #include "vfw/dib_format.h"
 #include "vfw/file_stream.h"
 #include "vfw/movie.h"
+#include "vfw/movie_writer.h"
 #include "vfw/sound_reader.h"
 #include "vfw/sound_track.h"
 
@@ -108,7 +108,7 @@ bool containerHolds(const std::string& path, const MovieCodec& codec) {
 // What one output holds: the file, its stream and the compressing stream in front of it, and
 // its sound.
 struct MovieOutput::Streams {
-  std::shared_ptr<AviOutput> output;
+  std::shared_ptr<MovieWriter> output;
   FileStream* stream = nullptr;
   CompressedStream* compressed = nullptr;
   std::unique_ptr<SoundTrack> sound;
@@ -157,7 +157,7 @@ std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int wi
   Streams& s = *movie->m_streams;
   s.path = path;
   errno = 0;
-  if (AviOutput::create(path, s.output, container->muxer) != AVIERR_OK) {
+  if (MovieWriter::create(path, s.output, container->muxer) != AVIERR_OK) {
     reason = std::string("cannot be created") + (errno ? std::string(": ") + std::strerror(errno) : "");
     return nullptr;
   }

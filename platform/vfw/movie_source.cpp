@@ -1,16 +1,11 @@
 #include <utility>
 
-#include "vfw/avi_library.h"
 #include "vfw/conformed_frames.h"
 #include "vfw/dib_format.h"
 #include "vfw/frame_reader.h"
 #include "vfw/frame_times.h"
 #include "vfw/movie.h"
 #include "vfw/picture_converter.h"
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 namespace platform::vfw {
 
@@ -112,11 +107,6 @@ bool MovieSource::framesAtRate(FrameRate rate, std::vector<long>& frames, std::s
   }
   for (long& frame : frames) frame += start();
   return true;
-}
-
-void silenceLibraryMessages() {
-  quietFfmpegLogs();
-  av_log_set_level(AV_LOG_QUIET);
 }
 
 }  // namespace platform::vfw

@@ -1,16 +1,15 @@
 #include "vfw/sound_reader.h"
+#include "vfw/library_messages.h"
 
 #include <sys/stat.h>
 
 #include <cmath>
 
-#include "vfw/avi_library.h"
-
 namespace platform::vfw {
 
 HRESULT SoundReader::open(const std::string& path, std::unique_ptr<SoundReader>& reader) {
   reader.reset();
-  quietFfmpegLogs();
+  quietLibraryMessages();
   // As for pictures: only regular files are movies.
   struct stat info {};
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return AVIERR_FILEOPEN;

@@ -20,8 +20,8 @@ SoundEncoder::PacketSink keepIn(std::vector<PacketPtr>& packets) {
 
 }  // namespace
 
-HRESULT SoundTrack::create(std::shared_ptr<AviOutput> output, std::unique_ptr<SoundReader> reader, double startSeconds,
-                           AVRational frameRate, std::unique_ptr<SoundTrack>& track) {
+HRESULT SoundTrack::create(std::shared_ptr<MovieWriter> output, std::unique_ptr<SoundReader> reader,
+                           double startSeconds, AVRational frameRate, std::unique_ptr<SoundTrack>& track) {
   track.reset();
   if (!output || !reader || frameRate.num <= 0 || frameRate.den <= 0) return AVIERR_BADPARAM;
   std::unique_ptr<SoundTrack> made(new SoundTrack());

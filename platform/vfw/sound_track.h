@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "vfw/avi_output.h"
+#include "vfw/movie_writer.h"
 #include "vfw/sound_encoder.h"
 #include "vfw/sound_feed.h"
 #include "vfw/sound_reader.h"
@@ -27,7 +27,7 @@ class SoundTrack {
  public:
   // Adds the stream to output (before anything is written) for pictures at frameRate a second;
   // the sound heard at startSeconds on the reader's clock comes with the first picture.
-  static HRESULT create(std::shared_ptr<AviOutput> output, std::unique_ptr<SoundReader> reader, double startSeconds,
+  static HRESULT create(std::shared_ptr<MovieWriter> output, std::unique_ptr<SoundReader> reader, double startSeconds,
                         AVRational frameRate, std::unique_ptr<SoundTrack>& track);
   // Stops the encoding, whatever it has left.
   ~SoundTrack();
@@ -61,7 +61,7 @@ class SoundTrack {
   HRESULT writeReady(std::unique_lock<std::mutex>& lock);
   void stopEncoding();
 
-  std::shared_ptr<AviOutput> m_output;
+  std::shared_ptr<MovieWriter> m_output;
   AVStream* m_stream = nullptr;
   AVRational m_frameRate{30, 1};
   // The encoder's, for the caller's thread.

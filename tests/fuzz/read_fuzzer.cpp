@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vfw/avifile.h"
+#include "vfw/library_messages.h"
 #include "vfw/movie.h"
 #include "win/types.h"
 
@@ -115,7 +116,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!mkdtemp(pattern)) std::abort();
   g_path = std::string(pattern) + "/input.avi";
   std::atexit(removeInputFolder);
-  platform::vfw::silenceLibraryMessages();
+  platform::vfw::quietLibraryMessages(platform::vfw::LibraryMessages::None);
   // Decoders run on the calling thread alone: an input then does the same thing every time it
   // is run, and runs are several times faster than with a pool of threads made per open.
   av_cpu_force_count(1);

@@ -42,7 +42,7 @@ TEST_P(RecorderSeamFailure, ShowsItsMessageAndGivesEverythingBack) {
   EXPECT_EQ(liveGdiObjectCount(), m_gdiBefore + f.dcLeftByFault);
   // Every row fails after the file was created; the recorder deletes no file.
   EXPECT_TRUE(std::filesystem::exists(path));
-  EXPECT_EQ(unfinishedAviOutputCount(), 0u);
+  EXPECT_EQ(unfinishedMovieWriterCount(), 0u);
   // The choice stays until the record is released.
   EXPECT_EQ(openCompressorCount(), 1u);
   EXPECT_EQ(recorder().m_compVars.fccHandler, fourcc("MJPG"));

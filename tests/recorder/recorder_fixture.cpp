@@ -30,7 +30,7 @@ void RecorderTest::TearDown() {
 
   EXPECT_EQ(openAviStreamCount(), 0u);
   EXPECT_EQ(openAviFileCount(), 0u);
-  EXPECT_EQ(unfinishedAviOutputCount(), 0u);
+  EXPECT_EQ(unfinishedMovieWriterCount(), 0u);
   EXPECT_EQ(openCompressorCount(), 0u);
   EXPECT_EQ(aviFileInitCount(), m_initBefore);
   EXPECT_EQ(liveGdiObjectCount(), m_gdiBefore + m_gdiLeakAllowed);

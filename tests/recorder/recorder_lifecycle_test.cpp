@@ -107,12 +107,12 @@ TEST_F(RecorderLifecycle, PreparedRecordHoldsEverythingAndReleasingTwiceFinishes
     EXPECT_TRUE(writeImage(patternImage(64, 48, frame)));
     EXPECT_EQ(r.m_lFrameCount, frame + 1);
   }
-  EXPECT_EQ(unfinishedAviOutputCount(), 1u);
+  EXPECT_EQ(unfinishedMovieWriterCount(), 1u);
 
   EndAviRecording(g_pRecorder);
   expectHoldsNoRecording();
   EXPECT_EQ(openCompressorCount(), 0u);
-  EXPECT_EQ(unfinishedAviOutputCount(), 0u);
+  EXPECT_EQ(unfinishedMovieWriterCount(), 0u);
   EXPECT_EQ(liveGdiObjectCount(), m_gdiBefore);
   const std::string finished = readAll(path);
 
@@ -149,7 +149,7 @@ TEST_F(RecorderLifecycle, PreparingAPreparedRecordFinishesTheFirstFileAndStartsA
   EXPECT_EQ(openCompressorCount(), 1u);
   EXPECT_EQ(openAviFileCount(), 1u);
   // The first file is finished before the second is begun.
-  EXPECT_EQ(unfinishedAviOutputCount(), 1u);
+  EXPECT_EQ(unfinishedMovieWriterCount(), 1u);
   EXPECT_EQ(probeRecording(first).frames, 3);
   EXPECT_EQ(decodeWithFfmpeg(first).size(), 3u);
 

@@ -132,7 +132,7 @@ TEST(RenderCommandLine, ListedCodecsAreAlignedAndAccepted) {
   const ProgramResult result = runRender({"--list-codecs"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "");
-  const std::vector<RenderCodec> codecs = renderCodecs();
+  const std::vector<::duvo::render::RenderCodec> codecs = ::duvo::render::renderCodecs();
   const std::vector<std::string> lines = linesOf(result.out);
   ASSERT_EQ(lines.size(), codecs.size()) << result.out;
   ASSERT_GE(codecs.size(), 3u);
@@ -169,7 +169,7 @@ TEST(RenderCommandLine, ListedCodecsAreAlignedAndAccepted) {
   TempDir dir("duvo-render-codecs");
   const std::string first = dir.file("first.mkv"), second = dir.file("second.mkv");
   ASSERT_TRUE(makeSources({{first, 0, 64, 48, 4}, {second, 1, 64, 48, 4}}, kLossless));
-  for (const RenderCodec& entry : codecs) {
+  for (const ::duvo::render::RenderCodec& entry : codecs) {
     const platform::vfw::MovieCodec& codec = entry.codec;
     const auto expected =
         std::find_if(streams.begin(), streams.end(), [&](const Expected& e) { return e.code == codec.code; });

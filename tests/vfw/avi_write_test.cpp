@@ -72,7 +72,7 @@ class WriteTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(platform::testing::openAviStreamCount(), 0u);
     EXPECT_EQ(platform::testing::openAviFileCount(), 0u);
-    EXPECT_EQ(platform::testing::unfinishedAviOutputCount(), 0u);
+    EXPECT_EQ(platform::testing::unfinishedMovieWriterCount(), 0u);
     EXPECT_EQ(platform::testing::aviFileInitCount(), 0);
   }
   TempDir m_dir{"duvo-vfw-write"};
@@ -216,14 +216,14 @@ TEST_F(WriteTest, FinishedWhenTheLastHandleIsReleased) {
     ASSERT_EQ(openMovie(path, 32, 16, MovieOptions{code("MJPG")}, handles), AVIERR_OK);
     for (LONG i = 0; i < 5; ++i) ASSERT_EQ(appendImage(handles, i, images[i]), AVIERR_OK);
     for (size_t i = 0; i < order.size(); ++i) {
-      EXPECT_EQ(platform::testing::unfinishedAviOutputCount(), 1u) << "before release " << i;
+      EXPECT_EQ(platform::testing::unfinishedMovieWriterCount(), 1u) << "before release " << i;
       switch (order[i]) {
         case File: AVIFileRelease(handles.file); break;
         case Stream: AVIStreamRelease(handles.stream); break;
         case Compressed: AVIStreamRelease(handles.compressed); break;
       }
     }
-    EXPECT_EQ(platform::testing::unfinishedAviOutputCount(), 0u);
+    EXPECT_EQ(platform::testing::unfinishedMovieWriterCount(), 0u);
     const std::vector<ProbedStream> streams = probeStreams(path);
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_EQ(streams[0].frames, 5);

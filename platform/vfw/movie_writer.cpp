@@ -1,8 +1,8 @@
-#include "vfw/avi_output.h"
+#include "vfw/movie_writer.h"
 
 #include <string>
 
-#include "vfw/avi_library.h"
+#include "vfw/library_messages.h"
 #include "win/fault_point.h"
 
 namespace platform::vfw {
@@ -11,19 +11,19 @@ namespace {
 size_t g_liveOutputs = 0;
 }
 
-void AviOutput::OutputContextDeleter::operator()(AVFormatContext* c) const {
+void MovieWriter::OutputContextDeleter::operator()(AVFormatContext* c) const {
   if (c->pb) avio_closep(&c->pb);
   avformat_free_context(c);
 }
 
-size_t AviOutput::liveCount() { return g_liveOutputs; }
+size_t MovieWriter::liveCount() { return g_liveOutputs; }
 
-HRESULT AviOutput::create(const std::string& path, std::shared_ptr<AviOutput>& output, const char* muxer) {
-  quietFfmpegLogs();
+HRESULT MovieWriter::create(const std::string& path, std::shared_ptr<MovieWriter>& output, const char* muxer) {
+  quietLibraryMessages();
   output.reset();
   AVFormatContext* raw = nullptr;
   if (avformat_alloc_output_context2(&raw, nullptr, muxer, path.c_str()) < 0 || !raw) return AVIERR_MEMORY;
-  std::shared_ptr<AviOutput> made(new AviOutput(raw));
+  std::shared_ptr<MovieWriter> made(new MovieWriter(raw));
   made->m_avi = std::string(muxer) == "avi";
   // Opening for writing creates the file or truncates it, as the caller expects at once.
   if (avio_open(&made->m_context->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return AVIERR_FILEOPEN;
@@ -32,9 +32,9 @@ HRESULT AviOutput::create(const std::string& path, std::shared_ptr<AviOutput>& o
   return AVIERR_OK;
 }
 
-AviOutput::~AviOutput() { close(); }
+MovieWriter::~MovieWriter() { close(); }
 
-HRESULT AviOutput::close() {
+HRESULT MovieWriter::close() {
   if (m_closed || !m_context->pb) return m_error;
   m_closed = true;
   if (const HRESULT finished = finish(); finished != AVIERR_OK && m_error == AVIERR_OK) m_error = finished;
@@ -44,12 +44,12 @@ HRESULT AviOutput::close() {
   return m_error;
 }
 
-AVStream* AviOutput::addStream() {
+AVStream* MovieWriter::addStream() {
   if (m_headerWritten) return nullptr;
   return avformat_new_stream(m_context.get(), nullptr);
 }
 
-HRESULT AviOutput::writeHeader() {
+HRESULT MovieWriter::writeHeader() {
   for (unsigned i = 0; i < m_context->nb_streams; ++i)
     if (m_context->streams[i]->codecpar->codec_id == AV_CODEC_ID_NONE) return AVIERR_BADFORMAT;
   AVDictionary* options = nullptr;
@@ -64,7 +64,7 @@ HRESULT AviOutput::writeHeader() {
   return AVIERR_OK;
 }
 
-HRESULT AviOutput::write(AVPacket& packet, AVRational timeBase) {
+HRESULT MovieWriter::write(AVPacket& packet, AVRational timeBase) {
   // A finished file takes nothing more: its streams may outlive its end (frames an encoder held).
   if (m_closed) return AVIERR_FILEWRITE;
   if (!m_headerWritten) {
@@ -82,7 +82,7 @@ HRESULT AviOutput::write(AVPacket& packet, AVRational timeBase) {
 }
 
 // A file whose streams never got a format has nothing to finish and stays as created.
-HRESULT AviOutput::finish() {
+HRESULT MovieWriter::finish() {
   if (!m_headerWritten && writeHeader() != AVIERR_OK) return AVIERR_OK;
   if (platform::win::faultAt(platform::win::fault::kWriteTrailer)) return AVIERR_FILEWRITE;
   if (av_write_trailer(m_context.get()) < 0) return AVIERR_FILEWRITE;

@@ -11,14 +11,14 @@
 
 namespace platform::vfw {
 
-class AviOutput {
+class MovieWriter {
  public:
   // Creates the file, or empties an existing one, for the muxer named (FFmpeg's name: "avi",
   // "matroska", "mp4", "mov"). AVIERR_FILEOPEN when it cannot be written.
-  static HRESULT create(const std::string& path, std::shared_ptr<AviOutput>& output, const char* muxer = "avi");
-  ~AviOutput();
-  AviOutput(const AviOutput&) = delete;
-  AviOutput& operator=(const AviOutput&) = delete;
+  static HRESULT create(const std::string& path, std::shared_ptr<MovieWriter>& output, const char* muxer = "avi");
+  ~MovieWriter();
+  MovieWriter(const MovieWriter&) = delete;
+  MovieWriter& operator=(const MovieWriter&) = delete;
 
   static size_t liveCount();
 
@@ -47,7 +47,7 @@ class AviOutput {
   bool wantsGlobalHeader() const { return (m_context->oformat->flags & AVFMT_GLOBALHEADER) != 0; }
 
  private:
-  explicit AviOutput(AVFormatContext* context) : m_context(context) {}
+  explicit MovieWriter(AVFormatContext* context) : m_context(context) {}
   HRESULT writeHeader();
   HRESULT finish();
 
