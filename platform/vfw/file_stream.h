@@ -28,7 +28,6 @@ class FileStream final : public AviStream {
   AVRational timeBase() const { return m_timeBase; }
   // Samples that reached the output so far (or failed to: a failed one leaves a gap).
   int64_t samplesWritten() const { return m_nextSample; }
-  bool hasFormat() const { return m_hasFormat; }
   bool wantsGlobalHeader() const { return m_output->wantsGlobalHeader(); }
   bool storesColourTags() const { return m_output->storesColourTags(); }
   void noteFailure(HRESULT error) { m_output->noteFailure(error); }

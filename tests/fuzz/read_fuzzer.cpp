@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -59,7 +60,14 @@ std::vector<long> framesToRead(FuzzedDataProvider& picks, long start, long lengt
   return frames;
 }
 
-void readThroughTheService(FuzzedDataProvider& picks, size_t fileBytes) {
+// The fewest bytes a frame takes in the file: an AVI file's chunk header is 8 bytes; other
+// containers may lace many frames of a byte into one block (Matroska does).
+size_t leastFrameBytes(const uint8_t* data, size_t size) {
+  const bool avi = size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "AVI ", 4) == 0;
+  return avi ? 8 : 1;
+}
+
+void readThroughTheService(FuzzedDataProvider& picks, size_t fileBytes, size_t frameBytes) {
   PAVISTREAM stream = nullptr;
   if (AVIStreamOpenFromFileA(&stream, g_path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr) != AVIERR_OK) {
     REQUIRE(stream == nullptr);
@@ -68,8 +76,8 @@ void readThroughTheService(FuzzedDataProvider& picks, size_t fileBytes) {
   const LONG start = AVIStreamStart(stream);
   const LONG length = AVIStreamLength(stream);
   REQUIRE(length >= 0);
-  // Every frame, a dropped one too, takes an 8-byte chunk of the file.
-  REQUIRE(static_cast<size_t>(length) <= fileBytes / 8);
+  // Every frame, a dropped one too, takes a chunk of the file, however short.
+  REQUIRE(static_cast<size_t>(length) <= fileBytes / frameBytes);
   REQUIRE(static_cast<int64_t>(start) + length <= INT32_MAX);
 
   LONG formatSize = 0;
@@ -127,7 +135,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!writeInput(data, size)) std::abort();
   FuzzedDataProvider picks(data, size);
-  readThroughTheService(picks, size);
+  readThroughTheService(picks, size, leastFrameBytes(data, size));
   readAsARenderSource(picks);
   return 0;
 }
