@@ -125,16 +125,6 @@ HRESULT SoundEncoder::flush(const PacketSink& sink) {
   return drain(sink);
 }
 
-HRESULT SoundEncoder::drain(const PacketSink& sink) {
-  HRESULT result = AVIERR_OK;
-  for (;;) {
-    const int received = avcodec_receive_packet(m_context.get(), m_packet.get());
-    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return result;
-    if (received < 0) return AVIERR_COMPRESSOR;
-    const HRESULT written = sink(*m_packet);
-    if (written != AVIERR_OK && result == AVIERR_OK) result = written;
-    av_packet_unref(m_packet.get());
-  }
-}
+HRESULT SoundEncoder::drain(const PacketSink& sink) { return drainEncoder(*m_context, *m_packet, sink); }
 
 }  // namespace platform::vfw

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "vfw/avifile.h"
+#include "vfw/encoder_packets.h"
 #include "vfw/ffmpeg_ptr.h"
 #include "vfw/sound_feed.h"
 
@@ -18,7 +19,7 @@ namespace platform::vfw {
 
 class SoundEncoder {
  public:
-  using PacketSink = std::function<HRESULT(AVPacket&)>;
+  using PacketSink = platform::vfw::PacketSink;
 
   // For the muxer named (FFmpeg's name: "avi", "matroska", "mp4", "mov") and a source of this
   // rate and layout. AVIERR_NOCOMPRESSOR when this FFmpeg lacks the encoder.

@@ -10,6 +10,7 @@
 #include "vfw/compressor_catalogue.h"
 #include "vfw/dib_conversion.h"
 #include "vfw/dib_to_yuv.h"
+#include "vfw/encoder_packets.h"
 #include "vfw/ffmpeg_ptr.h"
 #include "vfw/output_colour.h"
 
@@ -28,7 +29,7 @@ struct EncoderSettings {
 
 class VideoEncoder {
  public:
-  using PacketSink = std::function<HRESULT(AVPacket&)>;
+  using PacketSink = platform::vfw::PacketSink;
 
   static HRESULT open(const CompressorInfo& info, const EncoderSettings& settings,
                       std::unique_ptr<VideoEncoder>& encoder);

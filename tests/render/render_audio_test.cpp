@@ -475,15 +475,7 @@ TEST(RenderSoundEnding, SaysWhenTheDiskIsFull) {
   ASSERT_TRUE(makeSoundSource(sounding, 4, SoundSpec{48000, 2, 0, 5, 0.5, kMjpegPcm}));
   const std::string out = disk.file("out.avi");
   const ProgramResult result = runRender({"--no-progress", "--audio", "first", sounding, sounding, "-o", out});
-  EXPECT_EQ(result.exitCode, 1);
-  const std::vector<std::string> lines = linesOf(result.err);
-  ASSERT_EQ(lines.size(), 1u) << result.err;
-  const long frames = countFrames(out);
-  EXPECT_GT(frames, 20);
-  EXPECT_LT(frames, 119);
-  EXPECT_EQ(lines[0], "duvo-render: " + out +
-                          ": could not be written completely (disk full or removed?); it holds the first " +
-                          std::to_string(frames) + " frames");
+  expectStoppedByFullDisk(result, out);
   const ProgramResult played = runProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", out, "-f", "null", "-"});
   EXPECT_EQ(played.exitCode, 0) << played.err;
 }

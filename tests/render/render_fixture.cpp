@@ -1,5 +1,7 @@
 #include "render_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -17,6 +19,20 @@ ProgramResult runRender(const std::vector<std::string>& args) {
   std::vector<std::string> argv = {renderProgram()};
   argv.insert(argv.end(), args.begin(), args.end());
   return runProgram(argv);
+}
+
+void expectStoppedByFullDisk(const ProgramResult& result, const std::string& out) {
+  EXPECT_EQ(result.exitCode, 1);
+  const std::vector<std::string> lines = linesOf(result.err);
+  EXPECT_EQ(lines.size(), 1u) << result.err;
+  const long frames = countFrames(out);
+  EXPECT_GT(frames, 20);
+  EXPECT_LT(frames, 119);
+  if (!lines.empty()) {
+    EXPECT_EQ(lines[0], "duvo-render: " + out +
+                            ": could not be written completely (disk full or removed?); it holds the first " +
+                            std::to_string(frames) + " frames");
+  }
 }
 
 bool isClosingLine(const std::string& text, const std::string& output) {

@@ -16,6 +16,10 @@ std::string renderProgram();
 
 // The lines of a program's output, without their ends.
 std::vector<std::string> linesOf(const std::string& text);
+// A render that a full disk stopped while writing out: exit status 1 and one line saying how
+// many frames the finished file holds, which ffmpeg counts too, more than 20 and fewer than
+// 119.
+void expectStoppedByFullDisk(const ProgramResult& result, const std::string& out);
 // Whether text is exactly the one line that closes a finished render of output.
 bool isClosingLine(const std::string& text, const std::string& output);
 

@@ -17,13 +17,5 @@ TEST(RenderFullDisk, SaysTheOutputIsIncompleteAndKeepsWhatWasWritten) {
   ASSERT_TRUE(makeSources({{first, 0, 64, 48, 120}, {second, 1, 64, 48, 120}}, kLossless));
   const std::string out = disk.file("out.avi");
   const ProgramResult result = runRender({"--no-progress", first, second, "-o", out});
-  EXPECT_EQ(result.exitCode, 1);
-  const std::vector<std::string> lines = linesOf(result.err);
-  ASSERT_EQ(lines.size(), 1u) << result.err;
-  const long frames = countFrames(out);
-  EXPECT_GT(frames, 20);
-  EXPECT_LT(frames, 119);
-  EXPECT_EQ(lines[0], "duvo-render: " + out +
-                          ": could not be written completely (disk full or removed?); it holds the first " +
-                          std::to_string(frames) + " frames");
+  expectStoppedByFullDisk(result, out);
 }
