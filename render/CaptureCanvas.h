@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "vfw/movie.h"
+#include "vfw/movie_picture.h"
 
 namespace duvo::render {
 

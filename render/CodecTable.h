@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "vfw/movie.h"
+#include "vfw/movie_codecs.h"
 
 namespace duvo::render {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "vfw/movie.h"
+#include "vfw/movie_picture.h"
 
 namespace duvo::render {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "vfw/movie.h"
+#include "vfw/frame_rate.h"
 
 namespace duvo::render {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "render/RenderSound.h"
-#include "vfw/movie.h"
+#include "vfw/movie_output.h"
 
 namespace duvo::render {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "vfw/movie.h"
+#include "vfw/movie_sound.h"
 
 namespace duvo::render {
 

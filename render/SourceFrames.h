@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vfw/movie.h"
+#include "vfw/movie_source.h"
 
 namespace duvo::render {
 

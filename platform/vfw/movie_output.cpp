@@ -1,109 +1,23 @@
 // The render's output: the AVIFile service's own writing path (a compressing stream over a
 // stream of an output file), in the container the file name says.
+#include "vfw/movie_output.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <iterator>
 #include <system_error>
 
 #include "vfw/compressed_stream.h"
 #include "vfw/compressor_catalogue.h"
 #include "vfw/dib_format.h"
 #include "vfw/file_stream.h"
-#include "vfw/movie.h"
+#include "vfw/movie_codecs.h"
 #include "vfw/movie_writer.h"
 #include "vfw/sound_reader.h"
 #include "vfw/sound_track.h"
 
-extern "C" {
-#include <libavutil/pixdesc.h>
-}
-
 namespace platform::vfw {
-
-namespace {
-
-struct Container {
-  const char* extension;
-  const char* muxer;
-};
-const Container kContainers[] = {{".avi", "avi"}, {".mkv", "matroska"}, {".mp4", "mp4"}, {".mov", "mov"}};
-
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
-const Container* containerOf(const std::string& path) {
-  const std::string extension = lowered(std::filesystem::path(path).extension().string());
-  for (const Container& c : kContainers)
-    if (extension == c.extension) return &c;
-  return nullptr;
-}
-
-MovieCodec movieCodecOf(const CompressorInfo& info) {
-  const AVCodec* encoder = info.uncompressed() ? nullptr : avcodec_find_encoder_by_name(info.encoder);
-  const char* format = encoder ? avcodec_get_name(encoder->id) : "rawvideo";
-  return MovieCodec{fourccText(info.handler), info.name, info.uncompressed() ? "rawvideo" : info.encoder, format};
-}
-
-// Why the codec refuses width x height, when its input format says: ": it takes even sizes".
-std::string sizeRule(const CompressorInfo& info, int width, int height) {
-  if (info.sizeMultipleOf4) return ": it takes sizes in multiples of 4";
-  // Colour stored for blocks of 2 x 2 (or 2 x 1) pixels needs whole blocks.
-  const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(info.pixelFormat);
-  if (!format) return "";
-  const int across = 1 << format->log2_chroma_w, down = 1 << format->log2_chroma_h;
-  if (width % across == 0 && height % down == 0) return "";
-  if (across == 2 && down == 2) return ": it takes even sizes";
-  if (across == 2 && down == 1) return ": it takes even widths";
-  return "";
-}
-
-// A code of up to four characters, padded with blanks as a four-character code is ("DIB ").
-const CompressorInfo* compressorOf(std::string code) {
-  if (code.empty() || code.size() > 4) return nullptr;
-  code.resize(4, ' ');
-  return findCompressor(mmioFOURCC(code[0], code[1], code[2], code[3]));
-}
-
-}  // namespace
-
-std::vector<MovieCodec> movieCodecs() {
-  std::vector<MovieCodec> codecs;
-  for (const CompressorInfo& info : compressorCatalogue()) codecs.push_back(movieCodecOf(info));
-  return codecs;
-}
-
-bool codecTakesSize(const MovieCodec& codec, int width, int height) {
-  const CompressorInfo* info = compressorOf(codec.code);
-  return info && compressorAccepts(*info, width, height);
-}
-
-bool isMovieExtension(const std::string& path) { return containerOf(path) != nullptr; }
-
-std::string movieExtensionsText() {
-  std::string text;
-  const size_t count = std::size(kContainers);
-  for (size_t i = 0; i < count; ++i)
-    text += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + kContainers[i].extension;
-  return text;
-}
-
-bool containerHolds(const std::string& path, const MovieCodec& codec) {
-  const Container* container = containerOf(path);
-  const CompressorInfo* info = compressorOf(codec.code);
-  if (!container || !info) return false;
-  const std::string muxer = container->muxer;
-  if (muxer == "avi" || muxer == "matroska") return true;
-  // The other containers have no place for a DIB's rows.
-  if (info->uncompressed()) return false;
-  const AVCodec* encoder = avcodec_find_encoder_by_name(info->encoder);
-  const AVOutputFormat* format = av_guess_format(container->muxer, nullptr, nullptr);
-  return encoder && format && avformat_query_codec(format, encoder->id, FF_COMPLIANCE_NORMAL) == 1;
-}
 
 // What one output holds: the file, its stream and the compressing stream in front of it, and
 // its sound.
@@ -127,8 +41,8 @@ struct MovieOutput::Streams {
 std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int width, int height,
                                                  const MovieSettings& settings, std::string& reason,
                                                  std::unique_ptr<MovieSound> sound) {
-  const Container* container = containerOf(path);
-  if (!container) {
+  const char* muxer = containerMuxer(path);
+  if (!muxer) {
     reason = "has no movie file name extension (" + movieExtensionsText() + ")";
     return nullptr;
   }
@@ -157,7 +71,7 @@ std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int wi
   Streams& s = *movie->m_streams;
   s.path = path;
   errno = 0;
-  if (MovieWriter::create(path, s.output, container->muxer) != AVIERR_OK) {
+  if (MovieWriter::create(path, s.output, muxer) != AVIERR_OK) {
     reason = std::string("cannot be created") + (errno ? std::string(": ") + std::strerror(errno) : "");
     return nullptr;
   }

@@ -1,7 +1,7 @@
 #include <utility>
 
 #include "vfw/frame_time.h"
-#include "vfw/movie.h"
+#include "vfw/movie_sound.h"
 #include "vfw/sound_reader.h"
 
 namespace platform::vfw {

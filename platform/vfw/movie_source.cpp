@@ -1,10 +1,11 @@
+// A movie's first video stream for the command-line render, read by the AVIFile service's reader.
 #include <utility>
 
 #include "vfw/conformed_frames.h"
 #include "vfw/dib_format.h"
 #include "vfw/frame_reader.h"
 #include "vfw/frame_times.h"
-#include "vfw/movie.h"
+#include "vfw/movie_source.h"
 #include "vfw/picture_converter.h"
 
 namespace platform::vfw {
@@ -27,26 +28,6 @@ std::string openFailure(HRESULT result) {
 constexpr size_t kMostConformedFrames = 10'000'000;
 
 }  // namespace
-
-MoviePicture::MoviePicture() : m_frame(av_frame_alloc()) {}
-MoviePicture::~MoviePicture() { av_frame_free(&m_frame); }
-MoviePicture::MoviePicture(MoviePicture&& other) noexcept : m_frame(other.m_frame) { other.m_frame = nullptr; }
-MoviePicture& MoviePicture::operator=(MoviePicture&& other) noexcept {
-  std::swap(m_frame, other.m_frame);
-  return *this;
-}
-bool MoviePicture::empty() const { return !m_frame || !m_frame->buf[0]; }
-void MoviePicture::clear() {
-  if (m_frame) av_frame_unref(m_frame);
-}
-int MoviePicture::width() const { return empty() ? 0 : m_frame->width; }
-int MoviePicture::height() const { return empty() ? 0 : m_frame->height; }
-
-bool MoviePicture::toImage(uint8_t* image) const {
-  if (empty()) return false;
-  PictureConverter converter;
-  return converter.toDib(*m_frame, m_frame->width, m_frame->height, image) == AVIERR_OK;
-}
 
 std::unique_ptr<MovieSource> MovieSource::open(const std::string& path, std::string& reason) {
   std::unique_ptr<FrameReader> reader;

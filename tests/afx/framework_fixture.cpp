@@ -10,9 +10,8 @@ std::vector<std::string>& calls() {
   return log;
 }
 
-namespace {
+// The one application object the framework tests run under, made before main() as a program's is.
 CTestApp theTestApp;
-}
 
 CTestApp& testApp() { return theTestApp; }
 

@@ -6,8 +6,6 @@
 
 namespace duvo::test::afx {
 
-namespace {
-
 // A 4 x 2, 4-bit bitmap, bottom-up: the top row holds black, dark grey, light grey, white; the
 // bottom row red, green, blue, yellow.
 std::vector<BYTE> smallBitmap() {
@@ -31,8 +29,6 @@ std::vector<BYTE> smallBitmap() {
   std::memcpy(dib.data() + sizeof h + sizeof palette, rows, sizeof rows);
   return dib;
 }
-
-}  // namespace
 
 const AfxResourceTable& testResources() {
   static const AfxResourceTable table = [] {

@@ -5,7 +5,6 @@
 #include "alternation/Alternation.h"
 
 namespace duvo::test::alternation {
-namespace {
 
 struct SourceCase {
   long frame;
@@ -70,5 +69,4 @@ TEST(Alternation, APaintCapturesTheFrameDrawnOrElseTheWholeCanvas) {
   EXPECT_EQ(none.lHeight, 240);
 }
 
-}  // namespace
 }  // namespace duvo::test::alternation

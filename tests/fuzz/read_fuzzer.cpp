@@ -15,7 +15,7 @@
 
 #include "vfw/avifile.h"
 #include "vfw/library_messages.h"
-#include "vfw/movie.h"
+#include "vfw/movie_source.h"
 #include "win/types.h"
 
 extern "C" {

@@ -15,11 +15,10 @@
 #include "support/camera_footage.h"
 #include "support/small_disk.h"
 #include "support/temp_dir.h"
-#include "vfw/movie.h"
+#include "vfw/movie_output.h"
+#include "vfw/movie_source.h"
 
-using namespace duvo::test;
-
-namespace render_audio {
+namespace duvo::test::render::render_audio {
 
 const int kFrameRate = 30;
 
@@ -162,10 +161,6 @@ class RenderSound : public ::testing::TestWithParam<SoundCase> {};
 
 const int kSourceFrames = 60;
 
-}  // namespace render_audio
-
-using namespace render_audio;
-
 TEST_P(RenderSound, CarriesTheChosenSoundInStepForTheOutputsLength) {
   const SoundCase& c = GetParam();
   TempDir dir("duvo-render-sound");
@@ -173,8 +168,9 @@ TEST_P(RenderSound, CarriesTheChosenSoundInStepForTheOutputsLength) {
   const std::string silent = dir.file(c.silentAviStart ? "silent.avi" : "silent.mp4");
   ASSERT_TRUE(makeSoundSource(sounding, double(kSourceFrames) / kFrameRate, c.sound));
   // The movie's time scale counts 1000 a second, the video track's 15360 (512 a frame).
-  if (c.editedOut > 0)
+  if (c.editedOut > 0) {
     ASSERT_TRUE(setEditList(sounding, (kSourceFrames - c.editedOut) * 1000 / kFrameRate, c.editedOut * 512));
+  }
   ASSERT_TRUE(c.silentAviStart ? makeSilentAvi(silent, c.silentAviStart, kSourceFrames)
                                : makeFootage(silent, 64, 48, kSourceFrames, kH264));
 
@@ -479,3 +475,5 @@ TEST(RenderSoundEnding, SaysWhenTheDiskIsFull) {
   const ProgramResult played = runProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", out, "-f", "null", "-"});
   EXPECT_EQ(played.exitCode, 0) << played.err;
 }
+
+}  // namespace duvo::test::render::render_audio

@@ -9,9 +9,7 @@
 #include "render_fixture.h"
 #include "support/temp_dir.h"
 
-using namespace duvo::test;
-
-namespace render_choices {
+namespace duvo::test::render::render_choices {
 
 struct Sources {
   std::string first;
@@ -39,8 +37,6 @@ ProbedStream renderedStream(const std::vector<std::string>& args, const std::str
   EXPECT_EQ(countFrames(out), frames);
   return streams.empty() ? ProbedStream{} : streams[0];
 }
-
-}  // namespace render_choices
 
 using render_choices::makeChoiceSources;
 using render_choices::renderedStream;
@@ -138,3 +134,5 @@ TEST(RenderChoices, AVerySlowCodecIsNamedWhenItStarts) {
   ASSERT_EQ(quick.exitCode, 0) << quick.err;
   EXPECT_EQ(linesOf(quick.err).size(), 1u) << quick.err;
 }
+
+}  // namespace duvo::test::render::render_choices

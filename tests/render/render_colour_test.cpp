@@ -12,9 +12,7 @@
 #include "support/temp_dir.h"
 #include "support/test_images.h"
 
-using namespace duvo::test;
-
-namespace {
+namespace duvo::test::render::render_colour {
 
 const int kColourWidth = 1280, kColourHeight = 720, kColourFrames = 6, kColourInterval = 2;
 
@@ -48,8 +46,6 @@ bool makeColourSource(const std::string& raw, const std::string& path, const std
 }
 
 class RenderColour : public ::testing::TestWithParam<ColourSourceCase> {};
-
-}  // namespace
 
 TEST_P(RenderColour, OutputDecodesAsTheSourcesDo) {
   const ColourSourceCase& c = GetParam();
@@ -100,3 +96,5 @@ INSTANTIATE_TEST_SUITE_P(
                          "out.mkv", 47}),
     colourSourceName);
 // clang-format on
+
+}  // namespace duvo::test::render::render_colour

@@ -8,11 +8,9 @@
 #include "render/CodecTable.h"
 #include "render_fixture.h"
 #include "support/temp_dir.h"
-#include "vfw/movie.h"
+#include "vfw/movie_codecs.h"
 
-using namespace duvo::test;
-
-namespace {
+namespace duvo::test::render::render_command_line {
 
 const char kTryLine[] = "Try 'duvo-render --help' for more information.";
 
@@ -27,8 +25,6 @@ size_t columns(const std::string& text) {
   }
   return width;
 }
-
-}  // namespace
 
 // Each case is the working command below with one thing wrong: the render must refuse it as a
 // usage error, saying what is wrong, and create nothing.
@@ -188,3 +184,5 @@ TEST(RenderCommandLine, ListedCodecsAreAlignedAndAccepted) {
     }
   }
 }
+
+}  // namespace duvo::test::render::render_command_line

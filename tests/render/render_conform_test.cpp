@@ -12,11 +12,10 @@
 #include "support/camera_footage.h"
 #include "support/image_compare.h"
 #include "support/temp_dir.h"
-#include "vfw/movie.h"
+#include "vfw/movie_codecs.h"
+#include "vfw/movie_source.h"
 
-using namespace duvo::test;
-
-namespace render_conform_test {
+namespace duvo::test::render::render_conform {
 
 // Saw-tooth ramps moved by the frame number, as makeSources draws them: no two frames of a
 // source, nor of the two patterns, are alike, so a frame identifies itself.
@@ -279,4 +278,4 @@ TEST(RenderConform, AFrameReadAgainIsThere) {
   }
 }
 
-}  // namespace render_conform_test
+}  // namespace duvo::test::render::render_conform

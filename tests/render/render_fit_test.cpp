@@ -16,11 +16,9 @@
 #include "support/guarded_buffer.h"
 #include "support/image_compare.h"
 #include "support/temp_dir.h"
-#include "vfw/movie.h"
+#include "vfw/movie_source.h"
 
-using namespace duvo::test;
-
-namespace render_fit_test {
+namespace duvo::test::render::render_fit {
 
 // Ramps that never come near black (every component 64 or more), so that a picture's edge is
 // told from a bar to the pixel, even where scaling softens it.
@@ -296,4 +294,4 @@ TEST(RenderFit, ScaledFramesStayInsideTheirImage) {
   }
 }
 
-}  // namespace render_fit_test
+}  // namespace duvo::test::render::render_fit

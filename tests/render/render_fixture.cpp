@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-namespace duvo::test {
+namespace duvo::test::render {
 
 const std::vector<std::string> kH264 = {"-c:v", "libx264", "-pix_fmt", "yuv420p"};
 const std::vector<std::string> kLossless = {"-c:v", "ffv1", "-pix_fmt", "bgr0"};
@@ -80,4 +80,4 @@ std::string fileBytes(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-}  // namespace duvo::test
+}  // namespace duvo::test::render

@@ -8,7 +8,7 @@
 #include "support/ffmpeg_peer.h"
 #include "support/run_program.h"
 
-namespace duvo::test {
+namespace duvo::test::render {
 
 // The built duvo-render with these arguments.
 ProgramResult runRender(const std::vector<std::string>& args);
@@ -47,4 +47,4 @@ long countFrames(const std::string& path);
 
 std::string fileBytes(const std::string& path);
 
-}  // namespace duvo::test
+}  // namespace duvo::test::render

@@ -11,9 +11,7 @@
 #include "support/image_compare.h"
 #include "support/temp_dir.h"
 
-using namespace duvo::test;
-
-namespace render_footage_test {
+namespace duvo::test::render::render_footage {
 
 // Renders `source` alternating with itself, uncompressed, and compares every output frame with
 // ffmpeg's own decode of the source.
@@ -63,4 +61,4 @@ TEST(RenderFootage, EditListTrimsTheFramesRendered) {
   expectRenderAsFfmpegShows(dir, trimmed);
 }
 
-}  // namespace render_footage_test
+}  // namespace duvo::test::render::render_footage

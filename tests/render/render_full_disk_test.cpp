@@ -6,7 +6,7 @@
 #include "support/small_disk.h"
 #include "support/temp_dir.h"
 
-using namespace duvo::test;
+namespace duvo::test::render::render_full_disk {
 
 TEST(RenderFullDisk, SaysTheOutputIsIncompleteAndKeepsWhatWasWritten) {
   SmallDisk disk(512 * 1024);
@@ -19,3 +19,5 @@ TEST(RenderFullDisk, SaysTheOutputIsIncompleteAndKeepsWhatWasWritten) {
   const ProgramResult result = runRender({"--no-progress", first, second, "-o", out});
   expectStoppedByFullDisk(result, out);
 }
+
+}  // namespace duvo::test::render::render_full_disk

@@ -19,9 +19,7 @@
 
 extern char** environ;
 
-using namespace duvo::test;
-
-namespace {
+namespace duvo::test::render::render_interrupt {
 
 const int kSourceFrames = 300;
 
@@ -93,8 +91,6 @@ void PrintTo(const InterruptCase& c, std::ostream* os) { *os << c.name; }
 
 class RenderInterrupt : public ::testing::TestWithParam<InterruptCase> {};
 
-}  // namespace
-
 TEST_P(RenderInterrupt, FinishesTheOutputWithTheFramesRendered) {
   const InterruptCase& c = GetParam();
   TempDir dir("duvo-render-interrupt");
@@ -153,3 +149,5 @@ INSTANTIATE_TEST_SUITE_P(
                           "SigtermsWhileFinishing", SIGTERM, SIGTERM, 143, "out.mp4", {"-c", "MJPG"}, 64 * 1024},
                       InterruptCase{"SighupsWhileFinishing", SIGHUP, SIGHUP, 129, "out.avi", {}, 2 * 320 * 240 * 3}),
     interruptName);
+
+}  // namespace duvo::test::render::render_interrupt

@@ -13,9 +13,7 @@
 #include "support/malformed_sources.h"
 #include "support/temp_dir.h"
 
-using namespace duvo::test;
-
-namespace {
+namespace duvo::test::render::render_malformed {
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;
@@ -139,4 +137,4 @@ TEST_F(RenderMalformed, UnreadableSourceIsNamed) {
   }
 }
 
-}  // namespace
+}  // namespace duvo::test::render::render_malformed

@@ -10,9 +10,7 @@
 #include "support/image_compare.h"
 #include "support/temp_dir.h"
 
-using namespace duvo::test;
-
-namespace {
+namespace duvo::test::render::render_output {
 
 const int kWidth = 64, kHeight = 48, kFrames = 12;
 
@@ -40,8 +38,6 @@ DibImage topLeft(const DibImage& image, int width, int height) {
 }
 
 class RenderOutput : public ::testing::TestWithParam<OutputCase> {};
-
-}  // namespace
 
 TEST_P(RenderOutput, HoldsTheAlternationOfTheSources) {
   const OutputCase& c = GetParam();
@@ -160,3 +156,5 @@ TEST(RenderProgress, ShownOnlyWhenAskedWhereStandardErrorIsNoTerminal) {
   EXPECT_EQ(hidden.exitCode, 0) << hidden.err;
   EXPECT_TRUE(isClosingLine(hidden.err, out)) << hidden.err;
 }
+
+}  // namespace duvo::test::render::render_output

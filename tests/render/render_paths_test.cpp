@@ -7,7 +7,7 @@
 #include "render_fixture.h"
 #include "support/temp_dir.h"
 
-using namespace duvo::test;
+namespace duvo::test::render::render_paths {
 
 TEST(RenderPaths, JapaneseSpacesAndQuotesInEveryName) {
   TempDir dir("duvo-render-paths");
@@ -24,3 +24,5 @@ TEST(RenderPaths, JapaneseSpacesAndQuotesInEveryName) {
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_EQ(refused.err, "duvo-render: " + missing + ": No such file or directory\n");
 }
+
+}  // namespace duvo::test::render::render_paths

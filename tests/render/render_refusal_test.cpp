@@ -13,12 +13,11 @@
 
 #include "render_fixture.h"
 #include "support/temp_dir.h"
-#include "vfw/movie.h"
+#include "vfw/movie_codecs.h"
 
-using namespace duvo::test;
+namespace duvo::test::render::render_refusal {
+
 namespace fs = std::filesystem;
-
-namespace {
 
 // Every file under dir with its bytes (a link as the text it points to).
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
@@ -54,8 +53,6 @@ class RenderRefusal : public ::testing::Test {
   const std::string m_first = file("first.mkv");
   const std::string m_second = file("second.mkv");
 };
-
-}  // namespace
 
 TEST_F(RenderRefusal, NothingIsWrittenForARefusedRequest) {
   const std::string linkToSecond = file("link.mkv"), hardFirst = file("hard.mkv");
@@ -154,3 +151,5 @@ TEST_F(RenderRefusal, AnExistingOutputIsReplacedOnlyWhenAsked) {
     EXPECT_EQ(countFrames(out), 5);
   }
 }
+
+}  // namespace duvo::test::render::render_refusal

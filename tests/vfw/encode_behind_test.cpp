@@ -92,15 +92,18 @@ TEST_P(WriteBehind, FileEndedBeforeItsStreamsHoldsWhatCameBefore) {
   // The third image after the end hears of the first one's refusal, whatever the timing.
   HRESULT later = AVIERR_OK;
   for (LONG i = 5; i < 8; ++i) later = appendImage(handles, i, images[i]);
-  if (!holdsFramesBack) EXPECT_NE(later, AVIERR_OK);
+  if (!holdsFramesBack) {
+    EXPECT_NE(later, AVIERR_OK);
+  }
   releaseMovie(handles);
 
   const std::vector<ProbedStream> streams = probeStreams(path);
   ASSERT_EQ(streams.size(), 1u);
-  if (holdsFramesBack)
+  if (holdsFramesBack) {
     EXPECT_LE(streams[0].frames, 5);
-  else
+  } else {
     EXPECT_EQ(streams[0].frames, 5);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, WriteBehind,

@@ -10,7 +10,7 @@
 #include "support/colour_check.h"
 #include "support/image_compare.h"
 #include "support/temp_dir.h"
-#include "vfw/movie.h"
+#include "vfw/movie_output.h"
 
 using namespace duvo::test;
 

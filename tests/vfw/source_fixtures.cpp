@@ -13,8 +13,6 @@
 
 namespace duvo::test {
 
-namespace {
-
 constexpr int kFrames = 24;
 
 TempDir& folder() {
@@ -179,8 +177,6 @@ SourceFixture makeFixture(const std::string& name, const Recipe& recipe) {
   f.path = path;
   return f;
 }
-
-}  // namespace
 
 std::vector<std::string> sourceFixtureNames() {
   std::vector<std::string> names;

@@ -15,10 +15,8 @@ namespace pt = platform::testing;
 
 namespace duvo::test::view {
 
-namespace {
 const uint8_t kSourceTag[3] = {0, 60, 180};
 const uint8_t kRed = 0x5A;
-}  // namespace
 
 FrameId identify(uint8_t blue, uint8_t green, uint8_t red) {
   FrameId id;
