@@ -29,9 +29,6 @@ class CDC {
   BOOL TextOut(int x, int y, const CString& str);
   BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
   HGDIOBJ SelectObject(HGDIOBJ hObject);
-  COLORREF SetTextColor(COLORREF crColor);
-  COLORREF SetBkColor(COLORREF crColor);
-  int SetBkMode(int nBkMode);
   COLORREF GetPixel(int x, int y) const;
 
  private:

@@ -69,7 +69,6 @@ class CWnd : public CCmdTarget {
   CWnd* GetParent() const;
   CFrameWnd* GetParentFrame() const;
   CWnd* GetDlgItem(int nID) const;
-  int GetDlgCtrlID() const;
   int MessageBox(LPCSTR lpszText, LPCSTR lpszCaption = nullptr, UINT nType = MB_OK);
 
  protected:

@@ -33,15 +33,10 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
 int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
                       UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
 
-// Text. The default font is the platform's Japanese-capable UI font; defaults are black text on
-// an opaque white background.
-#define TRANSPARENT 1
-#define OPAQUE 2
+// Text: black on an opaque white background, in the selected font or else the platform's
+// Japanese-capable UI font.
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length);  // text is UTF-8
 #define TextOut TextOutA
-COLORREF SetTextColor(HDC hdc, COLORREF color);
-COLORREF SetBkColor(HDC hdc, COLORREF color);
-int SetBkMode(HDC hdc, int mode);
 
 // Brushes and filling.
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);

@@ -41,9 +41,6 @@ struct HDC__ {
   HGDIOBJ defaultBitmap = nullptr;
   HGDIOBJ brush = nullptr;
   HGDIOBJ font = nullptr;
-  COLORREF textColor = 0x000000;
-  COLORREF bkColor = 0xFFFFFF;
-  int bkMode = 2;  // OPAQUE
 
   explicit HDC__(Kind k) : kind(k) {}
 };

@@ -30,8 +30,6 @@ QFont fontOf(HDC hdc) {
   return font && font->kind == HGDIOBJ__::Kind::Font ? font->font : defaultFont();
 }
 
-QColor toQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-
 }  // namespace
 
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length) {
@@ -42,22 +40,16 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length) {
   const QFontMetrics metrics(font);
   const QRect cell(x, y, std::max(1, metrics.horizontalAdvance(string)), metrics.height());
 
-  // Render the line into a small image that starts as what is underneath (transparent mode) or as
-  // the background colour (opaque mode), then copy it back through the DC's clipping.
+  // Render the line into a small image that starts as the background colour, then copy it back
+  // through the DC's clipping. The tool draws with a DC's own colours: black text on white.
   const PixelPlane target = planeOf(hdc, cell.intersected(QRect(0, 0, INT32_MAX / 2, INT32_MAX / 2)));
   if (target.empty()) return FALSE;
   QImage line(cell.size(), QImage::Format_RGB32);
-  if (hdc->bkMode == OPAQUE) {
-    line.fill(toQColor(hdc->bkColor));
-  } else {
-    line.fill(Qt::white);
-    PixelPlane linePlane = planeOfImage(line);
-    copyPixels(linePlane, line.rect(), target, cell.topLeft());
-  }
+  line.fill(Qt::white);
   {
     QPainter painter(&line);
     painter.setFont(font);
-    painter.setPen(toQColor(hdc->textColor));
+    painter.setPen(Qt::black);
     painter.drawText(0, metrics.ascent(), string);
   }
   const PixelPlane source = planeOfImage(line);
@@ -65,25 +57,4 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length) {
   surfaceChanged(hdc, cell);
   if (hdc->kind == HDC__::Kind::Paint && hdc->window) hdc->window->paintedText.append(string);
   return TRUE;
-}
-
-COLORREF SetTextColor(HDC hdc, COLORREF color) {
-  hdc = liveDC(hdc);
-  if (!hdc) return CLR_INVALID;
-  std::swap(hdc->textColor, color);
-  return color;
-}
-
-COLORREF SetBkColor(HDC hdc, COLORREF color) {
-  hdc = liveDC(hdc);
-  if (!hdc) return CLR_INVALID;
-  std::swap(hdc->bkColor, color);
-  return color;
-}
-
-int SetBkMode(HDC hdc, int mode) {
-  hdc = liveDC(hdc);
-  if (!hdc || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
-  std::swap(hdc->bkMode, mode);
-  return mode;
 }

@@ -149,7 +149,6 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index);
 LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value);
 HWND GetParent(HWND hwnd);
 HWND GetDlgItem(HWND hwnd, int id);
-int GetDlgCtrlID(HWND hwnd);
 
 BOOL ShowWindow(HWND hwnd, int cmd);
 BOOL IsWindowVisible(HWND hwnd);

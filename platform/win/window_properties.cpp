@@ -50,11 +50,6 @@ HWND GetDlgItem(HWND hwnd, int id) {
   return nullptr;
 }
 
-int GetDlgCtrlID(HWND hwnd) {
-  hwnd = liveWindow(hwnd);
-  return hwnd ? hwnd->id : 0;
-}
-
 BOOL ShowWindow(HWND hwnd, int cmd) {
   hwnd = liveWindow(hwnd);
   if (!hwnd || !hwnd->widget) return FALSE;

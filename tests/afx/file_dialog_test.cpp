@@ -72,7 +72,8 @@ TEST_F(FileDialogTest, FilterOfSeveralPatternsListsTheFilesOfEach) {
       dialog->selectNameFilter(filters[f]);
       const QModelIndex folder = model->index(QString::fromStdString(m_dir.path().string()));
       // The folder is read on a thread of the model's; the filter applies as rows arrive.
-      QTest::qWaitFor([&] { return model->rowCount(folder) >= (f == 0 ? 1 : 3); }, 5000);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(folder) >= (f == 0 ? 1 : 3); }, 5000))
+          << "the folder is listed under filter " << f;
       QTest::qWait(50);
       for (int row = 0; row < model->rowCount(folder); ++row)
         listed[f] << model->index(row, 0, folder).data().toString();

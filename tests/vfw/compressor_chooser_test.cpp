@@ -23,7 +23,8 @@ constexpr DWORD kMjpg = mmioFOURCC('M', 'J', 'P', 'G');
 constexpr DWORD kDib = mmioFOURCC('D', 'I', 'B', ' ');
 
 BITMAPINFOHEADER input24(int width, int height) {
-  return BITMAPINFOHEADER{40, width, height, 1, 24, BI_RGB, DibRowBytes(width, 24) * height, 0, 0, 0, 0};
+  return BITMAPINFOHEADER{40, width, height, 1, 24, BI_RGB, static_cast<DWORD>(DibRowBytes(width, 24) * height),
+                          0,  0,     0,      0};
 }
 
 // COMPVARS as the recorder sets them up before the dialog.

@@ -58,7 +58,9 @@ class MalformedSourceTest : public ViewTest {
       }
       const std::string name = std::filesystem::path(source).filename().string();
       EXPECT_EQ(texts.size(), 1u);
-      if (!texts.empty()) EXPECT_EQ(texts[0].rfind("\"" + name + "\" を読み込めませんでした。", 0), 0u) << texts[0];
+      if (!texts.empty()) {
+        EXPECT_EQ(texts[0].rfind("\"" + name + "\" を読み込めませんでした。", 0), 0u) << texts[0];
+      }
       return false;
     }
     EXPECT_FALSE(folder);
