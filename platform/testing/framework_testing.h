@@ -1,6 +1,6 @@
 // The framework's test support: tests give the application a command line and end it between
 // cases, so that one process can start the application many times; they say which lock keys are
-// on, and read them from an X server of their own.
+// on, and read them from an X server of their own. The lock keys are in lock_keys.cpp.
 #pragma once
 
 #include <string>

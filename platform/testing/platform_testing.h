@@ -1,6 +1,8 @@
 // The platform layer's test support: answers modal dialogs from a script, drives window timers
 // by a manual clock, makes platform calls fail that cannot be made to fail for real, and counts
 // live objects for leak checks. Only tests link it; production registers none of its hooks.
+// Implemented by section: modal_script.cpp, manual_clock.cpp, live_objects.cpp; faults.h has
+// its own source.
 #pragma once
 
 #include <cstdint>

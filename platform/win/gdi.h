@@ -3,6 +3,9 @@
 //
 // A window device context draws into the window's retained surface, which grows to hold the
 // largest image drawn into it; a memory device context draws into the bitmap selected into it.
+//
+// Implemented by section: device_contexts.cpp (device contexts, DIB sections, objects, block
+// transfers, filling, brushes, system colours), dib_draw.cpp (SetDIBitsToDevice), text.cpp.
 #pragma once
 
 #include "win/types.h"

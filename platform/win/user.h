@@ -7,6 +7,10 @@
 //  - a pending paint is carried out before the window's next timer tick;
 //  - the system showing again what was drawn (expose, uncover, restore) calls no paint handling;
 //  - a window's surface keeps what was drawn, also beyond the visible client area.
+//
+// Implemented by section: window.cpp (classes, creation, destruction, sending and posting, the
+// message loop), window_properties.cpp (long values, parent and children, showing, enabling,
+// title, client rectangle, focus), painting.cpp (invalidation and painting), timers.cpp.
 #pragma once
 
 #include "win/types.h"
