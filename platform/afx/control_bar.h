@@ -37,8 +37,9 @@ class CControlBar : public CWnd {
   virtual BOOL IsVisible() const;
   virtual void ShowBar(BOOL bShow);
 
-  // The frame edges (CBRS_ALIGN_*) the bar may be dragged to; 0 keeps it where it is. A bar
-  // that may dock may also float. Takes effect on the edges that the frame allows too.
+  // Docking, implemented in docking.cpp. The frame edges (CBRS_ALIGN_*) the bar may be dragged
+  // to; 0 keeps it where it is. A bar that may dock may also float. Takes effect on the edges
+  // that the frame allows too.
   void EnableDocking(DWORD dwDockStyle);
   DWORD GetDockingStyle() const { return m_dwDockStyle; }
 

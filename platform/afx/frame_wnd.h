@@ -41,7 +41,7 @@ class CFrameWnd : public CWnd {
   void SetMessageText(UINT nID);
   CControlBar* GetControlBar(UINT nID);
   void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
-  // The frame edges (CBRS_ALIGN_*) that accept docking bars.
+  // Docking, implemented in docking.cpp. The frame edges (CBRS_ALIGN_*) that accept docking bars.
   void EnableDocking(DWORD dwDockStyle);
   DWORD GetDockingSides() const { return m_dwDockStyle; }
   // Docks the bar on the edge nDockBarID names (AFX_IDW_DOCKBAR_*), or on its own alignment's
