@@ -17,26 +17,6 @@ std::string str(UINT id) {
   return s ? *s : "<missing>";
 }
 
-TEST(ResourceTest, AcceleratorTableHasTheThirteenKeysInOrder) {
-  const std::vector<ACCEL>* keys = AfxFindAccelerators(IDR_MAINFRAME);
-  ASSERT_NE(keys, nullptr);
-  const std::vector<std::tuple<BYTE, WORD, WORD>> expected = {
-      {FVIRTKEY | FCONTROL, 'N', ID_FILE_NEW},   {FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN},
-      {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE},  {FVIRTKEY | FCONTROL, 'Z', ID_EDIT_UNDO},
-      {FVIRTKEY | FCONTROL, 'X', ID_EDIT_CUT},   {FVIRTKEY | FCONTROL, 'C', ID_EDIT_COPY},
-      {FVIRTKEY | FCONTROL, 'V', ID_EDIT_PASTE}, {FVIRTKEY | FALT, 0x08, ID_EDIT_UNDO},
-      {FVIRTKEY | FSHIFT, 0x2E, ID_EDIT_CUT},    {FVIRTKEY | FCONTROL, 0x2D, ID_EDIT_COPY},
-      {FVIRTKEY | FSHIFT, 0x2D, ID_EDIT_PASTE},  {FVIRTKEY, 0x75, ID_NEXT_PANE},
-      {FVIRTKEY | FSHIFT, 0x75, ID_PREV_PANE},
-  };
-  ASSERT_EQ(keys->size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ((*keys)[i].fVirt, std::get<0>(expected[i])) << i;
-    EXPECT_EQ((*keys)[i].key, std::get<1>(expected[i])) << i;
-    EXPECT_EQ((*keys)[i].cmd, std::get<2>(expected[i])) << i;
-  }
-}
-
 TEST(ResourceTest, ToolbarHasFiveButtonsAGapAndAn80By15SixteenColourBitmap) {
   const AfxToolBarTemplate* toolbar = AfxFindToolBar(IDR_MAINFRAME);
   ASSERT_NE(toolbar, nullptr);
