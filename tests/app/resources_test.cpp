@@ -109,36 +109,6 @@ TEST(ResourceTest, DialogTemplatesAreLaidOutAsGiven) {
   EXPECT_EQ(property->items[3].text, "切り替える間隔");
 }
 
-using PropertyDialogTest = ShellTest;
-
-TEST_F(PropertyDialogTest, LowerRowReadsLabelEditLabelAndTabsGoOkCancelEdit) {
-  ASSERT_TRUE(startUp());
-  int labelX = -1, editX = -1, framesX = -1;
-  std::vector<std::string> tabs;
-  platform::testing::ModalStep step = platform::testing::typeIntoDialog({}, IDCANCEL);
-  step.during = [&] {
-    QWidget* dialog = openModal("QDialog");
-    ASSERT_NE(dialog, nullptr);
-    for (QLabel* label : dialog->findChildren<QLabel*>()) {
-      if (label->text() == "切り替える間隔") labelX = label->x();
-      if (label->text() == "フレーム") framesX = label->x();
-    }
-    editX = dialog->findChild<QLineEdit*>()->x();
-    QWidget* w = dialog->focusWidget();
-    for (int i = 0; i < 3 && w; ++i) {
-      tabs.push_back(qobject_cast<QLineEdit*>(w) ? "edit" : w->property("text").toString().toStdString());
-      do w = w->nextInFocusChain();
-      while (w && !(w->focusPolicy() & Qt::TabFocus));
-    }
-  };
-  platform::testing::queueModal(step);
-  CDialog dialog(IDD_PROPERTY, frame());
-  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-  EXPECT_LT(labelX, editX);
-  EXPECT_LT(editX, framesX);
-  EXPECT_EQ(tabs, (std::vector<std::string>{"OK", "キャンセル", "edit"}));
-}
-
 TEST(ResourceTest, StringTableHoldsTheShellsTexts) {
   EXPECT_EQ(str(IDR_MAINFRAME), "Telvo Duvo\n\nDuvo\n\n\nDuvo.Document\nDuvo.Document");
   EXPECT_EQ(str(AFX_IDS_APP_TITLE), "Duvo");

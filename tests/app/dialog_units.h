@@ -1,0 +1,34 @@
+// Dialog units as a dialog's font makes them: a quarter of the font's average character width
+// across, an eighth of its height down. A template's places and sizes are given in them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QRect>
+#include <cmath>
+#include <sstream>
+
+namespace duvo::test::app {
+
+inline QRect pixelsOfDialogUnits(const QFont& font, int x, int y, int cx, int cy) {
+  const QFontMetrics metrics(font);
+  // The average over both alphabets, rounded to a whole pixel; places round to the nearest pixel.
+  const double across =
+      std::round(metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0) / 4.0;
+  const double down = metrics.height() / 8.0;
+  return QRect(static_cast<int>(std::lround(x * across)), static_cast<int>(std::lround(y * down)),
+               static_cast<int>(std::lround(cx * across)), static_cast<int>(std::lround(cy * down)));
+}
+
+// A rectangle as shown, compared with the expected one and told in words when they differ.
+inline ::testing::AssertionResult sameRect(const QRect& shown, const QRect& expected) {
+  if (shown == expected) return ::testing::AssertionSuccess();
+  std::ostringstream out;
+  out << "shown at " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height() << ", expected "
+      << expected.x() << "," << expected.y() << " " << expected.width() << "x" << expected.height();
+  return ::testing::AssertionFailure() << out.str();
+}
+
+}  // namespace duvo::test::app
