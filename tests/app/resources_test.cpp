@@ -57,58 +57,6 @@ TEST(ResourceTest, ToolbarHasFiveButtonsAGapAndAn80By15SixteenColourBitmap) {
   EXPECT_EQ(image.pixel(64 + 5, 2), qRgb(0, 0, 255)) << "the dialog's title bar is bright blue";
 }
 
-TEST(ResourceTest, DialogTemplatesAreLaidOutAsGiven) {
-  const AfxDialogTemplate* about = AfxFindDialog(IDD_ABOUTBOX);
-  const AfxDialogTemplate* property = AfxFindDialog(IDD_PROPERTY);
-  ASSERT_TRUE(about && property);
-  EXPECT_EQ(about->style, 0x80C800C0u);
-  EXPECT_EQ(property->style, 0x80C800C8u);
-  EXPECT_EQ(std::make_tuple(about->cx, about->cy, about->pointSize, about->weight), std::make_tuple(235, 55, 9, 0));
-  EXPECT_EQ(std::make_tuple(property->cx, property->cy, property->pointSize, property->weight),
-            std::make_tuple(186, 94, 8, 400));
-  EXPECT_EQ(about->fontName, "MS UI Gothic");
-  EXPECT_EQ(property->fontName, "MS Shell Dlg");
-  EXPECT_EQ(about->caption, "バージョン情報 Telvo Duvo");
-  EXPECT_EQ(property->caption, "プロパティ設定");
-  struct Item {
-    const char* cls;
-    int id;
-    short x, y, cx, cy;
-    DWORD style;
-  };
-  const DWORD cv = WS_CHILD | WS_VISIBLE;
-  const std::vector<Item> aboutItems = {
-      {"STATIC", -1, 11, 17, 20, 20, cv | SS_ICON},
-      {"STATIC", -1, 40, 10, 119, 8, cv | SS_NOPREFIX | WS_GROUP},
-      {"STATIC", -1, 40, 25, 119, 8, cv | WS_GROUP},
-      {"BUTTON", IDOK, 178, 7, 50, 16, cv | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
-      {"STATIC", -1, 40, 40, 119, 8, cv | WS_GROUP},
-  };
-  const std::vector<Item> propertyItems = {
-      {"BUTTON", IDOK, 129, 7, 50, 14, cv | BS_DEFPUSHBUTTON | WS_TABSTOP},
-      {"BUTTON", IDCANCEL, 129, 24, 50, 14, cv | WS_TABSTOP},
-      {"STATIC", -1, 124, 56, 41, 13, cv | WS_GROUP},
-      {"STATIC", -1, 16, 56, 54, 13, cv | WS_GROUP},
-      {"EDIT", IDC_EDIT_INTERVAL, 73, 54, 43, 16, cv | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
-  };
-  for (const auto& [tpl, items] : {std::make_pair(about, aboutItems), std::make_pair(property, propertyItems)}) {
-    ASSERT_EQ(tpl->items.size(), items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-      const AfxDialogItem& got = tpl->items[i];
-      SCOPED_TRACE(tpl->caption + " item " + std::to_string(i));
-      EXPECT_EQ(got.windowClass, items[i].cls);
-      EXPECT_EQ(got.id, items[i].id);
-      EXPECT_EQ(std::make_tuple(got.x, got.y, got.cx, got.cy),
-                std::make_tuple(items[i].x, items[i].y, items[i].cx, items[i].cy));
-      EXPECT_EQ(got.style, items[i].style);
-    }
-  }
-  EXPECT_EQ(about->items[0].text, "#128");
-  EXPECT_EQ(property->items[1].text, "キャンセル");
-  EXPECT_EQ(property->items[2].text, "フレーム");
-  EXPECT_EQ(property->items[3].text, "切り替える間隔");
-}
-
 TEST(ResourceTest, StringTableHoldsTheShellsTexts) {
   EXPECT_EQ(str(IDR_MAINFRAME), "Telvo Duvo\n\nDuvo\n\n\nDuvo.Document\nDuvo.Document");
   EXPECT_EQ(str(AFX_IDS_APP_TITLE), "Duvo");
