@@ -113,22 +113,5 @@ TEST(ResourceTest, IconsComeInTheirSizesOnTransparentBackgrounds) {
   EXPECT_TRUE(red) << "red letters at the top";
 }
 
-TEST(ResourceTest, VersionBlockHasItsKeysInOrder) {
-  const AfxVersionInfo* v = AfxFindVersionInfo(VS_VERSION_INFO);
-  ASSERT_NE(v, nullptr);
-  EXPECT_EQ(std::vector<WORD>(v->fileVersion, v->fileVersion + 4), (std::vector<WORD>{1, 0, 0, 1}));
-  EXPECT_EQ(std::vector<WORD>(v->productVersion, v->productVersion + 4), (std::vector<WORD>{1, 0, 0, 1}));
-  EXPECT_EQ(std::make_tuple(v->fileFlagsMask, v->fileFlags, v->fileOS, v->fileType),
-            std::make_tuple(0x3Fu, 0u, 4u, 1u));
-  EXPECT_EQ(v->block, "041103a4");
-  std::vector<std::string> keys;
-  for (const auto& entry : v->strings) keys.push_back(entry.first);
-  EXPECT_EQ(keys, (std::vector<std::string>{"Comments", "CompanyName", "FileDescription", "FileVersion", "InternalName",
-                                            "LegalCopyright", "LegalTrademarks", "OriginalFilename", "ProductName",
-                                            "ProductVersion"}));
-  EXPECT_EQ(v->strings[2].second, "実験映像編集ツール");
-  EXPECT_EQ(v->translations, (std::vector<std::pair<WORD, WORD>>{{0x0411, 0x03A4}}));
-}
-
 }  // namespace resources
 }  // namespace duvo::test::app

@@ -1,10 +1,12 @@
-// Start-up: the one main window, its title and its menu bar; the start-up failures.
+// Start-up: the one main window, its title and its menu bar; the start-up failures; what the
+// program prints for its switches.
 #include <QAccessible>
 #include <QKeySequence>
 
 #include "app/DuvoDoc.h"
 #include "res/resource.h"
 #include "shell_fixture.h"
+#include "support/run_program.h"
 #include "view/DuvoView.h"
 
 namespace duvo::test::app {
@@ -131,18 +133,32 @@ TEST_F(StartUpTest, CommandLineSwitchesPrintOrRefuseWithoutAWindow) {
   EXPECT_TRUE(platform::testing::modalLog().empty());
 }
 
-TEST_F(StartUpTest, VersionLinesComeFromTheVersionBlock) {
-  ::testing::internal::CaptureStdout();
-  EXPECT_FALSE(startUp({"--version"}));
-  const std::string out = ::testing::internal::GetCapturedStdout();
-  const AfxVersionInfo* info = AfxFindVersionInfo(VS_VERSION_INFO);
-  ASSERT_NE(info, nullptr);
-  for (const char* key : {"FileDescription", "CompanyName", "LegalCopyright", "Comments"}) {
-    for (const auto& [name, value] : info->strings) {
-      if (name == key) {
-        EXPECT_NE(out.find(value), std::string::npos) << key;
-      }
-    }
+// The built program, as a user or a package's script runs it: the version block's texts and the
+// usage, each on standard output, and nothing else.
+TEST(ProgramTest, VersionAndHelpPrintTheVersionBlocksTexts) {
+  struct Case {
+    const char* option;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"--version",
+       "Telvo Duvo 1.0.0.1\n"
+       "実験映像編集ツール\n"
+       "TELVO\n"
+       "Copyright (C) TELVO\n"
+       "https://telvo.example/duvo/\n"
+       "File version 1.0.0.1\n"},
+      {"--help",
+       "Usage: duvo [FILE]\n"
+       "Starts Telvo Duvo with a new untitled document, or with FILE as its document.\n"
+       "\n"
+       "  --help     show this help and exit\n"
+       "  --version  show the version and exit\n"},
+  };
+  for (const Case& c : cases) {
+    const duvo::test::ProgramResult run = duvo::test::runProgram({DUVO_PROGRAM_PATH, c.option}, {.seconds = 60});
+    EXPECT_EQ(run.exitCode, 0) << c.option << ": " << run.err;
+    EXPECT_EQ(run.out, c.printed) << c.option;
   }
 }
 
