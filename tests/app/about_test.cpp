@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "afx/resource_images.h"
-#include "dialog_units.h"
+#include "dialog_layout.h"
 #include "res/resource.h"
 #include "shell_fixture.h"
 
@@ -90,8 +90,7 @@ TEST_F(AboutBoxTest, ShowsItsCaptionIconTextsAndDefaultOkInItsFont) {
     QWidget* w = dialog->focusWidget();
     for (int i = 0; i < 2 && w; ++i) {
       tabs.push_back(w->property("text").toString().toStdString());
-      do w = w->nextInFocusChain();
-      while (w && !(w->focusPolicy() & Qt::TabFocus));
+      w = nextTabStop(w);
     }
   };
   queueModal(step);

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "dialog_units.h"
+#include "dialog_layout.h"
 #include "res/resource.h"
 #include "shell_fixture.h"
 
@@ -49,8 +49,7 @@ Shown look(QWidget* dialog) {
   QWidget* w = dialog->focusWidget();
   for (int i = 0; i < 4 && w; ++i) {
     s.tabs.push_back(qobject_cast<QLineEdit*>(w) ? "edit" : w->property("text").toString().toStdString());
-    do w = w->nextInFocusChain();
-    while (w && !(w->focusPolicy() & Qt::TabFocus));
+    w = nextTabStop(w);
   }
   return s;
 }

@@ -1,5 +1,6 @@
-// Dialog units as a dialog's font makes them: a quarter of the font's average character width
-// across, an eighth of its height down. A template's places and sizes are given in them.
+// A dialog's layout as shown: dialog units as its font makes them (a quarter of the font's
+// average character width across, an eighth of its height down), in which a template gives its
+// places and sizes; and the order in which the tab key goes round its controls.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QRect>
+#include <QWidget>
 #include <cmath>
 #include <sstream>
 
@@ -29,6 +31,13 @@ inline ::testing::AssertionResult sameRect(const QRect& shown, const QRect& expe
   out << "shown at " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height() << ", expected "
       << expected.x() << "," << expected.y() << " " << expected.width() << "x" << expected.height();
   return ::testing::AssertionFailure() << out.str();
+}
+
+// The control that the tab key goes to from w.
+inline QWidget* nextTabStop(QWidget* w) {
+  do w = w->nextInFocusChain();
+  while (w && !(w->focusPolicy() & Qt::TabFocus));
+  return w;
 }
 
 }  // namespace duvo::test::app
