@@ -61,12 +61,13 @@ TEST_F(AboutBoxTest, ShowsItsCaptionIconTextsAndDefaultOkInItsFont) {
   QSize size;
   std::vector<std::pair<QRect, std::string>> texts;
   std::vector<std::string> buttons, tabs;
-  bool okDefault = false, okFocused = false;
+  bool okDefault = false, okFocused = false, closeBox = false;
   ModalStep step = platform::testing::typeIntoDialog({}, IDOK);
   step.during = [&] {
     QWidget* dialog = openModal("QDialog");
     ASSERT_NE(dialog, nullptr);
     caption = dialog->windowTitle();
+    closeBox = dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint);
     font = dialog->font();
     box = dialog->frameGeometry();
     size = dialog->size();
@@ -97,6 +98,7 @@ TEST_F(AboutBoxTest, ShowsItsCaptionIconTextsAndDefaultOkInItsFont) {
   menuItem(ID_APP_ABOUT)->trigger();
 
   EXPECT_EQ(caption.toStdString(), "バージョン情報 Telvo Duvo");
+  EXPECT_TRUE(closeBox) << "its title bar has a close box";
   // 9 points at 96 dots per inch, in a face that has Japanese.
   EXPECT_EQ(font.family().toStdString(), "MS UI Gothic");
   EXPECT_EQ(font.pixelSize(), 12);

@@ -17,6 +17,7 @@ using PropertyDialogTest = ShellTest;
 // What the open dialog shows, read inside its modal loop.
 struct Shown {
   QString caption;
+  bool closeBox = false;
   QFont font;
   QSize size;
   std::map<QString, QRect> labels;  // by text
@@ -35,6 +36,7 @@ struct Shown {
 Shown look(QWidget* dialog) {
   Shown s;
   s.caption = dialog->windowTitle();
+  s.closeBox = dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint);
   s.font = dialog->font();
   s.size = dialog->size();
   for (QLabel* label : dialog->findChildren<QLabel*>()) s.labels[label->text()] = label->geometry();
@@ -68,6 +70,7 @@ TEST_F(PropertyDialogTest, ShowsItsCaptionFontAndControlsWhereTheTemplatePutsThe
   ASSERT_EQ(platform::testing::modalLog().size(), 1u);
 
   EXPECT_EQ(s.caption.toStdString(), "プロパティ設定");
+  EXPECT_TRUE(s.closeBox) << "its title bar has a close box";
   // 8 points at 96 dots per inch, normal weight, in a face that has the Japanese texts.
   EXPECT_EQ(s.font.family().toStdString(), "MS Shell Dlg");
   EXPECT_EQ(s.font.pixelSize(), 11);
