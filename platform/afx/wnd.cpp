@@ -1,6 +1,7 @@
 #include "afx/wnd.h"
 
 #include "afx/cmd_ui.h"
+#include "afx/command_observer.h"
 #include "afx/control_text.h"
 #include "afx/frame_wnd.h"
 #include "afx/module_state.h"
@@ -175,12 +176,20 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
   const UINT nID = LOWORD(wParam);
+  // Kept by value: carrying the command out may destroy this window.
+  const HWND hWnd = m_hWnd;
   // A command from a menu or a key that has become disabled is dropped, as its item is greyed.
   CommandEnabledQuery state;
   state.m_nID = nID;
   state.DoUpdate(this, TRUE);
-  if (!state.IsEnabled()) return TRUE;
-  return OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr);
+  if (!state.IsEnabled()) {
+    platform::afx::tellCommandDone(hWnd, nID, platform::afx::CommandOutcome::Disabled);
+    return TRUE;
+  }
+  const BOOL carried = OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr);
+  platform::afx::tellCommandDone(
+      hWnd, nID, carried ? platform::afx::CommandOutcome::Carried : platform::afx::CommandOutcome::Unhandled);
+  return carried;
 }
 
 LRESULT CWnd::Default() {

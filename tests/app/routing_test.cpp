@@ -9,6 +9,7 @@ namespace duvo::test::app {
 namespace routing {
 
 using platform::testing::cancelFile;
+using platform::testing::CommandOutcome;
 using platform::testing::modalLog;
 using platform::testing::queueModal;
 using platform::testing::typeIntoDialog;
@@ -21,6 +22,7 @@ struct Route {
   UINT id;
   QKeySequence keys;  // empty: sent by its menu item
   const char* handler;
+  CommandOutcome outcome;  // what became of the command at the frame
   Effect effect;
 };
 
@@ -31,6 +33,17 @@ void queueAnswerFor(Effect effect) {
 
 class RoutingTest : public ShellTest {
  protected:
+  // The commands that reached the frame, as "id outcome" for readable failures.
+  std::vector<std::string> commandsAt(HWND frameWindow) const {
+    std::vector<std::string> result;
+    for (const platform::testing::CommandRecord& r : m_commands.recordsOf(frameWindow))
+      result.push_back(std::to_string(r.id) + " " + platform::testing::nameOf(r.outcome));
+    return result;
+  }
+  static std::string command(UINT id, CommandOutcome outcome) {
+    return std::to_string(id) + " " + platform::testing::nameOf(outcome);
+  }
+
   void send(const Route& r) {
     if (r.keys.isEmpty()) {
       QAction* item = menuItem(r.id);
@@ -68,26 +81,33 @@ class RoutingTest : public ShellTest {
         break;
     }
   }
+
+  platform::testing::CommandLog m_commands;
 };
 
-// Commands whose handlers live in the shell and the framework; the tool's own commands (handled
-// by the view) follow below.
+// Commands whose handlers live in the shell and the framework, with every key of the frame; the
+// tool's own commands (handled by the view) follow below. A command without a handler on its
+// route is disabled: the frame drops it, as it greys its menu item.
+const CommandOutcome kCarried = CommandOutcome::Carried;
+const CommandOutcome kDropped = CommandOutcome::Disabled;
 const Route kShellRoutes[] = {
-    {"Exit item", ID_APP_EXIT, {}, "application", Effect::Exit},
-    {"About item", ID_APP_ABOUT, {}, "application", Effect::AboutBox},
-    {"Ctrl+O", ID_FILE_OPEN, QKeySequence("Ctrl+O"), "application", Effect::OpenDialog},
-    {"Ctrl+S", ID_FILE_SAVE, QKeySequence("Ctrl+S"), "document", Effect::SaveDialog},
-    {"Ctrl+Z", ID_EDIT_UNDO, QKeySequence("Ctrl+Z"), "none", Effect::Nothing},
-    {"Ctrl+X", ID_EDIT_CUT, QKeySequence("Ctrl+X"), "none", Effect::Nothing},
-    {"Ctrl+C", ID_EDIT_COPY, QKeySequence("Ctrl+C"), "none", Effect::Nothing},
-    {"Ctrl+V", ID_EDIT_PASTE, QKeySequence("Ctrl+V"), "none", Effect::Nothing},
-    {"Alt+Backspace", ID_EDIT_UNDO, QKeySequence("Alt+Backspace"), "none", Effect::Nothing},
-    {"Shift+Delete", ID_EDIT_CUT, QKeySequence("Shift+Del"), "none", Effect::Nothing},
-    {"Ctrl+Insert", ID_EDIT_COPY, QKeySequence("Ctrl+Ins"), "none", Effect::Nothing},
-    {"Shift+Insert", ID_EDIT_PASTE, QKeySequence("Shift+Ins"), "none", Effect::Nothing},
+    {"Exit item", ID_APP_EXIT, {}, "application", kCarried, Effect::Exit},
+    {"About item", ID_APP_ABOUT, {}, "application", kCarried, Effect::AboutBox},
+    // The view's New clears both movies: with none loaded, nothing shows.
+    {"Ctrl+N", ID_FILE_NEW, QKeySequence("Ctrl+N"), "view", kCarried, Effect::Nothing},
+    {"Ctrl+O", ID_FILE_OPEN, QKeySequence("Ctrl+O"), "application", kCarried, Effect::OpenDialog},
+    {"Ctrl+S", ID_FILE_SAVE, QKeySequence("Ctrl+S"), "document", kCarried, Effect::SaveDialog},
+    {"Ctrl+Z", ID_EDIT_UNDO, QKeySequence("Ctrl+Z"), "none", kDropped, Effect::Nothing},
+    {"Ctrl+X", ID_EDIT_CUT, QKeySequence("Ctrl+X"), "none", kDropped, Effect::Nothing},
+    {"Ctrl+C", ID_EDIT_COPY, QKeySequence("Ctrl+C"), "none", kDropped, Effect::Nothing},
+    {"Ctrl+V", ID_EDIT_PASTE, QKeySequence("Ctrl+V"), "none", kDropped, Effect::Nothing},
+    {"Alt+Backspace", ID_EDIT_UNDO, QKeySequence("Alt+Backspace"), "none", kDropped, Effect::Nothing},
+    {"Shift+Delete", ID_EDIT_CUT, QKeySequence("Shift+Del"), "none", kDropped, Effect::Nothing},
+    {"Ctrl+Insert", ID_EDIT_COPY, QKeySequence("Ctrl+Ins"), "none", kDropped, Effect::Nothing},
+    {"Shift+Insert", ID_EDIT_PASTE, QKeySequence("Shift+Ins"), "none", kDropped, Effect::Nothing},
     // The base view takes the pane keys and disables them: there is no split window.
-    {"F6", ID_NEXT_PANE, QKeySequence("F6"), "view", Effect::Nothing},
-    {"Shift+F6", ID_PREV_PANE, QKeySequence("Shift+F6"), "view", Effect::Nothing},
+    {"F6", ID_NEXT_PANE, QKeySequence("F6"), "view", kDropped, Effect::Nothing},
+    {"Shift+F6", ID_PREV_PANE, QKeySequence("Shift+F6"), "view", kDropped, Effect::Nothing},
 };
 
 TEST_F(RoutingTest, ShellCommandsReachTheirHandlersAndDoWhatTheyShould) {
@@ -96,12 +116,31 @@ TEST_F(RoutingTest, ShellCommandsReachTheirHandlersAndDoWhatTheyShould) {
     ASSERT_TRUE(startUp());
     EXPECT_EQ(handlerOf(r.id), r.handler);
     const std::string before = title();
+    const HWND frameWindow = frame()->m_hWnd;
+    m_commands.clear();
     queueAnswerFor(r.effect);
     send(r);
     expectEffect(r, before);
+    EXPECT_EQ(commandsAt(frameWindow), std::vector<std::string>{command(r.id, r.outcome)});
     platform::testing::tearDownApplication();
     platform::testing::resetModals();
   }
+}
+
+TEST_F(RoutingTest, KeysBoundToNothingSendNoCommand) {
+  ASSERT_TRUE(startUp());
+  const std::string before = title();
+  // A free letter, the key beside the pane keys, and a bound key with one modifier too many.
+  for (const char* keys : {"Ctrl+A", "F7", "Ctrl+Shift+O", "Alt+Delete"}) {
+    SCOPED_TRACE(keys);
+    press(QKeySequence(keys));
+    EXPECT_EQ(commandsAt(frame()->m_hWnd), std::vector<std::string>{});
+    EXPECT_TRUE(modalLog().empty());
+    EXPECT_EQ(title(), before);
+  }
+  // The log hears keys at all: a bound key right after is seen.
+  press(QKeySequence("F6"));
+  EXPECT_EQ(commandsAt(frame()->m_hWnd), std::vector<std::string>{command(ID_NEXT_PANE, CommandOutcome::Disabled)});
 }
 
 TEST_F(RoutingTest, MenuItemsAreEnabledExactlyWhenAHandlerIsOnTheRoute) {

@@ -1,10 +1,12 @@
-// Start-up: the one main window, its title and its menu bar; the start-up failures.
+// Start-up: the one main window, its title and its menu bar; the start-up failures; what the
+// program prints for its switches.
 #include <QAccessible>
 #include <QKeySequence>
 
 #include "app/DuvoDoc.h"
 #include "res/resource.h"
 #include "shell_fixture.h"
+#include "support/run_program.h"
 #include "view/DuvoView.h"
 
 namespace duvo::test::app {
@@ -31,19 +33,29 @@ TEST_F(StartUpTest, EmptyCommandLineShowsOneUntitledMainWindow) {
   EXPECT_TRUE(platform::testing::modalLog().empty());
 }
 
-TEST_F(StartUpTest, MenuBarHasTheFourJapaneseMenusWithMnemonics) {
+TEST_F(StartUpTest, MenuBarHasTheFourJapaneseMenusWithMnemonicsAndPrompts) {
   ASSERT_TRUE(startUp());
+  struct Item {
+    const char* text;    // "" for a separator
+    const char* prompt;  // shown in the status bar while the item is highlighted
+  };
   struct Expected {
     const char* title;
-    std::vector<const char*> items;  // "" for a separator
+    std::vector<Item> items;
   };
   const std::vector<Expected> expected = {
       {"ファイル(&F)",
-       {"新規作成(&N)", "1番目のAVIを読み込む(&F)", "2番目のAVIを読み込む(&S)", "AVIに録画(&R)", "",
-        "アプリケーションの終了(&X)"}},
-      {"設定（&S)", {"プロパティ(&P)"}},
-      {"表示(&V)", {"ツール バー(&T)", "ステータス バー(&S)"}},
-      {"ヘルプ(&H)", {"バージョン情報 Telvo Duvo(&A)..."}},
+       {{"新規作成(&N)", "新規にファイルを作成"},
+        {"1番目のAVIを読み込む(&F)", "1つ目のAVIファイルを読み込む"},
+        {"2番目のAVIを読み込む(&S)", "2つ目のAVIファイルを読み込む"},
+        {"AVIに録画(&R)", "ムービー形式AVIファイルに書き出し"},
+        {"", ""},
+        // Exit's string has no line feed: all of it is the prompt.
+        {"アプリケーションの終了(&X)", "アプリケーションを終了し、ファイルの保存を指示\\終了"}}},
+      {"設定（&S)", {{"プロパティ(&P)", "プロパティを設定する"}}},
+      {"表示(&V)",
+       {{"ツール バー(&T)", "ツール バーの 表示/非表示"}, {"ステータス バー(&S)", "ステータス バーの 表示/非表示"}}},
+      {"ヘルプ(&H)", {{"バージョン情報 Telvo Duvo(&A)...", "プログラム情報、バージョン、著作権を表示します。"}}},
   };
   const std::vector<QMenu*> bar = menus();
   ASSERT_EQ(bar.size(), expected.size());
@@ -52,16 +64,15 @@ TEST_F(StartUpTest, MenuBarHasTheFourJapaneseMenusWithMnemonics) {
     const QList<QAction*> items = bar[m]->actions();
     ASSERT_EQ(static_cast<size_t>(items.size()), expected[m].items.size()) << expected[m].title;
     for (size_t i = 0; i < expected[m].items.size(); ++i) {
-      if (!*expected[m].items[i])
+      if (!*expected[m].items[i].text) {
         EXPECT_TRUE(items[i]->isSeparator());
-      else
-        EXPECT_EQ(items[i]->text().toStdString(), expected[m].items[i]);
+      } else {
+        EXPECT_EQ(items[i]->text().toStdString(), expected[m].items[i].text);
+        EXPECT_EQ(items[i]->statusTip().toStdString(), expected[m].items[i].prompt);
+      }
       EXPECT_FALSE(items[i]->isChecked());
     }
   }
-  // Each item's prompt is its command string up to the line feed; Exit's string has none.
-  EXPECT_EQ(bar[0]->actions()[0]->statusTip().toStdString(), "新規にファイルを作成");
-  EXPECT_EQ(bar[0]->actions()[5]->statusTip().toStdString(), "アプリケーションを終了し、ファイルの保存を指示\\終了");
   // Alt+S opens Settings although its title mixes a full-width and an ASCII parenthesis.
   EXPECT_EQ(QKeySequence::mnemonic(bar[1]->title()), QKeySequence(Qt::ALT | Qt::Key_S));
   EXPECT_EQ(QKeySequence::mnemonic(bar[0]->title()), QKeySequence(Qt::ALT | Qt::Key_F));
@@ -131,18 +142,32 @@ TEST_F(StartUpTest, CommandLineSwitchesPrintOrRefuseWithoutAWindow) {
   EXPECT_TRUE(platform::testing::modalLog().empty());
 }
 
-TEST_F(StartUpTest, VersionLinesComeFromTheVersionBlock) {
-  ::testing::internal::CaptureStdout();
-  EXPECT_FALSE(startUp({"--version"}));
-  const std::string out = ::testing::internal::GetCapturedStdout();
-  const AfxVersionInfo* info = AfxFindVersionInfo(VS_VERSION_INFO);
-  ASSERT_NE(info, nullptr);
-  for (const char* key : {"FileDescription", "CompanyName", "LegalCopyright", "Comments"}) {
-    for (const auto& [name, value] : info->strings) {
-      if (name == key) {
-        EXPECT_NE(out.find(value), std::string::npos) << key;
-      }
-    }
+// The built program, as a user or a package's script runs it: the version block's texts and the
+// usage, each on standard output, and nothing else.
+TEST(ProgramTest, VersionAndHelpPrintTheVersionBlocksTexts) {
+  struct Case {
+    const char* option;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"--version",
+       "Telvo Duvo 1.0.0.1\n"
+       "実験映像編集ツール\n"
+       "TELVO\n"
+       "Copyright (C) TELVO\n"
+       "https://telvo.example/duvo/\n"
+       "File version 1.0.0.1\n"},
+      {"--help",
+       "Usage: duvo [FILE]\n"
+       "Starts Telvo Duvo with a new untitled document, or with FILE as its document.\n"
+       "\n"
+       "  --help     show this help and exit\n"
+       "  --version  show the version and exit\n"},
+  };
+  for (const Case& c : cases) {
+    const duvo::test::ProgramResult run = duvo::test::runProgram({DUVO_PROGRAM_PATH, c.option}, {.seconds = 60});
+    EXPECT_EQ(run.exitCode, 0) << c.option << ": " << run.err;
+    EXPECT_EQ(run.out, c.printed) << c.option;
   }
 }
 
