@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+
 #include "vfw/frame_rate.h"
 #include "vfw/movie_picture.h"
 #include "vfw/movie_sound.h"

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+
 #include "vfw/frame_rate.h"
 
 namespace platform::vfw {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+
 #include "vfw/frame_rate.h"
 #include "vfw/movie_picture.h"
 
