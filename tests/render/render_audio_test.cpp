@@ -141,14 +141,14 @@ struct SoundCase {
   const char* name;
   const char* source;  // its extension names the container
   SoundSpec sound;
-  bool soundInSecond;       // --audio second, with a silent first source; else --audio first
-  uint32_t silentAviStart;  // the silent source: 0, an MP4 from 0; else an AVI numbered from this
+  bool soundInSecond = false;   // --audio second, with a silent first source; else --audio first
+  uint32_t silentAviStart = 0;  // the silent source: 0, an MP4 from 0; else an AVI numbered from this
   const char* output;
-  std::vector<std::string> options;
+  std::vector<std::string> options = {};
   const char* codec;  // as ffprobe names the output's sound
   int rate;
   int channels;
-  bool exact;  // the output holds the source's samples unchanged
+  bool exact = false;  // the output holds the source's samples unchanged
   int outputRate = kFrameRate;
   bool conform = false;  // with --conform
   int editedOut = 0;     // an MP4 source's first frames that its video's edit list leaves out
@@ -243,161 +243,122 @@ TEST_P(RenderSound, CarriesTheChosenSoundInStepForTheOutputsLength) {
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, RenderSound,
-    ::testing::Values(SoundCase{"AacStereoIntoMp4",
-                                "sound.mp4",
-                                {48000, 2, 0, 3, 0.5, kH264Aac},
-                                false,
-                                0,
-                                "out.mp4",
-                                {"-c", "H264"},
-                                "aac",
-                                48000,
-                                2,
-                                false},
+    ::testing::Values(SoundCase{.name = "AacStereoIntoMp4",
+                                .source = "sound.mp4",
+                                .sound = {.encoding = kH264Aac},
+                                .output = "out.mp4",
+                                .options = {"-c", "H264"},
+                                .codec = "aac",
+                                .rate = 48000,
+                                .channels = 2},
                       // Opus takes no 44.1 kHz: the nearest rate it takes.
-                      SoundCase{"AacMono44kIntoMkv",
-                                "sound.mp4",
-                                {44100, 1, 0, 3, 0.5, kH264Aac},
-                                false,
-                                0,
-                                "out.mkv",
-                                {"-c", "FFV1"},
-                                "opus",
-                                48000,
-                                1,
-                                false},
-                      SoundCase{"PcmStereo44kIntoAvi",
-                                "sound.avi",
-                                {44100, 2, 0, 3, 0.5, kMjpegPcm},
-                                true,
-                                0,
-                                "out.avi",
-                                {},
-                                "pcm_s16le",
-                                44100,
-                                2,
-                                true},
-                      SoundCase{"PcmMonoIntoMov",
-                                "sound.mov",
-                                {48000, 1, 0, 3, 0.5, kMjpegPcm},
-                                false,
-                                0,
-                                "out.mov",
-                                {"-c", "MJPG"},
-                                "aac",
-                                48000,
-                                1,
-                                false},
-                      SoundCase{"AacIntoAvi",
-                                "sound.mp4",
-                                {44100, 2, 0, 3, 0.5, kH264Aac},
-                                true,
-                                0,
-                                "out.avi",
-                                {"-c", "MJPG"},
-                                "pcm_s16le",
-                                44100,
-                                2,
-                                false},
+                      SoundCase{.name = "AacMono44kIntoMkv",
+                                .source = "sound.mp4",
+                                .sound = {.rate = 44100, .channels = 1, .encoding = kH264Aac},
+                                .output = "out.mkv",
+                                .options = {"-c", "FFV1"},
+                                .codec = "opus",
+                                .rate = 48000,
+                                .channels = 1},
+                      SoundCase{.name = "PcmStereo44kIntoAvi",
+                                .source = "sound.avi",
+                                .sound = {.rate = 44100, .encoding = kMjpegPcm},
+                                .soundInSecond = true,
+                                .output = "out.avi",
+                                .codec = "pcm_s16le",
+                                .rate = 44100,
+                                .channels = 2,
+                                .exact = true},
+                      SoundCase{.name = "PcmMonoIntoMov",
+                                .source = "sound.mov",
+                                .sound = {.channels = 1, .encoding = kMjpegPcm},
+                                .output = "out.mov",
+                                .options = {"-c", "MJPG"},
+                                .codec = "aac",
+                                .rate = 48000,
+                                .channels = 1},
+                      SoundCase{.name = "AacIntoAvi",
+                                .source = "sound.mp4",
+                                .sound = {.rate = 44100, .encoding = kH264Aac},
+                                .soundInSecond = true,
+                                .output = "out.avi",
+                                .options = {"-c", "MJPG"},
+                                .codec = "pcm_s16le",
+                                .rate = 44100,
+                                .channels = 2},
                       // The sound begins 0.4 s after the pictures: silence until then.
-                      SoundCase{"SoundStartsLate",
-                                "sound.mp4",
-                                {48000, 2, 0.4, 1, 0.3, kH264Aac},
-                                false,
-                                0,
-                                "out.mp4",
-                                {"-c", "H264"},
-                                "aac",
-                                48000,
-                                2,
-                                false},
+                      SoundCase{.name = "SoundStartsLate",
+                                .source = "sound.mp4",
+                                .sound = {.delay = 0.4, .length = 1, .chirpAt = 0.3, .encoding = kH264Aac},
+                                .output = "out.mp4",
+                                .options = {"-c", "H264"},
+                                .codec = "aac",
+                                .rate = 48000,
+                                .channels = 2},
                       // The sound ends after 0.4 s: silence from then on, for the output's whole length.
-                      SoundCase{"SoundShorterThanOutput",
-                                "sound.mp4",
-                                {48000, 2, 0, 0.4, 0.2, kH264Aac},
-                                false,
-                                0,
-                                "out.mp4",
-                                {"-c", "H264"},
-                                "aac",
-                                48000,
-                                2,
-                                false},
+                      SoundCase{.name = "SoundShorterThanOutput",
+                                .source = "sound.mp4",
+                                .sound = {.length = 0.4, .chirpAt = 0.2, .encoding = kH264Aac},
+                                .output = "out.mp4",
+                                .options = {"-c", "H264"},
+                                .codec = "aac",
+                                .rate = 48000,
+                                .channels = 2},
                       // Frames taken by number at 25 a second: the pictures drift from the sound, which
                       // lasts as long as they do.
-                      SoundCase{"AtAnotherFrameRate",
-                                "sound.mp4",
-                                {48000, 2, 0, 3, 0.5, kH264Aac},
-                                false,
-                                0,
-                                "out.mkv",
-                                {"-r", "25"},
-                                "opus",
-                                48000,
-                                2,
-                                false,
-                                25},
+                      SoundCase{.name = "AtAnotherFrameRate",
+                                .source = "sound.mp4",
+                                .sound = {.encoding = kH264Aac},
+                                .output = "out.mkv",
+                                .options = {"-r", "25"},
+                                .codec = "opus",
+                                .rate = 48000,
+                                .channels = 2,
+                                .outputRate = 25},
                       // FIRST at 25 frames a second taken frame by frame: its frame 1 shows at 0.04 s.
-                      SoundCase{"TakenFrameByFrame",
-                                "sound.mp4",
-                                {48000, 2, 0, 3, 0.5, kH264Aac, 25},
-                                false,
-                                0,
-                                "out.mp4",
-                                {},
-                                "aac",
-                                48000,
-                                2,
-                                false},
+                      SoundCase{.name = "TakenFrameByFrame",
+                                .source = "sound.mp4",
+                                .sound = {.encoding = kH264Aac, .frameRate = 25},
+                                .output = "out.mp4",
+                                .codec = "aac",
+                                .rate = 48000,
+                                .channels = 2},
                       // The same brought to 30 frames a second: the output's first frame stands for 1/30 s.
-                      SoundCase{"Conformed",
-                                "sound.mp4",
-                                {48000, 2, 0, 3, 0.5, kH264Aac, 25},
-                                false,
-                                0,
-                                "out.mp4",
-                                {},
-                                "aac",
-                                48000,
-                                2,
-                                false,
-                                kFrameRate,
-                                true},
+                      SoundCase{.name = "Conformed",
+                                .source = "sound.mp4",
+                                .sound = {.encoding = kH264Aac, .frameRate = 25},
+                                .output = "out.mp4",
+                                .codec = "aac",
+                                .rate = 48000,
+                                .channels = 2,
+                                .conform = true},
                       // The video's edit list starts half a second into its frames, the sound's none: the
                       // first frame shown is the sixteenth stored, at 1/30 s, and the sound goes from there.
-                      SoundCase{"AfterTheVideosEditList",
-                                "sound.mp4",
-                                {48000, 2, 0, 3, 0.5, kH264NoReorderAac},
-                                false,
-                                0,
-                                "out.mp4",
-                                {},
-                                "aac",
-                                48000,
-                                2,
-                                false,
-                                kFrameRate,
-                                false,
-                                15},
+                      SoundCase{.name = "AfterTheVideosEditList",
+                                .source = "sound.mp4",
+                                .sound = {.encoding = kH264NoReorderAac},
+                                .output = "out.mp4",
+                                .codec = "aac",
+                                .rate = 48000,
+                                .channels = 2,
+                                .editedOut = 15},
                       // SECOND is an AVI numbered from 5: the output starts with frame 6, a fifth of a second
                       // into FIRST, whose sound is taken from there.
-                      SoundCase{"FromTheFrameSecondsStartGives",
-                                "sound.avi",
-                                {44100, 2, 0, 3, 0.5, kMjpegPcm},
-                                false,
-                                5,
-                                "out.avi",
-                                {},
-                                "pcm_s16le",
-                                44100,
-                                2,
-                                true}),
+                      SoundCase{.name = "FromTheFrameSecondsStartGives",
+                                .source = "sound.avi",
+                                .sound = {.rate = 44100, .encoding = kMjpegPcm},
+                                .silentAviStart = 5,
+                                .output = "out.avi",
+                                .codec = "pcm_s16le",
+                                .rate = 44100,
+                                .channels = 2,
+                                .exact = true}),
     soundCaseName);
 
 TEST(RenderSoundRefusal, WantsASourceWithSoundAndAKnownChoice) {
   TempDir dir("duvo-render-sound-refusal");
   const std::string sounding = dir.file("sound.mp4"), silent = dir.file("day.mp4"), out = dir.file("out.mp4");
-  ASSERT_TRUE(makeSoundSource(sounding, 0.4, SoundSpec{48000, 2, 0, 1, 0.1, kH264Aac}));
+  ASSERT_TRUE(makeSoundSource(sounding, 0.4, SoundSpec{.length = 1, .chirpAt = 0.1, .encoding = kH264Aac}));
   ASSERT_TRUE(makeFootage(silent, 64, 48, 12, kH264));
   struct Refusal {
     std::vector<std::string> args;
@@ -426,7 +387,7 @@ TEST(RenderSoundRefusal, WantsASourceWithSoundAndAKnownChoice) {
 TEST(RenderSoundRefusal, LeavesTheSoundOutWhenNotAskedFor) {
   TempDir dir("duvo-render-no-sound");
   const std::string sounding = dir.file("sound.mp4"), out = dir.file("out.mkv");
-  ASSERT_TRUE(makeSoundSource(sounding, 0.4, SoundSpec{48000, 2, 0, 1, 0.1, kH264Aac}));
+  ASSERT_TRUE(makeSoundSource(sounding, 0.4, SoundSpec{.length = 1, .chirpAt = 0.1, .encoding = kH264Aac}));
   const ProgramResult result = runRender({sounding, sounding, "-c", "FFV1", "-o", out});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err.find(" sound, "), std::string::npos) << result.err;
@@ -440,7 +401,7 @@ TEST(RenderSoundRefusal, LeavesTheSoundOutWhenNotAskedFor) {
 TEST(RenderSoundEnding, EndsWithTheLastFrameAppended) {
   TempDir dir("duvo-render-sound-ending");
   const std::string sounding = dir.file("sound.avi"), out = dir.file("out.avi");
-  ASSERT_TRUE(makeSoundSource(sounding, 2, SoundSpec{44100, 2, 0, 3, 0.5, kMjpegPcm}));
+  ASSERT_TRUE(makeSoundSource(sounding, 2, SoundSpec{.rate = 44100, .encoding = kMjpegPcm}));
   std::string reason;
   std::unique_ptr<platform::vfw::MovieSource> source = platform::vfw::MovieSource::open(sounding, reason);
   ASSERT_TRUE(source) << reason;
@@ -468,7 +429,7 @@ TEST(RenderSoundEnding, SaysWhenTheDiskIsFull) {
   if (!disk.available()) GTEST_SKIP() << disk.why();
   TempDir dir("duvo-render-sound-full");
   const std::string sounding = dir.file("sound.avi");
-  ASSERT_TRUE(makeSoundSource(sounding, 4, SoundSpec{48000, 2, 0, 5, 0.5, kMjpegPcm}));
+  ASSERT_TRUE(makeSoundSource(sounding, 4, SoundSpec{.length = 5, .encoding = kMjpegPcm}));
   const std::string out = disk.file("out.avi");
   const ProgramResult result = runRender({"--no-progress", "--audio", "first", sounding, sounding, "-o", out});
   expectStoppedByFullDisk(result, out);
