@@ -36,13 +36,13 @@ const Container* containerOf(const std::string& path) {
   return nullptr;
 }
 
-}  // namespace
-
 MovieCodec movieCodecOf(const CompressorInfo& info) {
   const AVCodec* encoder = info.uncompressed() ? nullptr : avcodec_find_encoder_by_name(info.encoder);
   const char* format = encoder ? avcodec_get_name(encoder->id) : "rawvideo";
   return MovieCodec{fourccText(info.handler), info.name, info.uncompressed() ? "rawvideo" : info.encoder, format};
 }
+
+}  // namespace
 
 std::string sizeRule(const CompressorInfo& info, int width, int height) {
   if (info.sizeMultipleOf4) return ": it takes sizes in multiples of 4";
@@ -85,15 +85,17 @@ std::string movieExtensionsText() {
 }
 
 bool containerHolds(const std::string& path, const MovieCodec& codec) {
-  const Container* container = containerOf(path);
+  const char* muxer = containerMuxer(path);
   const CompressorInfo* info = compressorOf(codec.code);
-  if (!container || !info) return false;
-  const std::string muxer = container->muxer;
-  if (muxer == "avi" || muxer == "matroska") return true;
+  return muxer && info && muxerHolds(muxer, *info);
+}
+
+bool muxerHolds(const char* muxer, const CompressorInfo& info) {
+  if (std::string(muxer) == "avi" || std::string(muxer) == "matroska") return true;
   // The other containers have no place for a DIB's rows.
-  if (info->uncompressed()) return false;
-  const AVCodec* encoder = avcodec_find_encoder_by_name(info->encoder);
-  const AVOutputFormat* format = av_guess_format(container->muxer, nullptr, nullptr);
+  if (info.uncompressed()) return false;
+  const AVCodec* encoder = avcodec_find_encoder_by_name(info.encoder);
+  const AVOutputFormat* format = av_guess_format(muxer, nullptr, nullptr);
   return encoder && format && avformat_query_codec(format, encoder->id, FF_COMPLIANCE_NORMAL) == 1;
 }
 

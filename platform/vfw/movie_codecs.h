@@ -32,7 +32,8 @@ struct CompressorInfo;
 const char* containerMuxer(const std::string& path);
 // The catalogue's compressor of a code of up to four characters, trailing blanks left out.
 const CompressorInfo* compressorOf(std::string code);
-MovieCodec movieCodecOf(const CompressorInfo& info);
+// Whether the container written by FFmpeg's muxer of that name holds the compressor's frames.
+bool muxerHolds(const char* muxer, const CompressorInfo& info);
 // Why the compressor refuses width x height, when its input format says: ": it takes even sizes".
 std::string sizeRule(const CompressorInfo& info, int width, int height);
 

@@ -56,7 +56,7 @@ std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int wi
              " frames per second";
     return nullptr;
   }
-  if (!containerHolds(path, movieCodecOf(*compressor))) {
+  if (!muxerHolds(muxer, *compressor)) {
     reason = std::string("cannot hold ") + compressor->label();
     return nullptr;
   }
