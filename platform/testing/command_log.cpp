@@ -1,4 +1,4 @@
-// The command log: a CommandObserver that appends to the living log's records.
+// The command log: the installed CommandObserver while it lives.
 #include <cassert>
 
 #include "testing/framework_testing.h"
@@ -6,32 +6,21 @@
 namespace platform::testing {
 
 namespace {
-
-class Recorder final : public platform::afx::CommandObserver {
- public:
-  void commandDone(HWND hWnd, UINT nID, CommandOutcome outcome) override {
-    if (m_records) m_records->push_back({hWnd, nID, outcome});
-  }
-  std::vector<CommandRecord>* m_records = nullptr;
-};
-
-Recorder& recorder() {
-  static Recorder instance;
-  return instance;
-}
-
+bool g_logLiving = false;
 }  // namespace
 
 CommandLog::CommandLog() {
-  assert(!recorder().m_records && "one command log at a time");
-  recorder().m_records = &m_records;
-  platform::afx::setCommandObserver(&recorder());
+  assert(!g_logLiving && "one command log at a time");
+  g_logLiving = true;
+  platform::afx::setCommandObserver(this);
 }
 
 CommandLog::~CommandLog() {
   platform::afx::setCommandObserver(nullptr);
-  recorder().m_records = nullptr;
+  g_logLiving = false;
 }
+
+void CommandLog::commandDone(HWND hWnd, UINT nID, CommandOutcome outcome) { m_records.push_back({hWnd, nID, outcome}); }
 
 std::vector<CommandRecord> CommandLog::recordsOf(HWND window) const {
   std::vector<CommandRecord> result;

@@ -35,7 +35,7 @@ struct CommandRecord {
 
 // While the log lives, every command that reaches a window is recorded as it is done with (so a
 // command sent while another ran comes before that one). One log at a time.
-class CommandLog {
+class CommandLog final : private platform::afx::CommandObserver {
  public:
   CommandLog();
   ~CommandLog();
@@ -48,6 +48,7 @@ class CommandLog {
   void clear() { m_records.clear(); }
 
  private:
+  void commandDone(HWND hWnd, UINT nID, CommandOutcome outcome) override;
   std::vector<CommandRecord> m_records;
 };
 
