@@ -14,12 +14,12 @@
 #include <string>
 
 #include "app/Duvo.h"
+#include "media/large_buffers.h"
 #include "recorder/AviRecorder.h"
 #include "res/resource.h"
 #include "testing/framework_testing.h"
 #include "testing/platform_testing.h"
 #include "view/DuvoView.h"
-#include "win/large_buffers.h"
 #include "win/qt_bridge.h"
 
 namespace pt = platform::testing;
@@ -84,7 +84,7 @@ void RecordingRunFrame(benchmark::State& state, const SourcePair& pair, DWORD co
   pt::setManualClock(true);
   platform::testing::setCommandLine({"duvo"});
   theApp.SetAppNameFromResources();
-  platform::win::keepLargeBuffersForReuse();  // as the program's entry does
+  media::keepLargeBuffersForReuse();  // as the program's entry does
   theApp.InitInstance();
   pt::queueModal(pt::chooseFile(first));
   command(ID_FILE_LOAD_FIRST);

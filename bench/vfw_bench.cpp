@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "vfw/colour_matrix.h"
-#include "vfw/dib_conversion.h"
-#include "vfw/dib_format.h"
-#include "vfw/pixel_range.h"
+#include "media/picture/colour_matrix.h"
+#include "media/picture/dib_conversion.h"
+#include "media/picture/dib_format.h"
+#include "media/picture/pixel_range.h"
+#include "media/picture/yuv_to_dib.h"
 #include "vfw/vfw.h"
-#include "vfw/yuv_to_dib.h"
 
 namespace {
 
@@ -129,8 +129,8 @@ void BM_WriteMotionJpeg(benchmark::State& state) {
 // The colour conversion of one decoded 4:2:2 frame into a DIB: in place at a width libswscale
 // can write in place (1920), through FFmpeg's padded frame and a row copy at one it cannot (1918).
 // A decoded frame of 3-plane YUV whose every sample differs from its neighbours.
-platform::vfw::FramePtr makeYuvFrame(AVPixelFormat format, int width, int height) {
-  platform::vfw::FramePtr frame = platform::vfw::makeFrame();
+media::FramePtr makeYuvFrame(AVPixelFormat format, int width, int height) {
+  media::FramePtr frame = media::makeFrame();
   frame->format = format;
   frame->width = width;
   frame->height = height;
@@ -145,30 +145,29 @@ platform::vfw::FramePtr makeYuvFrame(AVPixelFormat format, int width, int height
 
 void BM_ConvertIntoDib(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = 1080;
-  platform::vfw::FramePtr frame = makeYuvFrame(AV_PIX_FMT_YUV422P, width, height);
-  platform::vfw::ScalerPtr scaler(sws_getContext(width, height, AV_PIX_FMT_YUV422P, width, height, AV_PIX_FMT_BGR24,
-                                                 SWS_BICUBIC, nullptr, nullptr, nullptr));
-  std::vector<uint8_t> dib(platform::vfw::bgr24ImageBytes(width, height));
-  platform::vfw::StagingFrame staging;
-  for (auto _ : state) platform::vfw::scaleIntoDib(scaler.get(), *frame, width, height, dib.data(), staging);
+  media::FramePtr frame = makeYuvFrame(AV_PIX_FMT_YUV422P, width, height);
+  media::ScalerPtr scaler(sws_getContext(width, height, AV_PIX_FMT_YUV422P, width, height, AV_PIX_FMT_BGR24,
+                                         SWS_BICUBIC, nullptr, nullptr, nullptr));
+  std::vector<uint8_t> dib(media::bgr24ImageBytes(width, height));
+  media::StagingFrame staging;
+  for (auto _ : state) media::scaleIntoDib(scaler.get(), *frame, width, height, dib.data(), staging);
 }
 
 // A 4:4:4 frame into a DIB at 1920 x 1080: libswscale's general scaler (0) beside the
 // converter written for it (1).
 void BM_ConvertFullChromaIntoDib(benchmark::State& state) {
   const int width = 1920, height = 1080;
-  platform::vfw::FramePtr frame = makeYuvFrame(AV_PIX_FMT_YUVJ444P, width, height);
-  platform::vfw::ScalerPtr scaler(sws_getContext(width, height, AV_PIX_FMT_YUV444P, width, height, AV_PIX_FMT_BGR24,
-                                                 SWS_BICUBIC, nullptr, nullptr, nullptr));
-  platform::vfw::setScalerColour(scaler.get(), platform::vfw::ColourMatrix::Bt601, true, true);
-  std::vector<uint8_t> dib(platform::vfw::bgr24ImageBytes(width, height));
-  platform::vfw::StagingFrame staging;
+  media::FramePtr frame = makeYuvFrame(AV_PIX_FMT_YUVJ444P, width, height);
+  media::ScalerPtr scaler(sws_getContext(width, height, AV_PIX_FMT_YUV444P, width, height, AV_PIX_FMT_BGR24,
+                                         SWS_BICUBIC, nullptr, nullptr, nullptr));
+  media::setScalerColour(scaler.get(), media::ColourMatrix::Bt601, true, true);
+  std::vector<uint8_t> dib(media::bgr24ImageBytes(width, height));
+  media::StagingFrame staging;
   for (auto _ : state) {
     if (state.range(0) == 0)
-      platform::vfw::scaleIntoDib(scaler.get(), *frame, width, height, dib.data(), staging);
+      media::scaleIntoDib(scaler.get(), *frame, width, height, dib.data(), staging);
     else
-      platform::vfw::yuvToDib(*frame, true, platform::vfw::swscaleCoefficients(platform::vfw::ColourMatrix::Bt601),
-                              dib.data());
+      media::yuvToDib(*frame, true, media::swscaleCoefficients(media::ColourMatrix::Bt601), dib.data());
   }
 }
 

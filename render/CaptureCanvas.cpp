@@ -4,14 +4,14 @@
 #include <cstring>
 
 #include "alternation/Alternation.h"
-#include "win/types.h"
+#include "media/picture/dib_format.h"
 
 namespace duvo::render {
 
 CaptureCanvas::CaptureCanvas(int width, int height)
     : m_width(width),
       m_height(height),
-      m_rowBytes(static_cast<size_t>(DibRowBytes(width, 24))),
+      m_rowBytes(static_cast<size_t>(media::bgr24RowBytes(width))),
       m_canvas(m_rowBytes * height, 0),
       m_view(m_rowBytes * height, 0) {
   // White pixels; the row padding stays 0 as in the canvas.
@@ -19,7 +19,7 @@ CaptureCanvas::CaptureCanvas(int width, int height)
 }
 
 void CaptureCanvas::drawTopLeft(std::vector<uint8_t>& to, const uint8_t* image, int width, int height) const {
-  const size_t imageRow = static_cast<size_t>(DibRowBytes(width, 24));
+  const size_t imageRow = static_cast<size_t>(media::bgr24RowBytes(width));
   const int rows = std::min(height, m_height);
   const size_t bytes = static_cast<size_t>(std::min(width, m_width)) * 3;
   // Row y from the top is the (height - 1 - y)th stored row of a bottom-up image.
@@ -31,7 +31,7 @@ void CaptureCanvas::showInView(const uint8_t* image, int width, int height) {
   if (image) drawTopLeft(m_view, image, width, height);
 }
 
-void CaptureCanvas::paintPicture(platform::vfw::MoviePicture& picture) {
+void CaptureCanvas::paintPicture(media::MoviePicture& picture) {
   m_picture = std::move(picture);
   m_pictureUnsettled = true;
   m_viewIsCanvas = true;

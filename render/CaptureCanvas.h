@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "vfw/movie_picture.h"
+#include "media/movie/movie_picture.h"
 
 namespace duvo::render {
 
@@ -27,8 +27,8 @@ class CaptureCanvas {
   // One paint of a frame of exactly the canvas's size, kept as its decoder gave it: the canvas
   // and the view hold it, and it becomes an image only when a later paint needs the pixels.
   // Takes picture's frame and leaves the one kept before in its place.
-  void paintPicture(platform::vfw::MoviePicture& picture);
-  const platform::vfw::MoviePicture& picture() const { return m_picture; }
+  void paintPicture(media::MoviePicture& picture);
+  const media::MoviePicture& picture() const { return m_picture; }
 
   const uint8_t* image() {
     settle();
@@ -48,7 +48,7 @@ class CaptureCanvas {
   std::vector<uint8_t> m_canvas;
   std::vector<uint8_t> m_view;  // the view's top-left, as large as the canvas
   bool m_viewIsCanvas = false;  // the view holds exactly the canvas (m_view is then stale)
-  platform::vfw::MoviePicture m_picture;
+  media::MoviePicture m_picture;
   bool m_pictureUnsettled = false;  // m_picture is the canvas; m_canvas is stale
 };
 

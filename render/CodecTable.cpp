@@ -8,7 +8,7 @@ namespace duvo::render {
 
 namespace {
 
-using platform::vfw::MovieCodec;
+using media::MovieCodec;
 
 struct CodecNotes {
   const char* code;
@@ -79,7 +79,7 @@ std::string padded(const std::string& text, size_t width) {
 
 std::vector<RenderCodec> renderCodecs() {
   std::vector<RenderCodec> codecs;
-  for (const MovieCodec& codec : platform::vfw::movieCodecs()) codecs.push_back(renderCodecOf(codec));
+  for (const MovieCodec& codec : media::movieCodecs()) codecs.push_back(renderCodecOf(codec));
   return codecs;
 }
 
@@ -101,8 +101,7 @@ bool findRenderCodec(const std::string& given, RenderCodec& codec) {
 bool defaultRenderCodec(const std::string& output, int width, int height, RenderCodec& codec) {
   const std::vector<RenderCodec> codecs = renderCodecs();
   const auto suits = [&](const RenderCodec& entry) {
-    return platform::vfw::containerHolds(output, entry.codec) &&
-           platform::vfw::codecTakesSize(entry.codec, width, height);
+    return media::containerHolds(output, entry.codec) && media::codecTakesSize(entry.codec, width, height);
   };
   // The window's compressor chooser has its first entry selected.
   if (lowered(std::filesystem::path(output).extension().string()) == ".avi" && !codecs.empty() &&

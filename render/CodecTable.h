@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "vfw/movie_codecs.h"
+#include "media/movie/movie_codecs.h"
 
 namespace duvo::render {
 
 struct RenderCodec {
-  platform::vfw::MovieCodec codec;
+  media::MovieCodec codec;
   std::string suits;          // what it is good for, in a few words
   long slowFromPixels = 0;    // frames of this many pixels or more encode slowly; 0: never
   const char* slowness = "";  // how slow, for the warning: "very slow (seconds a frame)"

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "media/picture/dib_format.h"
 #include "render/FitLayout.h"
-#include "win/types.h"
 
 namespace duvo::render {
 
 FitCanvas::FitCanvas(int width, int height)
     : m_width(width),
       m_height(height),
-      m_rowBytes(static_cast<size_t>(DibRowBytes(width, 24))),
+      m_rowBytes(static_cast<size_t>(media::bgr24RowBytes(width))),
       m_canvas(m_rowBytes * height, 0) {}
 
 void FitCanvas::paint(const uint8_t* image, int width, int height) {
@@ -23,7 +23,7 @@ void FitCanvas::paint(const uint8_t* image, int width, int height) {
   // Larger than the canvas only by mistake: then its top-left part.
   const int shownWidth = std::min(width, m_width), shownHeight = std::min(height, m_height);
   const FitRect at = centredInCanvas(shownWidth, shownHeight, m_width, m_height);
-  const size_t imageRow = static_cast<size_t>(DibRowBytes(width, 24));
+  const size_t imageRow = static_cast<size_t>(media::bgr24RowBytes(width));
   const size_t left = static_cast<size_t>(at.x) * 3;
   const size_t picture = static_cast<size_t>(shownWidth) * 3;
   const size_t right = static_cast<size_t>(m_width) * 3 - left - picture;
@@ -41,7 +41,7 @@ void FitCanvas::paint(const uint8_t* image, int width, int height) {
   }
 }
 
-void FitCanvas::paintPicture(platform::vfw::MoviePicture& picture) {
+void FitCanvas::paintPicture(media::MoviePicture& picture) {
   std::swap(m_picture, picture);
   m_pictureUnsettled = true;
 }

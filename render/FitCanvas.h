@@ -17,8 +17,8 @@ class FitCanvas final : public FrameCanvas {
   // There is no view behind the canvas.
   void showInView(const uint8_t*, int, int) override {}
   void paint(const uint8_t* image, int width, int height) override;
-  void paintPicture(platform::vfw::MoviePicture& picture) override;
-  const platform::vfw::MoviePicture& picture() const override { return m_picture; }
+  void paintPicture(media::MoviePicture& picture) override;
+  const media::MoviePicture& picture() const override { return m_picture; }
   const uint8_t* image() override;
 
  private:
@@ -29,7 +29,7 @@ class FitCanvas final : public FrameCanvas {
   int m_height;
   size_t m_rowBytes;
   std::vector<uint8_t> m_canvas;
-  platform::vfw::MoviePicture m_picture;
+  media::MoviePicture m_picture;
   bool m_pictureUnsettled = false;  // m_picture is the canvas; m_canvas is stale
 };
 

@@ -13,8 +13,8 @@ class WindowCanvas final : public FrameCanvas {
   WindowCanvas(int width, int height) : m_canvas(width, height) {}
   void showInView(const uint8_t* image, int width, int height) override { m_canvas.showInView(image, width, height); }
   void paint(const uint8_t* image, int width, int height) override { m_canvas.paint(image, width, height); }
-  void paintPicture(platform::vfw::MoviePicture& picture) override { m_canvas.paintPicture(picture); }
-  const platform::vfw::MoviePicture& picture() const override { return m_canvas.picture(); }
+  void paintPicture(media::MoviePicture& picture) override { m_canvas.paintPicture(picture); }
+  const media::MoviePicture& picture() const override { return m_canvas.picture(); }
   const uint8_t* image() override { return m_canvas.image(); }
 
  private:

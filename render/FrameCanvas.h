@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "vfw/movie_picture.h"
+#include "media/movie/movie_picture.h"
 
 namespace duvo::render {
 
@@ -20,8 +20,8 @@ class FrameCanvas {
   virtual void paint(const uint8_t* image, int width, int height) = 0;
   // One frame that covers the canvas exactly, kept as its decoder gave it. Takes picture's
   // frame and leaves the one kept before in its place.
-  virtual void paintPicture(platform::vfw::MoviePicture& picture) = 0;
-  virtual const platform::vfw::MoviePicture& picture() const = 0;
+  virtual void paintPicture(media::MoviePicture& picture) = 0;
+  virtual const media::MoviePicture& picture() const = 0;
   // The canvas as an image.
   virtual const uint8_t* image() = 0;
 };

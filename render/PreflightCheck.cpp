@@ -27,8 +27,8 @@ std::string lowered(std::string text) {
 // The output's container, and the codec asked for: one the container holds.
 bool checkContainer(const RenderRequest& request, std::string& error) {
   const std::string& output = request.output;
-  if (!platform::vfw::isMovieExtension(output)) {
-    error = output + ": cannot be written: the name must end in " + platform::vfw::movieExtensionsText();
+  if (!media::isMovieExtension(output)) {
+    error = output + ": cannot be written: the name must end in " + media::movieExtensionsText();
     return false;
   }
   if (request.codec.empty()) return true;  // the container's own choice, made once the size is known
@@ -37,10 +37,10 @@ bool checkContainer(const RenderRequest& request, std::string& error) {
     error = output + ": cannot be written with the codec '" + request.codec + "'";
     return false;
   }
-  if (platform::vfw::containerHolds(output, codec.codec)) return true;
+  if (media::containerHolds(output, codec.codec)) return true;
   std::string fitting;
   for (const RenderCodec& c : renderCodecs())
-    if (platform::vfw::containerHolds(output, c.codec)) fitting += (fitting.empty() ? "" : ", ") + c.codec.code;
+    if (media::containerHolds(output, c.codec)) fitting += (fitting.empty() ? "" : ", ") + c.codec.code;
   const std::string extension = lowered(fs::path(output).extension().string());
   error = output + ": a " + extension + " file cannot hold " + codec.codec.code + " (" + codec.codec.name + "); " +
           (fitting.empty() ? "no codec of this build fits it" : "use one of " + fitting);

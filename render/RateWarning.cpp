@@ -7,7 +7,7 @@ namespace duvo::render {
 
 namespace {
 
-using platform::vfw::FrameRate;
+using media::FrameRate;
 
 double perSecond(FrameRate rate) { return rate.num > 0 && rate.den > 0 ? static_cast<double>(rate.num) / rate.den : 0; }
 

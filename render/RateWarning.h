@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "vfw/frame_rate.h"
+#include "media/timing/frame_rate.h"
 
 namespace duvo::render {
 
@@ -12,7 +12,7 @@ namespace duvo::render {
 // rates, what happens and the option that prevents it; empty when the source's rate is within
 // 1% of the output's. "Drifts" is said when `other`, the other source's rate, is not the
 // source's own, so that the two sources fall out of step.
-std::string rateWarning(const std::string& source, platform::vfw::FrameRate rate, platform::vfw::FrameRate output,
-                        platform::vfw::FrameRate other);
+std::string rateWarning(const std::string& source, media::FrameRate rate, media::FrameRate output,
+                        media::FrameRate other);
 
 }  // namespace duvo::render

@@ -7,18 +7,18 @@
 #include <vector>
 
 #include "alternation/Alternation.h"
+#include "media/picture/dib_format.h"
 #include "render/CodecTable.h"
 #include "render/FitLayout.h"
 #include "render/FrameCanvas.h"
 #include "render/PreflightCheck.h"
 #include "render/RateWarning.h"
 #include "render/SourceFrames.h"
-#include "win/types.h"
 
 namespace duvo::render {
 
-using platform::vfw::MovieOutput;
-using platform::vfw::MovieSource;
+using media::MovieOutput;
+using media::MovieSource;
 
 namespace {
 
@@ -29,8 +29,8 @@ constexpr size_t kFramesAhead = 3;
 struct DecodedFrame {
   long frame = 0;
   bool read = false;
-  std::vector<uint8_t> image;           // the frame as a 24-bit image, or
-  platform::vfw::MoviePicture picture;  // as its decoder gave it
+  std::vector<uint8_t> image;   // the frame as a 24-bit image, or
+  media::MoviePicture picture;  // as its decoder gave it
 };
 
 // A queue between two threads that blocks when empty and can be closed to wake both sides.
@@ -80,7 +80,7 @@ class SourceDecoder {
         m_pictures(pictures),
         m_width(width),
         m_height(height),
-        m_imageBytes(static_cast<size_t>(DibRowBytes(width, 24)) * height) {
+        m_imageBytes(static_cast<size_t>(media::bgr24RowBytes(width)) * height) {
     for (size_t i = 0; i < kFramesAhead + 1; ++i) {
       DecodedFrame buffer;
       if (!pictures) buffer.image.resize(m_imageBytes);
@@ -183,7 +183,7 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
       return nullptr;
     }
   } else {
-    const platform::vfw::FrameRate firstRate = state->first->frameRate(), secondRate = state->second->frameRate();
+    const media::FrameRate firstRate = state->first->frameRate(), secondRate = state->second->frameRate();
     for (std::string warning : {rateWarning(request.first, firstRate, request.settings.rate, secondRate),
                                 rateWarning(request.second, secondRate, request.settings.rate, firstRate)})
       // The same file given twice is told of once.
@@ -209,7 +209,7 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
   state->request.settings.code = state->codec.codec.code;
   if (const std::string slow = slowCodecWarning(state->codec, width, height); !slow.empty())
     state->warnings.push_back(slow);
-  std::unique_ptr<platform::vfw::MovieSound> sound;
+  std::unique_ptr<media::MovieSound> sound;
   if (!openRenderSound(request.audio, request.first, request.second, FirstRecordedFrame(state->start),
                        request.conform ? &request.settings.rate : nullptr, sound, error))
     return nullptr;
@@ -248,7 +248,7 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
   // here: the sources belong to their decoding threads from now on.
   const auto imageSize = [&](MovieSource& source) {
     if (!fit) return FitRect{0, 0, source.width(), source.height()};
-    const platform::vfw::PixelAspect aspect = source.pixelAspect();
+    const media::PixelAspect aspect = source.pixelAspect();
     return fitIntoCanvas(source.width(), source.height(), aspect.num, aspect.den, s.width, s.height);
   };
   const FitRect firstSize = imageSize(first), secondSize = imageSize(second);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "media/movie/movie_output.h"
 #include "render/RenderSound.h"
-#include "vfw/movie_output.h"
 
 namespace duvo::render {
 
@@ -19,11 +19,11 @@ struct RenderRequest {
   std::string first;
   std::string second;
   std::string output;
-  int interval = 4;                       // >= 1
-  std::string codec;                      // a code of the codec table; empty: the output's container chooses
-  platform::vfw::MovieSettings settings;  // the codec's code is filled in from `codec`
-  bool overwrite = false;                 // an existing output is emptied; else it is refused
-  int width = 0;                          // the output's frame size; 0 x 0: FIRST's
+  int interval = 4;               // >= 1
+  std::string codec;              // a code of the codec table; empty: the output's container chooses
+  media::MovieSettings settings;  // the codec's code is filled in from `codec`
+  bool overwrite = false;         // an existing output is emptied; else it is refused
+  int width = 0;                  // the output's frame size; 0 x 0: FIRST's
   int height = 0;
   bool fit = false;      // every picture scaled into the frame, centred on black (FitLayout.h)
   bool conform = false;  // the sources brought to the settings' rate by their frame times (SourceFrames.h)
@@ -34,7 +34,7 @@ struct RenderRequest {
 struct RenderSummary {
   int width = 0;
   int height = 0;
-  platform::vfw::FrameRate rate;
+  media::FrameRate rate;
   std::string codec;  // its code: "H264"
   std::string sound;  // its sound's codec: "AAC"; empty for none
 };

@@ -119,7 +119,7 @@ bool parseNumber(const char* text, const NumberRule& rule, long& value, std::str
 }
 
 // Frames per second as "30", "29.97" or "30000/1001": above 0 and at most 1000.
-bool parseFrameRate(const char* text, platform::vfw::FrameRate& rate, std::string& error) {
+bool parseFrameRate(const char* text, media::FrameRate& rate, std::string& error) {
   const std::string given = text;
   const auto digitsOnly = [](const std::string& part) {
     return !part.empty() && part.size() <= 9 &&
@@ -151,7 +151,7 @@ bool parseFrameRate(const char* text, platform::vfw::FrameRate& rate, std::strin
             "as 30, 29.97 or 30000/1001";
     return false;
   }
-  rate = platform::vfw::FrameRate{static_cast<int>(num), static_cast<int>(den)};
+  rate = media::FrameRate{static_cast<int>(num), static_cast<int>(den)};
   return true;
 }
 

@@ -14,15 +14,15 @@ bool parseRenderAudio(const std::string& text, RenderAudio& audio) {
 }
 
 bool openRenderSound(RenderAudio audio, const std::string& first, const std::string& second, long firstFrame,
-                     const platform::vfw::FrameRate* conformedTo, std::unique_ptr<platform::vfw::MovieSound>& sound,
+                     const media::FrameRate* conformedTo, std::unique_ptr<media::MovieSound>& sound,
                      std::string& error) {
   sound.reset();
   if (audio == RenderAudio::None) return true;
   const bool fromFirst = audio == RenderAudio::First;
   const std::string& path = fromFirst ? first : second;
   std::string reason;
-  sound = conformedTo ? platform::vfw::MovieSound::openConformed(path, firstFrame, *conformedTo, reason)
-                      : platform::vfw::MovieSound::open(path, firstFrame, reason);
+  sound = conformedTo ? media::MovieSound::openConformed(path, firstFrame, *conformedTo, reason)
+                      : media::MovieSound::open(path, firstFrame, reason);
   if (!sound) {
     error = path + ": " + reason + (fromFirst ? " (--audio first)" : " (--audio second)");
     return false;

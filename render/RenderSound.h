@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "vfw/movie_sound.h"
+#include "media/movie/movie_sound.h"
 
 namespace duvo::render {
 
@@ -19,7 +19,7 @@ bool parseRenderAudio(const std::string& text, RenderAudio& audio);
 // none is asked for; false with `error` one line that names the source ("day.mp4: has no sound
 // (--audio first)").
 bool openRenderSound(RenderAudio audio, const std::string& first, const std::string& second, long firstFrame,
-                     const platform::vfw::FrameRate* conformedTo, std::unique_ptr<platform::vfw::MovieSound>& sound,
+                     const media::FrameRate* conformedTo, std::unique_ptr<media::MovieSound>& sound,
                      std::string& error);
 
 }  // namespace duvo::render

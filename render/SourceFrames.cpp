@@ -2,7 +2,7 @@
 
 namespace duvo::render {
 
-bool SourceFrames::conform(platform::vfw::MovieSource& source, platform::vfw::FrameRate rate, std::string& error) {
+bool SourceFrames::conform(media::MovieSource& source, media::FrameRate rate, std::string& error) {
   if (!source.framesAtRate(rate, m_frames, error)) return false;
   m_conformed = true;
   m_start = 0;

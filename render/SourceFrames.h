@@ -1,6 +1,6 @@
 // Which frame of a source each frame of the alternation shows: the source's own frame f, or,
 // with --conform, frame f of the source brought to the output's frame rate by its frame times
-// (platform::vfw::MovieSource::framesAtRate). The alternation numbers and counts the frames as
+// (media::MovieSource::framesAtRate). The alternation numbers and counts the frames as
 // it numbers a source's own.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vfw/movie_source.h"
+#include "media/movie/movie_source.h"
 
 namespace duvo::render {
 
@@ -19,10 +19,10 @@ class SourceFrames {
 
   SourceFrames() = default;
   // The source frame by frame.
-  explicit SourceFrames(const platform::vfw::MovieSource& source)
+  explicit SourceFrames(const media::MovieSource& source)
       : m_start(source.start()), m_end(source.start() + source.length()) {}
   // The source at `rate`; false with `error` saying why in a few words.
-  bool conform(platform::vfw::MovieSource& source, platform::vfw::FrameRate rate, std::string& error);
+  bool conform(media::MovieSource& source, media::FrameRate rate, std::string& error);
 
   // The frames numbered start() to end() - 1.
   long start() const { return m_start; }

@@ -17,12 +17,12 @@
 #include <new>
 #include <string>
 
+#include "media/large_buffers.h"
+#include "media/library_messages.h"
 #include "render/CodecTable.h"
 #include "render/Progress.h"
 #include "render/RenderJob.h"
 #include "render/RenderOptions.h"
-#include "vfw/library_messages.h"
-#include "win/large_buffers.h"
 
 using namespace duvo::render;
 
@@ -155,8 +155,8 @@ int main(int argc, char** argv) {
   }
 
   // The render says what went wrong in its own words.
-  platform::vfw::quietLibraryMessages(platform::vfw::LibraryMessages::None);
-  platform::win::keepLargeBuffersForReuse();
+  media::quietLibraryMessages(media::LibraryMessages::None);
+  media::keepLargeBuffersForReuse();
   // From here on a stop request is only noted: the render looks at it between frames, and a
   // file created by then is finished, not left without its index.
   installStopHandlers();

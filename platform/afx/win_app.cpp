@@ -11,7 +11,7 @@
 #include "afx/module_state.h"
 #include "afx/resource_table.h"
 #include "afx/wnd.h"
-#include "win/large_buffers.h"
+#include "media/large_buffers.h"
 #include "win/qt_bridge.h"
 #include "win/termination_signals.h"
 
@@ -241,7 +241,7 @@ void CWinApp::OnAppExit() {
 }
 
 int AfxWinMain(int argc, char** argv) {
-  platform::win::keepLargeBuffersForReuse();
+  media::keepLargeBuffersForReuse();
   platform::afx::setProcessArguments(argc, argv);
   CWinApp* pApp = AfxGetApp();
   if (!pApp) return 1;

@@ -3,14 +3,17 @@
 
 #include <memory>
 
+#include "media/output/movie_writer.h"
 #include "vfw/handle_set.h"
-#include "vfw/movie_writer.h"
+#include "win/types.h"
 
 namespace platform::vfw {
 
 class AviFileObject {
  public:
-  explicit AviFileObject(std::shared_ptr<MovieWriter> output) : m_output(std::move(output)) { handles().add(this); }
+  explicit AviFileObject(std::shared_ptr<media::MovieWriter> output) : m_output(std::move(output)) {
+    handles().add(this);
+  }
   ~AviFileObject() { handles().remove(this); }
   AviFileObject(const AviFileObject&) = delete;
   AviFileObject& operator=(const AviFileObject&) = delete;
@@ -18,7 +21,7 @@ class AviFileObject {
   static AviFileObject* live(AviFileObject* handle) { return handles().find(handle); }
   static size_t liveCount() { return handles().size(); }
 
-  const std::shared_ptr<MovieWriter>& output() const { return m_output; }
+  const std::shared_ptr<media::MovieWriter>& output() const { return m_output; }
   ULONG release() {
     const ULONG left = --m_references;
     if (left == 0) delete this;
@@ -30,7 +33,7 @@ class AviFileObject {
     static HandleSet<AviFileObject> set;
     return set;
   }
-  std::shared_ptr<MovieWriter> m_output;
+  std::shared_ptr<media::MovieWriter> m_output;
   ULONG m_references = 1;
 };
 

@@ -4,16 +4,20 @@
 
 #include <memory>
 
+#include "media/output/compressor_catalogue.h"
 #include "vfw/avi_file_object.h"
 #include "vfw/avi_library.h"
+#include "vfw/avi_result.h"
 #include "vfw/avi_stream.h"
 #include "vfw/compressed_stream.h"
-#include "vfw/compressor_catalogue.h"
 #include "vfw/file_stream.h"
 #include "vfw/read_stream.h"
 #include "win/fault_point.h"
 
 using namespace platform::vfw;
+using media::CompressorInfo;
+using media::FrameReader;
+using media::MovieWriter;
 
 // FFmpeg needs no global set-up; the count is kept so that every holder gives back what it took.
 void AVIFileInit() { ++aviLibraryUsers(); }
@@ -33,7 +37,8 @@ HRESULT AVIStreamOpenFromFileA(PAVISTREAM* stream, LPCSTR path, DWORD fccType, L
   if (fccType != streamtypeVIDEO) return AVIERR_NODATA;  // only video is offered
   if ((mode & (OF_WRITE | OF_READWRITE | OF_CREATE)) != 0) return AVIERR_READONLY;
   std::unique_ptr<FrameReader> reader;
-  if (const HRESULT result = FrameReader::open(path, streamNumber, reader); result != AVIERR_OK) return result;
+  if (const HRESULT result = aviResult(FrameReader::open(path, streamNumber, reader)); result != AVIERR_OK)
+    return result;
   *stream = new ReadStream(std::move(reader));
   return AVIERR_OK;
 }
@@ -79,7 +84,7 @@ HRESULT AVIFileOpenA(PAVIFILE* file, LPCSTR path, UINT mode, void*) {
   // written here.
   if (!(mode & OF_CREATE) || !(mode & (OF_WRITE | OF_READWRITE))) return AVIERR_UNSUPPORTED;
   std::shared_ptr<MovieWriter> output;
-  if (const HRESULT result = MovieWriter::create(path, output); result != AVIERR_OK) return result;
+  if (const HRESULT result = aviResult(MovieWriter::create(path, output)); result != AVIERR_OK) return result;
   *file = new AviFileObject(std::move(output));
   return AVIERR_OK;
 }
@@ -108,10 +113,9 @@ HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source, AVICO
   if (!target) return AVIERR_BADHANDLE;
   if (!options) return AVIERR_BADPARAM;
   if (options->fccType != 0 && options->fccType != streamtypeVIDEO) return AVIERR_UNSUPPORTED;
-  const CompressorInfo* compressor = findCompressor(options->fccHandler);
+  const CompressorInfo* compressor = media::findCompressor(options->fccHandler);
   if (!compressor) return AVIERR_NOCOMPRESSOR;
-  // The window's recordings: the tick's frame is compressed while the next tick is prepared.
-  *compressed = new CompressedStream(*target, *compressor, *options, CompressedStream::Writing::Behind);
+  *compressed = new CompressedStream(*target, *compressor, *options);
   return AVIERR_OK;
 }
 
@@ -135,8 +139,8 @@ HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG, LPVOID buffer, LONG 
 HRESULT AVIFileEndWrite(PAVIFILE file) {
   AviFileObject* f = AviFileObject::live(file);
   if (!f) return AVIERR_BADHANDLE;
-  CompressedStream::settleAll();  // the frames written so far go in before the end
-  return f->output()->close();
+  media::EncodingTrack::settleAll();  // the frames written so far go in before the end
+  return aviResult(f->output()->close());
 }
 
 ULONG AVIFileRelease(PAVIFILE file) {

@@ -5,7 +5,7 @@
 #include "vfw/compman.h"
 #include "vfw/compressor.h"
 #include "vfw/compressor_dialog.h"
-#include "vfw/dib_format.h"
+#include "vfw/dib_header.h"
 #include "vfw/live_handles.h"
 #include "win/modal.h"
 #include "win/msgbox.h"
@@ -17,8 +17,8 @@ namespace {
 
 // The compressors that take this input: all of them for no input, none for an input that is
 // not a 24-bit image.
-std::vector<const CompressorInfo*> compressorsFor(const void* inputFormat) {
-  std::vector<const CompressorInfo*> offered;
+std::vector<const media::CompressorInfo*> compressorsFor(const void* inputFormat) {
+  std::vector<const media::CompressorInfo*> offered;
   BITMAPINFOHEADER header{};
   if (inputFormat) {
     std::memcpy(&header, inputFormat, sizeof header);
@@ -26,8 +26,8 @@ std::vector<const CompressorInfo*> compressorsFor(const void* inputFormat) {
   }
   const int width = header.biWidth;
   const int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
-  for (const CompressorInfo& info : compressorCatalogue())
-    if (!inputFormat || compressorAccepts(info, width, height)) offered.push_back(&info);
+  for (const media::CompressorInfo& info : media::compressorCatalogue())
+    if (!inputFormat || media::compressorAccepts(info, width, height)) offered.push_back(&info);
   return offered;
 }
 
@@ -45,7 +45,7 @@ class ChooserModal final : public platform::win::CompressorModal {
     m_picked = handler;
   }
   void press(int id) override {
-    const bool offered = m_dialog.selected() && findCompressor(m_picked) == m_dialog.selected();
+    const bool offered = m_dialog.selected() && media::findCompressor(m_picked) == m_dialog.selected();
     m_dialog.done(id == IDOK && offered ? QDialog::Accepted : QDialog::Rejected);
   }
 
@@ -60,7 +60,7 @@ class ChooserModal final : public platform::win::CompressorModal {
 BOOL ICCompressorChoose(HWND owner, UINT flags, LPVOID inputFormat, LPVOID, COMPVARS* cv, LPSTR title) {
   if (!cv || cv->cbSize != static_cast<LONG>(sizeof(COMPVARS))) return FALSE;
   platform::win::ensureApplication();
-  CompressorState initial{kFourccDib, ICQUALITY_DEFAULT, 0, 0};
+  CompressorState initial{media::kFourccDib, ICQUALITY_DEFAULT, 0, 0};
   if (cv->dwFlags & ICMF_COMPVARS_VALID) initial = CompressorState{cv->fccHandler, cv->lQ, cv->lKey, cv->lDataRate};
 
   const char* shownTitle = title ? title : "圧縮プログラム";

@@ -2,8 +2,8 @@
 // COMPVARS points at. Internal.
 #pragma once
 
+#include "media/output/compressor_catalogue.h"
 #include "vfw/compman.h"
-#include "vfw/compressor_catalogue.h"
 #include "vfw/handle_set.h"
 
 namespace platform::vfw {
@@ -18,7 +18,7 @@ struct CompressorState {
 
 class Compressor {
  public:
-  Compressor(const CompressorInfo& info, const CompressorState& state) : m_info(info), m_state(state) {
+  Compressor(const media::CompressorInfo& info, const CompressorState& state) : m_info(info), m_state(state) {
     handles().add(this);
   }
   ~Compressor() { handles().remove(this); }
@@ -28,7 +28,7 @@ class Compressor {
   static Compressor* live(Compressor* handle) { return handles().find(handle); }
   static size_t liveCount() { return handles().size(); }
 
-  const CompressorInfo& info() const { return m_info; }
+  const media::CompressorInfo& info() const { return m_info; }
   CompressorState* state() { return &m_state; }
 
  private:
@@ -36,7 +36,7 @@ class Compressor {
     static HandleSet<Compressor> set;
     return set;
   }
-  const CompressorInfo& m_info;
+  const media::CompressorInfo& m_info;
   CompressorState m_state;
 };
 

@@ -32,15 +32,16 @@ QWidget* optionalValueRow(QCheckBox* check, QSpinBox* spin, const char* unit) {
 
 }  // namespace
 
-CompressorDialog::CompressorDialog(QWidget* parent, const char* title, std::vector<const CompressorInfo*> offered,
-                                   bool keyFrameBox, bool dataRateBox)
+CompressorDialog::CompressorDialog(QWidget* parent, const char* title,
+                                   std::vector<const media::CompressorInfo*> offered, bool keyFrameBox,
+                                   bool dataRateBox)
     : QDialog(parent), m_offered(std::move(offered)) {
   setWindowTitle(QString::fromUtf8(title));
   auto* layout = new QVBoxLayout(this);
 
   auto* listLabel = new QLabel(QString::fromUtf8("圧縮プログラム(&C):"));
   m_list = new QListWidget;
-  for (const CompressorInfo* info : m_offered) m_list->addItem(QString::fromStdString(info->label()));
+  for (const media::CompressorInfo* info : m_offered) m_list->addItem(QString::fromStdString(info->label()));
   listLabel->setBuddy(m_list);
   layout->addWidget(listLabel);
   layout->addWidget(m_list);
@@ -81,20 +82,20 @@ CompressorDialog::CompressorDialog(QWidget* parent, const char* title, std::vect
 }
 
 void CompressorDialog::onSelectionChanged() {
-  const CompressorInfo* info = selected();
+  const media::CompressorInfo* info = selected();
   m_ok->setEnabled(info != nullptr);
   // Quality is offered only where the compressor has a quality to set.
-  m_quality->setEnabled(info && info->quality != QualityControl::None);
+  m_quality->setEnabled(info && info->quality != media::QualityControl::None);
 }
 
-const CompressorInfo* CompressorDialog::selected() const {
+const media::CompressorInfo* CompressorDialog::selected() const {
   const int row = m_list->currentRow();
   return row >= 0 && row < static_cast<int>(m_offered.size()) ? m_offered[row] : nullptr;
 }
 
 void CompressorDialog::setChoice(const CompressorState& choice) {
   for (size_t i = 0; i < m_offered.size(); ++i)
-    if (findCompressor(choice.handler) == m_offered[i]) m_list->setCurrentRow(static_cast<int>(i));
+    if (media::findCompressor(choice.handler) == m_offered[i]) m_list->setCurrentRow(static_cast<int>(i));
   m_quality->setValue(choice.quality < 0 ? -1 : static_cast<int>(std::min<LONG>(choice.quality, 10000) / 100));
   if (m_keyFrameCheck) {
     m_keyFrameCheck->setChecked(choice.keyFrameEvery > 0);
@@ -108,7 +109,7 @@ void CompressorDialog::setChoice(const CompressorState& choice) {
 
 CompressorState CompressorDialog::choice() const {
   CompressorState state{};
-  const CompressorInfo* info = selected();
+  const media::CompressorInfo* info = selected();
   state.handler = info ? info->handler : 0;
   state.quality = m_quality->value() < 0 ? ICQUALITY_DEFAULT : m_quality->value() * 100;
   state.keyFrameEvery = m_keyFrameCheck && m_keyFrameCheck->isChecked() ? m_keyFrameEvery->value() : 0;
@@ -118,7 +119,7 @@ CompressorState CompressorDialog::choice() const {
 
 std::string CompressorDialog::offeredText() const {
   std::string text;
-  for (const CompressorInfo* info : m_offered) text += info->label() + "\n";
+  for (const media::CompressorInfo* info : m_offered) text += info->label() + "\n";
   return text;
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "media/output/compressor_catalogue.h"
 #include "vfw/compressor.h"
-#include "vfw/compressor_catalogue.h"
 
 class QCheckBox;
 class QListWidget;
@@ -19,21 +19,21 @@ namespace platform::vfw {
 
 class CompressorDialog : public QDialog {
  public:
-  CompressorDialog(QWidget* parent, const char* title, std::vector<const CompressorInfo*> offered, bool keyFrameBox,
-                   bool dataRateBox);
+  CompressorDialog(QWidget* parent, const char* title, std::vector<const media::CompressorInfo*> offered,
+                   bool keyFrameBox, bool dataRateBox);
 
   // Shows a choice: the compressor (if offered), quality 0..10000 or -1, key frame every N
   // frames (0: off) and the data rate in KB/s (0: off).
   void setChoice(const CompressorState& choice);
   // The choice shown; nullptr compressor when none is selected.
-  const CompressorInfo* selected() const;
+  const media::CompressorInfo* selected() const;
   CompressorState choice() const;
   std::string offeredText() const;  // one label a line
 
  private:
   void onSelectionChanged();
 
-  std::vector<const CompressorInfo*> m_offered;
+  std::vector<const media::CompressorInfo*> m_offered;
   QListWidget* m_list = nullptr;
   QSpinBox* m_quality = nullptr;
   QCheckBox* m_keyFrameCheck = nullptr;

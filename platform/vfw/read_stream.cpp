@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "vfw/dib_format.h"
+#include "vfw/avi_result.h"
+#include "vfw/dib_header.h"
 
 namespace platform::vfw {
 
@@ -27,7 +28,7 @@ HRESULT ReadStream::read(LONG start, void* buffer, LONG bufferSize, LONG* bytesR
     return AVIERR_OK;
   }
   if (bufferSize < imageBytes) return AVIERR_BUFFERTOOSMALL;
-  const HRESULT result = m_reader.read(start, static_cast<uint8_t*>(buffer));
+  const HRESULT result = aviResult(m_reader.read(start, static_cast<uint8_t*>(buffer)));
   if (bytesRead) *bytesRead = result == AVIERR_OK ? imageBytes : 0;
   return result;
 }

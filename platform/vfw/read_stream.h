@@ -4,14 +4,14 @@
 
 #include <memory>
 
+#include "media/reading/decode_ahead.h"
 #include "vfw/avi_stream.h"
-#include "vfw/decode_ahead.h"
 
 namespace platform::vfw {
 
 class ReadStream final : public AviStream {
  public:
-  explicit ReadStream(std::unique_ptr<FrameReader> reader) : m_reader(std::move(reader)) {}
+  explicit ReadStream(std::unique_ptr<media::FrameReader> reader) : m_reader(std::move(reader)) {}
 
   LONG start() const override { return m_reader.start(); }
   LONG length() const override { return m_reader.length(); }
@@ -19,7 +19,7 @@ class ReadStream final : public AviStream {
   HRESULT read(LONG start, void* buffer, LONG bufferSize, LONG* bytesRead) override;
 
  private:
-  DecodeAhead m_reader;
+  media::DecodeAhead m_reader;
 };
 
 }  // namespace platform::vfw

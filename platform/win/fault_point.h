@@ -1,16 +1,16 @@
 // Named points where the layer's calls can be made to fail as they fail for real (GetDC,
 // CreateDIBSection, AVIMakeCompressedStream...), for failures that cannot be caused on demand.
 // A hook decides; the tests register one, production none, and then no call fails here.
-// Plain C++: the media service, which has no Qt, has fault points too.
+// The hook is the media engine's (media/fault_point.h), so that one hook arms both.
 #pragma once
+
+#include "media/fault_point.h"
 
 namespace platform::win {
 
-// A fault point, named by the call that fails there. Only the points below exist, so that a
-// misspelt name cannot arm a failure that never comes.
-struct FaultPoint {
-  const char* call;
-};
+// Only the points below and the engine's exist, so that a misspelt name cannot arm a failure
+// that never comes.
+using media::FaultPoint;
 
 namespace fault {
 // Windows and drawing.
@@ -29,13 +29,11 @@ inline constexpr FaultPoint kStatusBarSetIndicators{"CStatusBar::SetIndicators"}
 inline constexpr FaultPoint kAVIFileCreateStream{"AVIFileCreateStreamA"};
 inline constexpr FaultPoint kAVIMakeCompressedStream{"AVIMakeCompressedStream"};
 inline constexpr FaultPoint kAVIStreamSetFormat{"AVIStreamSetFormat"};
-inline constexpr FaultPoint kWriteTrailer{"av_write_trailer"};
+using media::fault::kWriteTrailer;
 }  // namespace fault
 
-using FaultHook = bool (*)(FaultPoint point);
-void setFaultHook(FaultHook hook);  // NULL: no call fails
-
-// True when the call should fail this time.
-bool faultAt(FaultPoint point);
+using media::faultAt;
+using media::FaultHook;
+using media::setFaultHook;
 
 }  // namespace platform::win

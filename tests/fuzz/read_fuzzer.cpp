@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "media/library_messages.h"
+#include "media/movie/movie_source.h"
 #include "vfw/avifile.h"
-#include "vfw/library_messages.h"
-#include "vfw/movie_source.h"
 #include "win/types.h"
 
 extern "C" {
@@ -104,7 +104,7 @@ void readThroughTheService(FuzzedDataProvider& picks, size_t fileBytes, size_t f
 
 void readAsARenderSource(FuzzedDataProvider& picks) {
   std::string reason;
-  std::unique_ptr<platform::vfw::MovieSource> source = platform::vfw::MovieSource::open(g_path, reason);
+  std::unique_ptr<media::MovieSource> source = media::MovieSource::open(g_path, reason);
   if (!source) {
     REQUIRE(!reason.empty());
     return;
@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!mkdtemp(pattern)) std::abort();
   g_path = std::string(pattern) + "/input.avi";
   std::atexit(removeInputFolder);
-  platform::vfw::quietLibraryMessages(platform::vfw::LibraryMessages::None);
+  media::quietLibraryMessages(media::LibraryMessages::None);
   // Decoders run on the calling thread alone: an input then does the same thing every time it
   // is run, and runs are several times faster than with a pool of threads made per open.
   av_cpu_force_count(1);

@@ -6,10 +6,10 @@
 #include <cctype>
 #include <set>
 
+#include "media/output/compressor_catalogue.h"
 #include "recorder_fixture.h"
 #include "support/image_compare.h"
 #include "support/test_images.h"
-#include "vfw/compressor_catalogue.h"
 
 using namespace platform::testing;
 using namespace duvo::test;
@@ -23,8 +23,7 @@ const int kFrames = 60;
 
 std::vector<uint32_t> offeredHandlers() {
   std::vector<uint32_t> handlers;
-  for (const platform::vfw::CompressorInfo& info : platform::vfw::compressorCatalogue())
-    handlers.push_back(info.handler);
+  for (const media::CompressorInfo& info : media::compressorCatalogue()) handlers.push_back(info.handler);
   return handlers;
 }
 
@@ -92,7 +91,7 @@ TEST_P(RecorderCatalogue, SixtyCanvasImagesReadBackInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Offered, RecorderCatalogue, ::testing::ValuesIn(offeredHandlers()),
                          [](const ::testing::TestParamInfo<uint32_t>& info) {
-                           std::string name = platform::vfw::fourccText(info.param);
+                           std::string name = media::fourccText(info.param);
                            for (char& c : name)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;

@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <sstream>
 
+#include "media/movie/movie_output.h"
+#include "media/movie/movie_source.h"
 #include "render_fixture.h"
 #include "support/avi_builder.h"
 #include "support/camera_footage.h"
 #include "support/small_disk.h"
 #include "support/temp_dir.h"
-#include "vfw/movie_output.h"
-#include "vfw/movie_source.h"
 
 namespace duvo::test::render::render_audio {
 
@@ -403,12 +403,12 @@ TEST(RenderSoundEnding, EndsWithTheLastFrameAppended) {
   const std::string sounding = dir.file("sound.avi"), out = dir.file("out.avi");
   ASSERT_TRUE(makeSoundSource(sounding, 2, SoundSpec{.rate = 44100, .encoding = kMjpegPcm}));
   std::string reason;
-  std::unique_ptr<platform::vfw::MovieSource> source = platform::vfw::MovieSource::open(sounding, reason);
+  std::unique_ptr<media::MovieSource> source = media::MovieSource::open(sounding, reason);
   ASSERT_TRUE(source) << reason;
-  std::unique_ptr<platform::vfw::MovieSound> sound = platform::vfw::MovieSound::open(sounding, 1, reason);
+  std::unique_ptr<media::MovieSound> sound = media::MovieSound::open(sounding, 1, reason);
   ASSERT_TRUE(sound) << reason;
-  std::unique_ptr<platform::vfw::MovieOutput> output = platform::vfw::MovieOutput::create(
-      out, source->width(), source->height(), platform::vfw::MovieSettings{}, reason, std::move(sound));
+  std::unique_ptr<media::MovieOutput> output = media::MovieOutput::create(
+      out, source->width(), source->height(), media::MovieSettings{}, reason, std::move(sound));
   ASSERT_TRUE(output) << reason;
   std::vector<uint8_t> image(output->imageBytes());
   const long appended = 17;

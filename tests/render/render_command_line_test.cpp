@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "media/movie/movie_codecs.h"
 #include "render/CodecTable.h"
 #include "render_fixture.h"
 #include "support/temp_dir.h"
-#include "vfw/movie_codecs.h"
 
 namespace duvo::test::render::render_command_line {
 
@@ -166,7 +166,7 @@ TEST(RenderCommandLine, ListedCodecsAreAlignedAndAccepted) {
   const std::string first = dir.file("first.mkv"), second = dir.file("second.mkv");
   ASSERT_TRUE(makeSources({{first, 0, 64, 48, 4}, {second, 1, 64, 48, 4}}, kLossless));
   for (const ::duvo::render::RenderCodec& entry : codecs) {
-    const platform::vfw::MovieCodec& codec = entry.codec;
+    const media::MovieCodec& codec = entry.codec;
     const auto expected =
         std::find_if(streams.begin(), streams.end(), [&](const Expected& e) { return e.code == codec.code; });
     ASSERT_NE(expected, streams.end()) << "a codec this test does not know: " << codec.code;

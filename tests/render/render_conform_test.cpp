@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "media/movie/movie_codecs.h"
+#include "media/movie/movie_source.h"
 #include "render_fixture.h"
 #include "support/camera_footage.h"
 #include "support/image_compare.h"
 #include "support/temp_dir.h"
-#include "vfw/movie_codecs.h"
-#include "vfw/movie_source.h"
 
 namespace duvo::test::render::render_conform {
 
@@ -211,14 +211,14 @@ TEST(RenderConform, WorksWithFitInEveryCodecAndContainer) {
   ASSERT_EQ(conformed, 12);
   const char* const extensions[] = {".mp4", ".mov", ".mkv", ".avi"};
   int tried = 0;
-  for (const platform::vfw::MovieCodec& codec : platform::vfw::movieCodecs()) {
+  for (const media::MovieCodec& codec : media::movieCodecs()) {
     std::string code = codec.code;
     while (!code.empty() && code.back() == ' ') code.pop_back();
     // The containers in turn, from the one after the last used, until one holds the codec.
     std::string out;
     for (int i = 0; i < 4 && out.empty(); ++i) {
       const std::string candidate = dir.file("out-" + code + extensions[(tried + i) % 4]);
-      if (platform::vfw::containerHolds(candidate, codec)) out = candidate;
+      if (media::containerHolds(candidate, codec)) out = candidate;
     }
     ASSERT_FALSE(out.empty()) << code;
     ++tried;
@@ -266,7 +266,7 @@ TEST(RenderConform, AFrameReadAgainIsThere) {
     const std::vector<DibImage> shown = decodeWithFfmpeg(path);
     ASSERT_FALSE(shown.empty());
     std::string reason;
-    std::unique_ptr<platform::vfw::MovieSource> movie = platform::vfw::MovieSource::open(path, reason);
+    std::unique_ptr<media::MovieSource> movie = media::MovieSource::open(path, reason);
     ASSERT_TRUE(movie) << reason;
     for (long frame = 0; frame < static_cast<long>(shown.size()); ++frame) {
       for (int time = 0; time < 2; ++time) {

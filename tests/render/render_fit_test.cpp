@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "media/movie/movie_source.h"
 #include "render_fixture.h"
 #include "support/camera_footage.h"
 #include "support/guarded_buffer.h"
 #include "support/image_compare.h"
 #include "support/temp_dir.h"
-#include "vfw/movie_source.h"
 
 namespace duvo::test::render::render_fit {
 
@@ -277,7 +277,7 @@ TEST(RenderFit, ScaledFramesStayInsideTheirImage) {
   ASSERT_TRUE(makeRotatedCopy(yuv, turned, 90));
   for (const std::string& path : {yuv, rgb, turned}) {
     std::string reason;
-    std::unique_ptr<platform::vfw::MovieSource> movie = platform::vfw::MovieSource::open(path, reason);
+    std::unique_ptr<media::MovieSource> movie = media::MovieSource::open(path, reason);
     ASSERT_TRUE(movie) << reason;
     for (const auto& [width, height] : {std::pair{1, 1}, std::pair{1, 250}, std::pair{250, 1}, std::pair{3, 7},
                                         std::pair{65, 33}, std::pair{101, 77}, std::pair{127, 2}}) {

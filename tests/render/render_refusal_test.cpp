@@ -11,9 +11,9 @@
 #include <map>
 #include <sstream>
 
+#include "media/movie/movie_codecs.h"
 #include "render_fixture.h"
 #include "support/temp_dir.h"
-#include "vfw/movie_codecs.h"
 
 namespace duvo::test::render::render_refusal {
 
@@ -124,8 +124,8 @@ TEST_F(RenderRefusal, ACodecTheContainerCannotHoldNamesTheOnesItCan) {
       named.push_back(word);
     }
     std::vector<std::string> fitting;
-    for (const platform::vfw::MovieCodec& codec : platform::vfw::movieCodecs()) {
-      if (platform::vfw::containerHolds(out, codec)) fitting.push_back(codec.code.substr(0, codec.code.find(' ')));
+    for (const media::MovieCodec& codec : media::movieCodecs()) {
+      if (media::containerHolds(out, codec)) fitting.push_back(codec.code.substr(0, codec.code.find(' ')));
     }
     EXPECT_FALSE(fitting.empty());
     EXPECT_EQ(named, fitting);

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "media/picture/colour_matrix.h"
+#include "media/picture/dib_to_yuv.h"
 #include "support/ffmpeg_peer.h"
-#include "vfw/colour_matrix.h"
-#include "vfw/dib_to_yuv.h"
 
 using namespace duvo::test;
-using platform::vfw::ColourMatrix;
+using media::ColourMatrix;
 
 namespace duvo::test::vfw::colour_matrix {
 
@@ -36,8 +36,8 @@ DibImage cubeImage() {
   return image;
 }
 
-platform::vfw::FramePtr yuv444Frame(int width, int height) {
-  platform::vfw::FramePtr frame = platform::vfw::makeFrame();
+media::FramePtr yuv444Frame(int width, int height) {
+  media::FramePtr frame = media::makeFrame();
   frame->format = AV_PIX_FMT_YUV444P;
   frame->width = width;
   frame->height = height;
@@ -50,17 +50,17 @@ TEST(ColourMatrixConversion, AgreesWithLibswscaleForEveryMatrixAndRange) {
        {ColourMatrix::Bt601, ColourMatrix::Bt709, ColourMatrix::Fcc, ColourMatrix::Smpte240m, ColourMatrix::Bt2020}) {
     for (bool fullRange : {false, true}) {
       SCOPED_TRACE(testing::Message() << "matrix " << static_cast<int>(matrix) << (fullRange ? " full" : " video"));
-      platform::vfw::FramePtr ours = yuv444Frame(image.width, image.height);
-      platform::vfw::FramePtr theirs = yuv444Frame(image.width, image.height);
+      media::FramePtr ours = yuv444Frame(image.width, image.height);
+      media::FramePtr theirs = yuv444Frame(image.width, image.height);
       ASSERT_TRUE(ours && theirs);
-      platform::vfw::dibToYuv(image.bytes.data(), image.width, image.height, false,
-                              platform::vfw::yuvCoefficients(matrix, fullRange), *ours);
+      media::dibToYuv(image.bytes.data(), image.width, image.height, false, media::yuvCoefficients(matrix, fullRange),
+                      *ours);
 
-      platform::vfw::ScalerPtr scaler(
-          sws_getContext(image.width, image.height, AV_PIX_FMT_BGR24, image.width, image.height, AV_PIX_FMT_YUV444P,
-                         SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr));
+      media::ScalerPtr scaler(sws_getContext(image.width, image.height, AV_PIX_FMT_BGR24, image.width, image.height,
+                                             AV_PIX_FMT_YUV444P, SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr,
+                                             nullptr, nullptr));
       ASSERT_TRUE(scaler);
-      platform::vfw::setScalerColour(scaler.get(), matrix, true, fullRange);
+      media::setScalerColour(scaler.get(), matrix, true, fullRange);
       // The DIB's rows from the top.
       const uint8_t* top[4] = {image.pixel(0, 0), nullptr, nullptr, nullptr};
       const int stride[4] = {-static_cast<int>(image.rowBytes()), 0, 0, 0};

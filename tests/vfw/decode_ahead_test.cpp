@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "media/reading/frame_reader.h"
 #include "process_threads.h"
 #include "source_fixtures.h"
 #include "testing/media_objects.h"
-#include "vfw/frame_reader.h"
+#include "vfw/avi_result.h"
 #include "vfw/vfw.h"
 
 namespace duvo::test::vfw::decode_ahead {
@@ -22,7 +23,7 @@ using duvo::test::fixtureFolder;
 using duvo::test::sourceFixture;
 using duvo::test::threadCount;
 using duvo::test::threadsBackTo;
-using platform::vfw::FrameReader;
+using media::FrameReader;
 
 constexpr int kLongFrames = 90;  // longer than the images held ahead at any size
 
@@ -148,7 +149,7 @@ TEST_P(ReadAhead, GivesWhatTheReaderGivesFrameForFrame) {
   const std::string path = moviePath(std::get<0>(GetParam()));
   ASSERT_FALSE(path.empty()) << "fixture could not be made";
   std::unique_ptr<FrameReader> reference;
-  ASSERT_EQ(FrameReader::open(path, 0, reference), AVIERR_OK);
+  ASSERT_EQ(FrameReader::open(path, 0, reference), media::Status::Ok);
   PAVISTREAM stream = nullptr;
   ASSERT_EQ(AVIStreamOpenFromFileA(&stream, path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr), AVIERR_OK);
   ASSERT_EQ(AVIStreamStart(stream), reference->start());
@@ -163,7 +164,7 @@ TEST_P(ReadAhead, GivesWhatTheReaderGivesFrameForFrame) {
   for (long f : order) {
     std::fill(want.begin(), want.end(), 0xA5);
     std::fill(got.begin(), got.end(), 0xA5);  // left as it is by a read that fails
-    const HRESULT expected = reference->read(static_cast<LONG>(start + f), want.data());
+    const HRESULT expected = platform::vfw::aviResult(reference->read(static_cast<LONG>(start + f), want.data()));
     const HRESULT result = AVIStreamRead(stream, start + f, 1, got.data(), bytes, nullptr, nullptr);
     ASSERT_EQ(result, expected) << "frame " << f;
     ASSERT_TRUE(got == want) << "frame " << f;

@@ -7,10 +7,10 @@
 
 #include <string>
 
+#include "media/movie/movie_output.h"
 #include "support/colour_check.h"
 #include "support/image_compare.h"
 #include "support/temp_dir.h"
-#include "vfw/movie_output.h"
 
 using namespace duvo::test;
 
@@ -37,12 +37,11 @@ TEST_P(EncodedColour, DecodesToTheCanvasWithTheTagsItCarries) {
   TempDir dir("duvo-output-colour");
   const std::string path = dir.file(c.file);
   const DibImage canvas = colourBarsImage(c.width, c.height);
-  platform::vfw::MovieSettings settings;
+  media::MovieSettings settings;
   settings.code = c.code;
   std::string reason;
   {
-    std::unique_ptr<platform::vfw::MovieOutput> output =
-        platform::vfw::MovieOutput::create(path, c.width, c.height, settings, reason);
+    std::unique_ptr<media::MovieOutput> output = media::MovieOutput::create(path, c.width, c.height, settings, reason);
     ASSERT_TRUE(output) << reason;
     ASSERT_EQ(output->imageBytes(), canvas.bytes.size());
     for (int f = 0; f < 2; ++f) ASSERT_TRUE(output->append(canvas.bytes.data()));

@@ -1,0 +1,108 @@
+// The codecs and containers a movie output offers, named as the command-line render names them.
+#include "media/movie/movie_codecs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <iterator>
+
+#include "media/output/compressor_catalogue.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
+}
+
+namespace media {
+
+namespace {
+
+struct Container {
+  const char* extension;
+  const char* muxer;
+};
+const Container kContainers[] = {{".avi", "avi"}, {".mkv", "matroska"}, {".mp4", "mp4"}, {".mov", "mov"}};
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+const Container* containerOf(const std::string& path) {
+  const std::string extension = lowered(std::filesystem::path(path).extension().string());
+  for (const Container& c : kContainers)
+    if (extension == c.extension) return &c;
+  return nullptr;
+}
+
+MovieCodec movieCodecOf(const CompressorInfo& info) {
+  const AVCodec* encoder = info.uncompressed() ? nullptr : avcodec_find_encoder_by_name(info.encoder);
+  const char* format = encoder ? avcodec_get_name(encoder->id) : "rawvideo";
+  return MovieCodec{fourccText(info.handler), info.name, info.uncompressed() ? "rawvideo" : info.encoder, format};
+}
+
+}  // namespace
+
+std::string sizeRule(const CompressorInfo& info, int width, int height) {
+  if (info.sizeMultipleOf4) return ": it takes sizes in multiples of 4";
+  // Colour stored for blocks of 2 x 2 (or 2 x 1) pixels needs whole blocks.
+  const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(info.pixelFormat);
+  if (!format) return "";
+  const int across = 1 << format->log2_chroma_w, down = 1 << format->log2_chroma_h;
+  if (width % across == 0 && height % down == 0) return "";
+  if (across == 2 && down == 2) return ": it takes even sizes";
+  if (across == 2 && down == 1) return ": it takes even widths";
+  return "";
+}
+
+// A code of up to four characters, padded with blanks as a four-character code is ("DIB ").
+const CompressorInfo* compressorOf(std::string code) {
+  if (code.empty() || code.size() > 4) return nullptr;
+  char padded[5] = "    ";
+  code.copy(padded, code.size());
+  return findCompressor(fourcc(padded));
+}
+
+std::vector<MovieCodec> movieCodecs() {
+  std::vector<MovieCodec> codecs;
+  for (const CompressorInfo& info : compressorCatalogue()) codecs.push_back(movieCodecOf(info));
+  return codecs;
+}
+
+bool codecTakesSize(const MovieCodec& codec, int width, int height) {
+  const CompressorInfo* info = compressorOf(codec.code);
+  return info && compressorAccepts(*info, width, height);
+}
+
+bool isMovieExtension(const std::string& path) { return containerOf(path) != nullptr; }
+
+std::string movieExtensionsText() {
+  std::string text;
+  const size_t count = std::size(kContainers);
+  for (size_t i = 0; i < count; ++i)
+    text += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + kContainers[i].extension;
+  return text;
+}
+
+bool containerHolds(const std::string& path, const MovieCodec& codec) {
+  const char* muxer = containerMuxer(path);
+  const CompressorInfo* info = compressorOf(codec.code);
+  return muxer && info && muxerHolds(muxer, *info);
+}
+
+bool muxerHolds(const char* muxer, const CompressorInfo& info) {
+  if (std::string(muxer) == "avi" || std::string(muxer) == "matroska") return true;
+  // The other containers have no place for a DIB's rows.
+  if (info.uncompressed()) return false;
+  const AVCodec* encoder = avcodec_find_encoder_by_name(info.encoder);
+  const AVOutputFormat* format = av_guess_format(muxer, nullptr, nullptr);
+  return encoder && format && avformat_query_codec(format, encoder->id, FF_COMPLIANCE_NORMAL) == 1;
+}
+
+const char* containerMuxer(const std::string& path) {
+  const Container* container = containerOf(path);
+  return container ? container->muxer : nullptr;
+}
+
+}  // namespace media

@@ -1,0 +1,74 @@
+// A movie file written for the command-line render on the AVIFile service's own writing path, in
+// the container its file name says. Plain C++.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "media/movie/movie_picture.h"
+#include "media/movie/movie_sound.h"
+#include "media/timing/frame_rate.h"
+
+namespace media {
+
+struct MovieSettings {
+  std::string code = "DIB";     // the codec's four-character code (trailing blanks may be left out)
+  FrameRate rate;               // frames per second
+  int quality = -1;             // 0..100; -1: the codec's default
+  long keyFrameEvery = 0;       // 0: the codec's choice
+  long kilobytesPerSecond = 0;  // 0: no data rate asked
+};
+
+// An output movie of one video stream named "VIDEO" at the settings' frame rate, and a sound
+// stream when it is given one.
+class MovieOutput {
+ public:
+  // Creates path, emptying a file there, for width x height images. nullptr with `reason` when
+  // the container, the codec, the size or the file refuse; what was created is removed again.
+  // With `sound`, the file carries it from its first frame for as long as its frames last,
+  // encoded for the container (AAC in MP4 and QuickTime, Opus in Matroska, 16-bit PCM in AVI)
+  // and written in step with them.
+  static std::unique_ptr<MovieOutput> create(const std::string& path, int width, int height,
+                                             const MovieSettings& settings, std::string& reason,
+                                             std::unique_ptr<MovieSound> sound = nullptr);
+  // Finishes the file if finish() was not called.
+  ~MovieOutput();
+  MovieOutput(const MovieOutput&) = delete;
+  MovieOutput& operator=(const MovieOutput&) = delete;
+
+  size_t imageBytes() const { return m_imageBytes; }
+  // Appends one image as the next frame, a key frame as the window hands every frame over.
+  bool append(const uint8_t* image);
+  // Whether appendPicture takes pictures of this size: the output's own size, for a codec that
+  // encodes YUV (not "DIB " or the RGB ones, whose output the window's canvas fixes exactly).
+  bool takesPictures(int width, int height) const;
+  // Appends a picture as the next frame, converted straight to what the encoder takes: the
+  // same frame as append() of its 24-bit image, without the rounding of the trip through it.
+  // A picture of another colour matrix than the output's takes that trip.
+  bool appendPicture(const MoviePicture& picture);
+  // Drains the encoder, ends the sound with the last frame and writes the index and trailer.
+  // True when every frame, its sound and the finishing reached the file; `reason` otherwise.
+  // Later calls give the same answer.
+  bool finish(std::string& reason);
+  // Frames that the file took (a refused frame is not one).
+  long framesAppended() const { return m_frames; }
+  // The sound's codec as players name it ("AAC", "Opus", "PCM"); empty without sound.
+  std::string soundCodec() const;
+
+ private:
+  struct Streams;
+  MovieOutput() = default;
+  // Counts a frame that reached the file (or not) and writes the sound that goes with it.
+  bool appended(bool written);
+  std::unique_ptr<Streams> m_streams;
+  size_t m_imageBytes = 0;
+  int m_width = 0, m_height = 0;
+  long m_nextSample = 0;  // a refused frame uses its sample up too
+  long m_frames = 0;
+  bool m_finished = false, m_failed = false;
+  std::string m_reason;
+};
+
+}  // namespace media

@@ -1,0 +1,54 @@
+#include <utility>
+
+#include "media/movie/movie_sound.h"
+#include "media/sound/sound_reader.h"
+#include "media/timing/frame_time.h"
+
+namespace media {
+
+namespace {
+
+std::string soundFailure(Status result) {
+  switch (result) {
+    case Status::FileOpen: return "is not a movie file that can be read";
+    case Status::NoData: return "has no sound";
+    case Status::NoCompressor: return "has sound in a format that cannot be decoded";
+    case Status::Memory: return "is too large to read";
+    default: return "has sound that cannot be read";
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<MovieSound> MovieSound::open(const std::string& path, long frame, std::string& reason) {
+  double start = 0;
+  const bool timed = framePresentationTime(path, frame, start);
+  return openFrom(path, timed, start, reason);
+}
+
+std::unique_ptr<MovieSound> MovieSound::openConformed(const std::string& path, long frame, FrameRate rate,
+                                                      std::string& reason) {
+  double start = 0;
+  const bool timed = conformedFrameTime(path, frame, AVRational{rate.num, rate.den}, start);
+  return openFrom(path, timed, start, reason);
+}
+
+std::unique_ptr<MovieSound> MovieSound::openFrom(const std::string& path, bool timed, double startSeconds,
+                                                 std::string& reason) {
+  std::unique_ptr<SoundReader> reader;
+  if (const Status result = SoundReader::open(path, reader); result != Status::Ok) {
+    reason = soundFailure(result);
+    return nullptr;
+  }
+  if (!timed) {
+    reason = "has no video frames";
+    return nullptr;
+  }
+  return std::unique_ptr<MovieSound>(new MovieSound(std::move(reader), startSeconds));
+}
+
+MovieSound::MovieSound(std::unique_ptr<SoundReader> reader, double startSeconds)
+    : m_reader(std::move(reader)), m_startSeconds(startSeconds) {}
+MovieSound::~MovieSound() = default;
+
+}  // namespace media

@@ -1,0 +1,93 @@
+// A movie's first video stream for the command-line render, read by the AVIFile service's reader.
+#include <utility>
+
+#include "media/movie/movie_source.h"
+#include "media/picture/dib_format.h"
+#include "media/picture/picture_converter.h"
+#include "media/reading/frame_reader.h"
+#include "media/timing/conformed_frames.h"
+#include "media/timing/frame_times.h"
+
+namespace media {
+
+namespace {
+
+std::string openFailure(Status result) {
+  switch (result) {
+    case Status::FileOpen: return "is not a movie file that can be read";
+    case Status::NoData: return "has no video frames";
+    case Status::NoCompressor: return "has video in a format that cannot be decoded";
+    case Status::BadFormat: return "has video frames that do not decode";
+    case Status::Memory: return "is too large to read";
+    default: return "cannot be read";
+  }
+}
+
+// A conformed stream's frame numbers are held in memory: some 80 MB at most, four days at 30
+// frames per second. A damaged file whose times jump by years cannot ask for more.
+constexpr size_t kMostConformedFrames = 10'000'000;
+
+}  // namespace
+
+std::unique_ptr<MovieSource> MovieSource::open(const std::string& path, std::string& reason) {
+  std::unique_ptr<FrameReader> reader;
+  const Status result = FrameReader::openMovie(path, reader);
+  if (result != Status::Ok) {
+    reason = openFailure(result);
+    return nullptr;
+  }
+  return std::unique_ptr<MovieSource>(new MovieSource(std::move(reader), path));
+}
+
+MovieSource::MovieSource(std::unique_ptr<FrameReader> reader, std::string path)
+    : m_reader(std::move(reader)), m_path(std::move(path)) {}
+MovieSource::~MovieSource() = default;
+
+long MovieSource::start() const { return m_reader->start(); }
+long MovieSource::length() const { return m_reader->length(); }
+int MovieSource::width() const { return m_reader->width(); }
+int MovieSource::height() const { return m_reader->height(); }
+size_t MovieSource::imageBytes() const { return bgr24ImageBytes(width(), height()); }
+FrameRate MovieSource::frameRate() const {
+  const AVRational rate = m_reader->frameRate();
+  return FrameRate{rate.num, rate.den};
+}
+
+bool MovieSource::read(long frame, uint8_t* image) {
+  if (frame < INT32_MIN || frame > INT32_MAX) return false;
+  return m_reader->read(static_cast<int32_t>(frame), image) == Status::Ok;
+}
+
+bool MovieSource::readPicture(long frame, MoviePicture& picture) {
+  // A picture that is shown turned is handed on only as an image.
+  if (frame < INT32_MIN || frame > INT32_MAX || !picture.m_frame || !m_reader->storedUpright()) return false;
+  return m_reader->readPicture(static_cast<int32_t>(frame), *picture.m_frame) == Status::Ok;
+}
+
+PixelAspect MovieSource::pixelAspect() {
+  const AVRational aspect = m_reader->pixelAspect();
+  return PixelAspect{aspect.num, aspect.den};
+}
+
+bool MovieSource::read(long frame, int width, int height, uint8_t* image) {
+  if (frame < INT32_MIN || frame > INT32_MAX) return false;
+  return m_reader->readScaled(static_cast<int32_t>(frame), width, height, image) == Status::Ok;
+}
+
+bool MovieSource::framesAtRate(FrameRate rate, std::vector<long>& frames, std::string& reason) {
+  frames.clear();
+  FrameTimes times;
+  if (readFrameTimes(m_path, length(), times) != Status::Ok) {
+    reason = "cannot be conformed: its frame times cannot be read";
+    return false;
+  }
+  if (!conformFrames(times, AVRational{rate.num, rate.den}, kMostConformedFrames, frames)) {
+    reason = "cannot be conformed: at the output's rate it would last more than " +
+             std::to_string(kMostConformedFrames) + " frames";
+    return false;
+  }
+  for (long& frame : frames) frame += start();
+  return true;
+}
+
+}  // namespace media

@@ -1,0 +1,74 @@
+// Movies for the command-line render, read and written on the same paths as the AVIFile
+// service: sources in any container FFmpeg demuxes, outputs in the container their file name
+// says. Plain C++, no window: the render links only this and the standard library.
+//
+// Images are 24-bit BI_RGB DIBs as the window's canvas holds them: rows of bgr24 pixels padded
+// to 4 bytes, bottom row first. One object is used by one thread at a time; different objects
+// may be used on different threads at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "media/movie/movie_picture.h"
+#include "media/timing/frame_rate.h"
+
+namespace media {
+
+class FrameReader;
+
+// The shape of a shown pixel: num wide for den high.
+struct PixelAspect {
+  int num = 1;
+  int den = 1;
+};
+
+// The first video stream of a movie file. An AVI file's frames are numbered as the window
+// numbers them (from the stream's start, dropped frames repeating the one before); in any other
+// container from 0, in presentation order, and they read fastest in increasing order.
+class MovieSource {
+ public:
+  // The source, or nullptr with `reason` saying why in a few words ("has no video stream").
+  static std::unique_ptr<MovieSource> open(const std::string& path, std::string& reason);
+  ~MovieSource();
+  MovieSource(const MovieSource&) = delete;
+  MovieSource& operator=(const MovieSource&) = delete;
+
+  long start() const;
+  long length() const;
+  int width() const;
+  int height() const;
+  size_t imageBytes() const;
+  // Frames per second: an AVI stream's rate, any other stream's average (30 when the file does
+  // not say).
+  FrameRate frameRate() const;
+
+  // Decodes frame `frame` into image (imageBytes() bytes). False, writing nothing, for a frame
+  // outside the stream or one that does not decode.
+  bool read(long frame, uint8_t* image);
+  // Frame `frame` undecoded into an image; false, leaving picture empty, as read() fails, and
+  // for a stream that is shown turned (its images are upright, its pictures are not).
+  bool readPicture(long frame, MoviePicture& picture);
+
+  // The shape of a shown pixel, as the ffmpeg program takes it: the container's word, else the
+  // picture's; turned with the picture. May decode the first frame when first asked.
+  PixelAspect pixelAspect();
+  // read() scaled into width x height pixels (at most 16384 x 16384), bicubic as the ffmpeg
+  // program scales; the image holds bgr24RowBytes(width) * height bytes.
+  bool read(long frame, int width, int height, uint8_t* image);
+  // The stream brought to `rate` by its frame times: frame i at that rate shows frame frames[i]
+  // (numbered as read() numbers them), picked as the ffmpeg program's fps filter picks them with
+  // round=near. Reads the file once more, without decoding. False with `reason` saying why in
+  // a few words.
+  bool framesAtRate(FrameRate rate, std::vector<long>& frames, std::string& reason);
+
+ private:
+  MovieSource(std::unique_ptr<FrameReader> reader, std::string path);
+  std::unique_ptr<FrameReader> m_reader;
+  std::string m_path;
+};
+
+}  // namespace media

@@ -1,0 +1,160 @@
+#include "media/output/compressor_catalogue.h"
+
+#include <cctype>
+#include <map>
+#include <tuple>
+
+#include "media/ffmpeg_ptr.h"
+#include "media/library_messages.h"
+
+namespace media {
+
+namespace {
+
+const CompressorInfo kKnown[] = {
+    {.fourcc = 0,
+     .handler = kFourccDib,
+     .name = "全フレーム 非圧縮",
+     .encoder = nullptr,
+     .pixelFormat = AV_PIX_FMT_BGR24,
+     .quality = QualityControl::None,
+     .keyFrames = KeyFrameControl::None,
+     .rateControl = false,
+     .sizeMultipleOf4 = false},
+    {.fourcc = fourcc("MJPG"),
+     .handler = fourcc("MJPG"),
+     .name = "Motion JPEG",
+     .encoder = "mjpeg",
+     .pixelFormat = AV_PIX_FMT_YUVJ420P,
+     .quality = QualityControl::QScale,
+     .keyFrames = KeyFrameControl::None,
+     .rateControl = true,
+     .sizeMultipleOf4 = false},
+    {.fourcc = fourcc("FFV1"),
+     .handler = fourcc("FFV1"),
+     .name = "FFV1 可逆圧縮",
+     .encoder = "ffv1",
+     .pixelFormat = AV_PIX_FMT_BGR0,
+     .quality = QualityControl::None,
+     .keyFrames = KeyFrameControl::GopSize,
+     .rateControl = false,
+     .sizeMultipleOf4 = false},
+    {.fourcc = fourcc("HFYU"),
+     .handler = fourcc("HFYU"),
+     .name = "HuffYUV 可逆圧縮",
+     .encoder = "huffyuv",
+     .pixelFormat = AV_PIX_FMT_RGB24,
+     .quality = QualityControl::None,
+     .keyFrames = KeyFrameControl::None,
+     .rateControl = false,
+     .sizeMultipleOf4 = false},
+    {.fourcc = fourcc("ULRG"),
+     .handler = fourcc("ULRG"),
+     .name = "Ut Video RGB 可逆圧縮",
+     .encoder = "utvideo",
+     .pixelFormat = AV_PIX_FMT_GBRP,
+     .quality = QualityControl::None,
+     .keyFrames = KeyFrameControl::None,
+     .rateControl = false,
+     .sizeMultipleOf4 = false},
+    {.fourcc = fourcc("FMP4"),
+     .handler = fourcc("FMP4"),
+     .name = "MPEG-4 Part 2",
+     .encoder = "mpeg4",
+     .pixelFormat = AV_PIX_FMT_YUV420P,
+     .quality = QualityControl::QScale,
+     .keyFrames = KeyFrameControl::GopSize,
+     .rateControl = true,
+     .sizeMultipleOf4 = false},
+    {.fourcc = fourcc("H264"),
+     .handler = fourcc("H264"),
+     .name = "H.264 (x264)",
+     .encoder = "libx264",
+     .pixelFormat = AV_PIX_FMT_YUV420P,
+     .quality = QualityControl::Crf,
+     .keyFrames = KeyFrameControl::GopSize,
+     .rateControl = true,
+     .sizeMultipleOf4 = false},
+    {.fourcc = fourcc("cvid"),
+     .handler = fourcc("cvid"),
+     .name = "Cinepak",
+     .encoder = "cinepak",
+     .pixelFormat = AV_PIX_FMT_RGB24,
+     .quality = QualityControl::FrameQuality,
+     .keyFrames = KeyFrameControl::GopSize,
+     .rateControl = false,
+     .sizeMultipleOf4 = true},
+    {.fourcc = fourcc("MSVC"),
+     .handler = fourcc("MSVC"),
+     .name = "Microsoft Video 1",
+     .encoder = "msvideo1",
+     .pixelFormat = AV_PIX_FMT_RGB555LE,
+     .quality = QualityControl::None,
+     .keyFrames = KeyFrameControl::KeyIntMin,
+     .rateControl = false,
+     .sizeMultipleOf4 = true},
+};
+
+bool sameCode(uint32_t a, uint32_t b) {
+  for (int shift = 0; shift < 32; shift += 8)
+    if (std::tolower((a >> shift) & 0xFF) != std::tolower((b >> shift) & 0xFF)) return false;
+  return true;
+}
+
+// Whether the encoder opens for this size: the one sure test of what it takes.
+bool encoderOpens(const CompressorInfo& info, int width, int height) {
+  quietLibraryMessages();
+  const AVCodec* codec = avcodec_find_encoder_by_name(info.encoder);
+  if (!codec) return false;
+  CodecContextPtr context(avcodec_alloc_context3(codec));
+  if (!context) return false;
+  context->width = width;
+  context->height = height;
+  context->pix_fmt = info.pixelFormat;
+  context->time_base = AVRational{1, 30};
+  context->thread_count = 1;
+  return avcodec_open2(context.get(), codec, nullptr) >= 0;
+}
+
+}  // namespace
+
+std::string fourccText(uint32_t fourcc) {
+  std::string text;
+  for (int shift = 0; shift < 32; shift += 8) text += static_cast<char>((fourcc >> shift) & 0xFF);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string CompressorInfo::label() const { return std::string(name) + " (" + fourccText(handler) + ")"; }
+
+const std::vector<CompressorInfo>& compressorCatalogue() {
+  static const std::vector<CompressorInfo> catalogue = [] {
+    std::vector<CompressorInfo> found;
+    for (const CompressorInfo& info : kKnown)
+      if (info.uncompressed() || avcodec_find_encoder_by_name(info.encoder)) found.push_back(info);
+    return found;
+  }();
+  return catalogue;
+}
+
+const CompressorInfo* findCompressor(uint32_t handler) {
+  if (handler == 0) handler = kFourccDib;  // no code: uncompressed, as a zero biCompression says
+  for (const CompressorInfo& info : compressorCatalogue())
+    if (sameCode(info.handler, handler)) return &info;
+  return nullptr;
+}
+
+bool compressorAccepts(const CompressorInfo& info, int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  if (info.sizeMultipleOf4 && (width % 4 != 0 || height % 4 != 0)) return false;
+  if (info.uncompressed()) return true;
+  static std::map<std::tuple<uint32_t, int, int>, bool> tried;
+  const auto key = std::make_tuple(info.handler, width, height);
+  const auto known = tried.find(key);
+  if (known != tried.end()) return known->second;
+  const bool opens = encoderOpens(info, width, height);
+  tried.emplace(key, opens);
+  return opens;
+}
+
+}  // namespace media

@@ -1,0 +1,233 @@
+#include "media/output/video_encoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "media/picture/dib_conversion.h"
+#include "media/picture/dib_format.h"
+#include "media/picture/dib_to_yuv.h"
+#include "media/picture/pixel_range.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+}
+
+namespace media {
+
+namespace {
+
+// Quantiser for a quality of 0..10000: 2 is the best the encoders take, 31 the worst.
+int quantiserFor(long quality) { return 31 - static_cast<int>(std::lround(quality * 29.0 / 10000.0)); }
+
+// The quantiser used when the caller leaves the quality to the compressor: visually clean.
+constexpr int kDefaultQuantiser = 4;
+
+}  // namespace
+
+Status VideoEncoder::open(const CompressorInfo& info, const EncoderSettings& settings,
+                          std::unique_ptr<VideoEncoder>& encoder) {
+  encoder.reset();
+  std::unique_ptr<VideoEncoder> made(new VideoEncoder());
+  const Status result = made->configure(info, settings);
+  if (result == Status::Ok) encoder = std::move(made);
+  return result;
+}
+
+Status VideoEncoder::configure(const CompressorInfo& info, const EncoderSettings& settings) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(info.encoder);
+  if (!codec) return Status::NoCompressor;
+  m_context.reset(avcodec_alloc_context3(codec));
+  m_frame = makeFrame();
+  m_packet = makePacket();
+  if (!m_context || !m_frame || !m_packet) return Status::Memory;
+
+  const int width = settings.width;
+  m_height = std::abs(settings.height);
+  m_topDown = settings.height < 0;
+  AVCodecContext& c = *m_context;
+  c.width = width;
+  c.height = m_height;
+  c.pix_fmt = info.pixelFormat;
+  c.time_base = settings.timeBase;
+  c.framerate = av_inv_q(settings.timeBase);
+  c.max_b_frames = 0;  // samples stay in the order they are written
+  // Set before opening: libx264 writes them into the bitstream, and the stream's parameters,
+  // which the container stores, are taken from the context.
+  m_colour = outputColour(codec->id, c.pix_fmt, m_height, settings.containerTagsColour);
+  c.colorspace = m_colour.space;
+  c.color_range = m_colour.range;
+  c.color_primaries = m_colour.primaries;
+  c.color_trc = m_colour.transfer;
+  if (settings.globalHeader) c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  c.thread_count = 0;
+  c.thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+
+  const bool rateAsked = settings.bytesPerSecond > 0 && info.rateControl;
+  if (rateAsked) {
+    c.bit_rate = settings.bytesPerSecond * 8;
+    c.rc_max_rate = c.bit_rate;
+    c.rc_buffer_size = static_cast<int>(std::min<int64_t>(c.bit_rate, INT32_MAX));
+  }
+  if (settings.keyFrameEvery > 0) {
+    if (info.keyFrames == KeyFrameControl::GopSize) c.gop_size = settings.keyFrameEvery;
+    if (info.keyFrames == KeyFrameControl::KeyIntMin) c.keyint_min = settings.keyFrameEvery;
+  }
+  switch (info.quality) {
+    case QualityControl::QScale:
+      // A data rate, when asked, drives the rate control instead of a fixed quantiser.
+      if (!rateAsked) {
+        const int q = settings.quality >= 0 ? quantiserFor(settings.quality) : kDefaultQuantiser;
+        c.flags |= AV_CODEC_FLAG_QSCALE;
+        c.global_quality = q * FF_QP2LAMBDA;
+        m_frameQuality = q * FF_QP2LAMBDA;
+      }
+      break;
+    case QualityControl::FrameQuality:
+      if (settings.quality >= 0) m_frameQuality = quantiserFor(settings.quality) * FF_QP2LAMBDA;
+      break;
+    case QualityControl::Crf:
+      if (settings.quality >= 0) {
+        const double crf = (10000 - settings.quality) * 51.0 / 10000.0;
+        av_opt_set(c.priv_data, "crf", std::to_string(crf).c_str(), 0);
+      } else if (!rateAsked) {
+        av_opt_set(c.priv_data, "crf", "23", 0);
+      }
+      break;
+    case QualityControl::None: break;
+  }
+  if (avcodec_open2(m_context.get(), codec, nullptr) < 0) return Status::Compressor;
+
+  m_frame->format = c.pix_fmt;
+  m_frame->width = c.width;
+  m_frame->height = c.height;
+  if (av_frame_get_buffer(m_frame.get(), 0) < 0) return Status::Memory;
+  // The YUV that the lossy encoders take is converted here; libswscale does the rest.
+  if (dibToYuvTakes(c.pix_fmt)) {
+    m_coefficients = yuvCoefficients(m_colour.matrix, m_colour.fullRange);
+    return Status::Ok;
+  }
+  bool fullRange = false;
+  const AVPixelFormat target = plainYuvFormat(c.pix_fmt, fullRange);
+  // Packed and planar RGB of other depths: the same colours, rearranged. Other YUV: the
+  // output's matrix and range.
+  m_scaler.reset(sws_getContext(width, m_height, AV_PIX_FMT_BGR24, width, m_height, target, SWS_BICUBIC, nullptr,
+                                nullptr, nullptr));
+  if (!m_scaler) return Status::Compressor;
+  if (m_colour.yuv) setScalerColour(m_scaler.get(), m_colour.matrix, true, m_colour.fullRange);
+  return Status::Ok;
+}
+
+// The encoder may still hold the last frame (threads, look-ahead): never write into it. A new
+// buffer, not a copy of the old one, since every pixel is written anew.
+Status VideoEncoder::freshFrame() {
+  if (av_frame_is_writable(m_frame.get())) return Status::Ok;
+  av_frame_unref(m_frame.get());
+  m_frame->format = m_context->pix_fmt;
+  m_frame->width = m_context->width;
+  m_frame->height = m_height;
+  return av_frame_get_buffer(m_frame.get(), 0) < 0 ? Status::Memory : Status::Ok;
+}
+
+bool VideoEncoder::encodesYuv() const { return dibToYuvTakes(m_context->pix_fmt); }
+
+bool VideoEncoder::takesPicture(const AVFrame& picture) const {
+  if (!encodesYuv() || picture.width != m_context->width || picture.height != m_height) return false;
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
+  // Three components without RGB, a palette or a hardware surface: YUV (XYZ aside).
+  const bool yuv =
+      d && d->nb_components >= 3 &&
+      !(d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BAYER)) &&
+      picture.format != AV_PIX_FMT_XYZ12LE && picture.format != AV_PIX_FMT_XYZ12BE;
+  return yuv && matrixOfTag(picture.colorspace) == m_colour.matrix;
+}
+
+Status VideoEncoder::encodePicture(const AVFrame& picture, int64_t sample, const PacketSink& sink) {
+  if (m_flushed) return Status::Unsupported;
+  if (!takesPicture(picture)) return Status::BadFormat;
+  bool fullRange = picture.color_range == AVCOL_RANGE_JPEG;
+  const AVPixelFormat format = plainYuvFormat(static_cast<AVPixelFormat>(picture.format), fullRange);
+  bool encoderFullRange = false;
+  if (format == plainYuvFormat(m_context->pix_fmt, encoderFullRange) && fullRange == encoderFullRange)
+    return sendPicture(picture, sample, sink);
+  if (const Status fresh = freshFrame(); fresh != Status::Ok) return fresh;
+  if (!m_pictureScaler || format != m_pictureFormat || fullRange != m_pictureFullRange) {
+    // Named with their ranges: YUV to YUV, libswscale goes by the names alone.
+    m_pictureScaler.reset(sws_getContext(picture.width, picture.height, rangedYuvFormat(format, fullRange),
+                                         picture.width, picture.height, m_context->pix_fmt, SWS_BICUBIC, nullptr,
+                                         nullptr, nullptr));
+    if (!m_pictureScaler) return Status::BadFormat;
+    m_pictureFormat = format;
+    m_pictureFullRange = fullRange;
+  }
+  // Both sides are FFmpeg's own padded frames.
+  if (sws_scale(m_pictureScaler.get(), picture.data, picture.linesize, 0, picture.height, m_frame->data,
+                m_frame->linesize) != m_height)
+    return Status::Internal;
+  return send(sample, sink);
+}
+
+Status VideoEncoder::encode(const uint8_t* image, int64_t sample, const PacketSink& sink) {
+  if (m_flushed) return Status::Unsupported;
+  if (const Status fresh = freshFrame(); fresh != Status::Ok) return fresh;
+  if (!m_scaler) {
+    dibToYuv(image, m_context->width, m_height, m_topDown, m_coefficients, *m_frame);
+  } else if (const Status converted =
+                 scaleFromDib(m_scaler.get(), image, m_context->width, m_height, m_topDown, *m_frame, m_staging);
+             converted != Status::Ok) {
+    return converted;
+  }
+  return send(sample, sink);
+}
+
+// The picture's own buffers, by reference: the encoder keeps them as long as it needs them, and
+// the decoder takes new ones meanwhile. Only the pixels and their chroma siting go: not the
+// picture's colour tags (the output's go with it: the matrix is the same, the range is the
+// encoder's), field order, side data or metadata, which describe the source, not this frame of
+// the output.
+Status VideoEncoder::sendPicture(const AVFrame& picture, int64_t sample, const PacketSink& sink) {
+  if (picture.extended_data != picture.data) return Status::BadFormat;  // never so for video
+  av_frame_unref(m_frame.get());
+  Status result = Status::Ok;
+  for (size_t i = 0; i < AV_NUM_DATA_POINTERS && result == Status::Ok; ++i) {
+    if (picture.buf[i] && !(m_frame->buf[i] = av_buffer_ref(picture.buf[i]))) result = Status::Memory;
+    m_frame->data[i] = picture.data[i];
+    m_frame->linesize[i] = picture.linesize[i];
+  }
+  if (result == Status::Ok) {
+    m_frame->format = m_context->pix_fmt;  // the same layout; the name says the range the encoder takes
+    m_frame->width = picture.width;
+    m_frame->height = picture.height;
+    m_frame->chroma_location = picture.chroma_location;
+    result = send(sample, sink);
+  }
+  // Whatever happened, the frame lets go of the picture: its buffers are never written into.
+  av_frame_unref(m_frame.get());
+  return result;
+}
+
+Status VideoEncoder::send(int64_t sample, const PacketSink& sink) {
+  m_frame->pts = sample;
+  m_frame->colorspace = m_colour.space;
+  m_frame->color_range = m_colour.range;
+  m_frame->color_primaries = m_colour.primaries;
+  m_frame->color_trc = m_colour.transfer;
+  m_frame->quality = m_frameQuality;
+  m_frame->pict_type = AV_PICTURE_TYPE_NONE;
+  if (avcodec_send_frame(m_context.get(), m_frame.get()) < 0) return Status::Compressor;
+  return drain(sink);
+}
+
+Status VideoEncoder::flush(const PacketSink& sink) {
+  if (m_flushed) return Status::Ok;
+  m_flushed = true;
+  if (avcodec_send_frame(m_context.get(), nullptr) < 0) return Status::Compressor;
+  return drain(sink);
+}
+
+// Timestamps are sample numbers already: the encoder's time base is the stream's.
+Status VideoEncoder::drain(const PacketSink& sink) { return drainEncoder(*m_context, *m_packet, sink); }
+
+}  // namespace media

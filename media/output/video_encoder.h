@@ -1,0 +1,79 @@
+// A libavcodec encoder fed with 24-bit DIB images, converted to what the encoder takes with the
+// output's colour matrix and range (outputColour), which the encoder and every frame are tagged
+// with. Internal.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "media/ffmpeg_ptr.h"
+#include "media/output/compressor_catalogue.h"
+#include "media/output/encoder_packets.h"
+#include "media/picture/dib_conversion.h"
+#include "media/picture/dib_to_yuv.h"
+#include "media/picture/output_colour.h"
+#include "media/status.h"
+
+namespace media {
+
+struct EncoderSettings {
+  int width = 0;
+  int height = 0;  // negative: the images are stored top-down
+  AVRational timeBase{1, 30};
+  long quality = -1;                 // 0..10000, -1 the compressor's default
+  int keyFrameEvery = 0;             // 0: the encoder's default
+  int64_t bytesPerSecond = 0;        // 0: no data rate asked
+  bool globalHeader = false;         // the codec's set-up goes to the container's header
+  bool containerTagsColour = false;  // the container stores the stream's colour tags
+};
+
+class VideoEncoder {
+ public:
+  using PacketSink = media::PacketSink;
+
+  static Status open(const CompressorInfo& info, const EncoderSettings& settings,
+                     std::unique_ptr<VideoEncoder>& encoder);
+
+  const AVCodecContext& context() const { return *m_context; }
+  const OutputColour& colour() const { return m_colour; }
+  // Encodes one image as sample `sample`; every packet that comes out goes to sink.
+  Status encode(const uint8_t* image, int64_t sample, const PacketSink& sink);
+  // Encodes a decoded picture that takesPicture as sample `sample`, converted straight to the
+  // encoder's YUV, or handed over as it is when it is in that YUV and range already; it carries
+  // the output's tags. Status::BadFormat for any other picture.
+  Status encodePicture(const AVFrame& picture, int64_t sample, const PacketSink& sink);
+  // Whether the encoder takes the YUV that pictures convert to directly.
+  bool encodesYuv() const;
+  // Whether encodePicture takes the picture: YUV of the encoder's size and of the output's
+  // matrix (untagged counts as BT.601). libswscale changes the range between YUV formats, never
+  // the matrix: a picture of another one has to go through RGB.
+  bool takesPicture(const AVFrame& picture) const;
+  // Drains the packets the encoder still holds.
+  Status flush(const PacketSink& sink);
+
+ private:
+  VideoEncoder() = default;
+  Status configure(const CompressorInfo& info, const EncoderSettings& settings);
+  Status drain(const PacketSink& sink);
+  Status freshFrame();
+  Status send(int64_t sample, const PacketSink& sink);
+  Status sendPicture(const AVFrame& picture, int64_t sample, const PacketSink& sink);
+
+  CodecContextPtr m_context;
+  OutputColour m_colour;
+  YuvCoefficients m_coefficients{};  // m_colour's, for dibToYuv
+  ScalerPtr m_scaler;
+  FramePtr m_frame;
+  StagingFrame m_staging;  // for widths libswscale may not read in place
+  // From decoded pictures, made again when their format or range changes.
+  ScalerPtr m_pictureScaler;
+  AVPixelFormat m_pictureFormat = AV_PIX_FMT_NONE;
+  bool m_pictureFullRange = false;
+  PacketPtr m_packet;
+  int m_height = 0;
+  bool m_topDown = false;
+  int m_frameQuality = 0;  // lambda put on every frame; 0: none
+  bool m_flushed = false;
+};
+
+}  // namespace media

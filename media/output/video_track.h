@@ -1,0 +1,58 @@
+// One video stream of a movie being written: it takes its format once, then one stored frame per
+// write, in order. A gap between frames is filled with empty frames, which readers show as the
+// frame before. Timestamps are frame numbers. Internal.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "media/ffmpeg_ptr.h"
+#include "media/output/movie_writer.h"
+#include "media/picture/dib_format.h"
+#include "media/status.h"
+
+namespace media {
+
+class VideoTrack {
+ public:
+  // A stream that `output` made (MovieWriter::addStream), one frame every `frameDuration`
+  // seconds, with `title` when it is not empty.
+  VideoTrack(std::shared_ptr<MovieWriter> output, AVStream* stream, AVRational frameDuration, const std::string& title);
+
+  // Uncompressed 24-bit images, stored in the file's row order (bottom-up in an AVI file).
+  // Status::Unsupported once a format is set or a frame written.
+  Status setImageFormat(const ImageFormat& image);
+  // Encoded frames: the encoder's parameters, and the four-character code for the containers
+  // that store one.
+  Status setCodecParameters(const AVCodecContext& encoder, uint32_t fourcc);
+  bool hasFormat() const { return m_hasFormat; }
+
+  // One image of the format set, as frame `sample`; *bytesWritten (when given) says how many
+  // bytes the file took.
+  Status writeImage(int64_t sample, const uint8_t* image, size_t imageBytes, bool keyFrame, size_t* bytesWritten);
+  // One encoded frame (its dts is its frame number; unset: the next).
+  Status writePacket(AVPacket& packet);
+
+  AVRational timeBase() const { return m_timeBase; }
+  // Frames that reached the output so far (or failed to: a failed one leaves a gap).
+  int64_t samplesWritten() const { return m_nextSample; }
+  bool wantsGlobalHeader() const { return m_output->wantsGlobalHeader(); }
+  bool storesColourTags() const { return m_output->storesColourTags(); }
+  void noteFailure(Status error) { m_output->noteFailure(error); }
+
+ private:
+  Status fillGapBefore(int64_t sample);
+
+  std::shared_ptr<MovieWriter> m_output;
+  AVStream* m_stream;
+  AVRational m_timeBase;
+  bool m_hasFormat = false;
+  bool m_turnOver = false;  // the rows come the other way round from how they are stored
+  size_t m_imageBytes = 0;
+  int64_t m_nextSample = 0;
+  std::vector<uint8_t> m_flipped;     // a frame turned over
+  PacketPtr m_packet = makePacket();  // points at the caller's bytes while one write runs
+};
+
+}  // namespace media

@@ -1,0 +1,146 @@
+#include "media/reading/decode_loop.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "media/library_messages.h"
+
+namespace media {
+
+namespace {
+
+// Whether the file begins as every AVI file does: a RIFF chunk of form "AVI ".
+bool startsAsAvi(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  char head[12] = {};
+  const size_t got = std::fread(head, 1, sizeof head, file);
+  std::fclose(file);
+  return got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "AVI ", 4) == 0;
+}
+
+// An AVI file is read by the AVI demuxer, whatever a probe of its first bytes would guess (a
+// damaged one may look like something else); any other file by the demuxer its content names.
+InputContextPtr openInputFile(const std::string& path, bool avi) {
+  AVFormatContext* raw = nullptr;
+  if (avformat_open_input(&raw, path.c_str(), avi ? av_find_input_format("avi") : nullptr, nullptr) < 0) return nullptr;
+  InputContextPtr input(raw);
+  // A still picture is not a movie, whatever it is named.
+  const std::string_view demuxer = input->iformat->name;
+  if (demuxer == "image2" || demuxer.ends_with("_pipe")) return nullptr;
+  // Other containers may say little in their headers (MPEG-TS); a look at the first packets
+  // fills in the streams' parameters.
+  if (!avi && avformat_find_stream_info(input.get(), nullptr) < 0) return nullptr;
+  return input;
+}
+
+// The number-th video stream; a cover picture stored as a video stream is not one.
+AVStream* nthVideoStream(AVFormatContext& input, int number) {
+  for (unsigned i = 0; i < input.nb_streams; ++i) {
+    AVStream* s = input.streams[i];
+    if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(s->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+        number-- == 0)
+      return s;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool beyondLargestImage(int64_t width, int64_t height) { return width * std::abs(height) > kMaxImagePixels; }
+
+Status DecodeLoop::open(const std::string& path, int videoNumber, int threads) {
+  if (const Status result = openDemuxer(path, videoNumber); result != Status::Ok) return result;
+  const AVCodec* codec = avcodec_find_decoder(m_stream->codecpar->codec_id);
+  if (!codec) return Status::NoCompressor;
+  m_decoder.reset(avcodec_alloc_context3(codec));
+  if (!m_decoder) return Status::Memory;
+  if (avcodec_parameters_to_context(m_decoder.get(), m_stream->codecpar) < 0) return Status::BadFormat;
+  m_decoder->pkt_timebase = m_stream->time_base;
+  // Larger frames are refused by the decoder before it allocates them.
+  m_decoder->max_pixels = kMaxImagePixels;
+  m_decoder->thread_count = threads;
+  m_decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+  if (avcodec_open2(m_decoder.get(), codec, nullptr) < 0) return Status::NoCompressor;
+  return Status::Ok;
+}
+
+Status DecodeLoop::openDemuxer(const std::string& path, int videoNumber) {
+  quietLibraryMessages();
+  // Opening a FIFO blocks until a writer comes, and a device may never end: only regular
+  // files are movies.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return Status::FileOpen;
+  m_fileBytes = info.st_size;
+  m_path = path;
+  m_videoNumber = videoNumber;
+  m_avi = startsAsAvi(path);
+  m_packet = makePacket();
+  if (!m_packet) return Status::Memory;
+  if (const Status result = openInput(); result != Status::Ok) return result;
+  // Refused before a decoder allocates anything for it.
+  if (beyondLargestImage(m_stream->codecpar->width, m_stream->codecpar->height)) return Status::BadFormat;
+  return Status::Ok;
+}
+
+bool DecodeLoop::readPacket(AVPacket& packet) {
+  while (av_read_frame(m_input.get(), &packet) >= 0) {
+    if (packet.stream_index == m_stream->index) return true;
+    av_packet_unref(&packet);
+  }
+  return false;
+}
+
+Status DecodeLoop::openInput() {
+  m_input = openInputFile(m_path, m_avi);
+  if (!m_input) return Status::FileOpen;
+  m_stream = nthVideoStream(*m_input, m_videoNumber);
+  if (!m_stream) return Status::NoData;
+  for (unsigned i = 0; i < m_input->nb_streams; ++i)
+    if (m_input->streams[i] != m_stream) m_input->streams[i]->discard = AVDISCARD_ALL;
+  return Status::Ok;
+}
+
+bool DecodeLoop::receive(AVFrame& picture, PacketGate& gate) {
+  AVCodecContext* decoder = m_decoder.get();
+  for (;;) {
+    const int received = avcodec_receive_frame(decoder, &picture);
+    if (received == 0) return true;
+    if (received == AVERROR_EOF) {
+      m_endOfInput = true;
+      return false;
+    }
+    if (received != AVERROR(EAGAIN)) continue;  // a damaged frame: go on with the next one
+
+    if (av_read_frame(m_input.get(), m_packet.get()) < 0) {
+      avcodec_send_packet(decoder, nullptr);  // drain the frames the decoder still holds
+      continue;
+    }
+    // A packet the decoder refuses (damaged data) is skipped, as players do.
+    if (m_packet->stream_index == m_stream->index && gate.admit(*m_packet))
+      avcodec_send_packet(decoder, m_packet.get());
+    av_packet_unref(m_packet.get());
+  }
+}
+
+bool DecodeLoop::seek(int64_t packetTs) {
+  if (av_seek_frame(m_input.get(), m_stream->index, packetTs, AVSEEK_FLAG_BACKWARD) < 0 &&
+      avformat_seek_file(m_input.get(), m_stream->index, INT64_MIN, packetTs, packetTs, 0) < 0)
+    return false;
+  avcodec_flush_buffers(m_decoder.get());
+  m_endOfInput = false;
+  return true;
+}
+
+bool DecodeLoop::rewind() {
+  if (openInput() != Status::Ok) return false;
+  avcodec_flush_buffers(m_decoder.get());
+  m_endOfInput = false;
+  return true;
+}
+
+}  // namespace media

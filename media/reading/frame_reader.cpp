@@ -1,0 +1,102 @@
+#include "media/reading/frame_reader.h"
+
+#include <utility>
+
+#include "media/picture/dib_format.h"
+#include "media/reading/avi_numbering.h"
+#include "media/reading/presentation_numbering.h"
+
+namespace media {
+
+namespace {
+
+bool isAspect(AVRational aspect) { return aspect.num > 0 && aspect.den > 0; }
+
+}  // namespace
+
+Status FrameReader::open(const std::string& path, int videoNumber, std::unique_ptr<FrameReader>& reader) {
+  reader.reset();
+  std::unique_ptr<FrameReader> made(new FrameReader());
+  const Status result = made->openFile(path, videoNumber, 0);
+  if (result == Status::Ok) reader = std::move(made);
+  return result;
+}
+
+Status FrameReader::openMovie(const std::string& path, std::unique_ptr<FrameReader>& reader) {
+  reader.reset();
+  std::unique_ptr<FrameReader> made(new FrameReader());
+  const Status result = made->openFile(path, 0, 1);
+  if (result == Status::Ok) reader = std::move(made);
+  return result;
+}
+
+AVRational FrameReader::frameRate() const {
+  const AVStream& stream = m_loop.stream();
+  // A rate beyond 1000 frames a second is a time base, not a rate.
+  const auto usable = [](AVRational rate) { return rate.num > 0 && rate.den > 0 && av_q2d(rate) <= 1000; };
+  if (m_loop.isAvi() && usable(av_inv_q(stream.time_base))) return av_inv_q(stream.time_base);
+  for (const AVRational rate : {stream.avg_frame_rate, stream.r_frame_rate})
+    if (usable(rate)) return rate;
+  return AVRational{30, 1};
+}
+
+Status FrameReader::openFile(const std::string& path, int videoNumber, int threads) {
+  if (const Status result = m_loop.open(path, videoNumber, threads); result != Status::Ok) return result;
+  // An AVI file keeps the stream's own numbering whichever way it is opened.
+  if (m_loop.isAvi())
+    m_numbering = std::make_unique<AviNumbering>(m_loop, path, videoNumber);
+  else
+    m_numbering = std::make_unique<PresentationNumbering>(m_loop, path);
+  if (const Status result = m_numbering->begin(); result != Status::Ok) return result;
+  const Orientation orientation = streamOrientation(m_loop.stream());
+  m_converter = PictureConverter(orientation);
+  const int stored = m_numbering->width(), storedHeight = m_numbering->height();
+  m_width = orientation.shownWidth(stored, storedHeight);
+  m_height = orientation.shownHeight(stored, storedHeight);
+  if (m_width <= 0 || m_height <= 0 || beyondLargestImage(m_width, m_height) || bgr24ImageBytes(m_width, m_height) == 0)
+    return Status::BadFormat;
+  return Status::Ok;
+}
+
+bool FrameReader::holds(int32_t frame) const {
+  return frame >= start() && static_cast<int64_t>(frame) < static_cast<int64_t>(start()) + length();
+}
+
+Status FrameReader::read(int32_t frame, uint8_t* dst) {
+  if (!holds(frame)) return Status::BadParam;
+  const AVFrame* picture = m_numbering->find(frame);
+  return picture ? m_converter.toDib(*picture, m_width, m_height, dst) : Status::FileRead;
+}
+
+AVRational FrameReader::pixelAspect() {
+  if (m_pixelAspectKnown) return m_pixelAspect;
+  m_pixelAspectKnown = true;
+  // The container's word overrides the picture's, as in the ffmpeg program. An AVI file's
+  // header says nothing of the picture's: its first picture does.
+  const AVStream& stream = m_loop.stream();
+  AVRational aspect = stream.sample_aspect_ratio;
+  if (!isAspect(aspect)) aspect = stream.codecpar->sample_aspect_ratio;
+  if (!isAspect(aspect))
+    if (const AVFrame* first = m_numbering->find(start())) aspect = first->sample_aspect_ratio;
+  if (isAspect(aspect)) {
+    av_reduce(&aspect.num, &aspect.den, aspect.num, aspect.den, INT32_MAX);
+    m_pixelAspect = m_converter.orientation().transpose ? av_inv_q(aspect) : aspect;
+  }
+  return m_pixelAspect;
+}
+
+Status FrameReader::readScaled(int32_t frame, int width, int height, uint8_t* dst) {
+  if (!holds(frame) || width <= 0 || height <= 0 || beyondLargestImage(width, height)) return Status::BadParam;
+  const AVFrame* picture = m_numbering->find(frame);
+  return picture ? m_converter.toDib(*picture, width, height, dst) : Status::FileRead;
+}
+
+Status FrameReader::readPicture(int32_t frame, AVFrame& picture) {
+  av_frame_unref(&picture);
+  if (!holds(frame)) return Status::BadParam;
+  const AVFrame* found = m_numbering->find(frame);
+  if (!found) return Status::FileRead;
+  return av_frame_ref(&picture, found) < 0 ? Status::Memory : Status::Ok;
+}
+
+}  // namespace media

@@ -1,0 +1,80 @@
+// Decodes the frames of one video stream of a movie, by frame number, into 24-bit bottom-up
+// BGR images of the size the stream is shown at. Internal.
+//
+// A movie may be in any container FFmpeg demuxes. An AVI file's frames keep the stream's own
+// sample numbers and can be read in any order (avi_numbering.h); any other container's are
+// numbered from 0 in presentation order and read fastest forward (presentation_numbering.h).
+// Every picture goes through one converter (picture_converter.h), which applies its colour
+// matrix and range and turns it upright by the stream's display matrix: width() and height()
+// are the shown size.
+//
+// Only regular files are opened. An image larger than 16384 x 16384 pixels is refused
+// (Status::BadFormat), and the length never exceeds the frames the file holds nor takes frame
+// numbers past the largest int32_t, whatever the headers claim; a stream numbered from the largest
+// int32_t is refused (Status::BadFormat).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "media/picture/picture_converter.h"
+#include "media/reading/decode_loop.h"
+#include "media/reading/frame_numbering.h"
+#include "media/status.h"
+
+namespace media {
+
+class FrameReader {
+ public:
+  // Opens the videoNumber-th video stream (from 0), decoded on as many threads as the machine
+  // has. Status::Ok, or an error with reader unset.
+  static Status open(const std::string& path, int videoNumber, std::unique_ptr<FrameReader>& reader);
+  // Opens the first video stream, decoded on the calling thread alone (callers that want more
+  // run readers side by side). Status::FileOpen: not a movie that can be read; Status::NoData: no
+  // video stream, or no frames; Status::NoCompressor: no decoder.
+  static Status openMovie(const std::string& path, std::unique_ptr<FrameReader>& reader);
+
+  int32_t start() const { return m_numbering->start(); }
+  int32_t length() const { return m_numbering->length(); }
+  int width() const { return m_width; }
+  int height() const { return m_height; }
+  // Frames per second: an AVI stream's rate and scale, any other stream's average rate or else
+  // its base rate; 30 when the file gives none.
+  AVRational frameRate() const;
+  // The shape of a shown pixel, width over height, as the ffmpeg program takes it: the
+  // container's, else the coded picture's; 1:1 when neither says. Turned with the picture.
+  // Worked out when first asked, which may decode the first frame.
+  AVRational pixelAspect();
+  // Whether pictures are shown as they are stored, so that readPicture gives them upright.
+  bool storedUpright() const { return m_converter.orientation().upright(); }
+  // Whether an earlier frame is found by seeking to the key frame at or before it (an AVI file's
+  // index); else by reading the file again from its start.
+  bool seeksToKeyFrames() const { return m_loop.isAvi(); }
+
+  // Decodes frame `frame` into dst: height rows of bgr24RowBytes(width) bytes, bottom row first.
+  // Writes nothing unless it returns Status::Ok.
+  Status read(int32_t frame, uint8_t* dst);
+  // The same, scaled into width x height pixels (bicubic, as the ffmpeg program scales).
+  Status readScaled(int32_t frame, int width, int height, uint8_t* dst);
+  // Frame `frame` as the decoder gave it (as stored: not turned), a new reference in picture,
+  // for callers that convert it themselves. picture is emptied unless it returns Status::Ok.
+  Status readPicture(int32_t frame, AVFrame& picture);
+  // A picture that readPicture gave, into dst exactly as read() gives that frame.
+  Status toDib(const AVFrame& picture, uint8_t* dst) { return m_converter.toDib(picture, m_width, m_height, dst); }
+
+ private:
+  FrameReader() = default;
+  Status openFile(const std::string& path, int videoNumber, int threads);
+  bool holds(int32_t frame) const;
+
+  DecodeLoop m_loop;
+  std::unique_ptr<FrameNumbering> m_numbering;
+  PictureConverter m_converter;
+  int m_width = 0;
+  int m_height = 0;
+  AVRational m_pixelAspect{1, 1};
+  bool m_pixelAspectKnown = false;
+};
+
+}  // namespace media

@@ -1,0 +1,104 @@
+#include "media/reading/presentation_numbering.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace media {
+
+namespace {
+
+bool isIntraOnly(AVCodecID codec) {
+  const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec);
+  return descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY);
+}
+
+// Demuxers whose index is the whole sample table, with the samples an edit list leaves out
+// marked as discarded.
+bool indexIsSampleTable(const AVFormatContext& input) { return std::strncmp(input.iformat->name, "mov,", 4) == 0; }
+
+// A frame of any container is a packet of at least one byte.
+constexpr int64_t kBytesPerFrame = 1;
+
+}  // namespace
+
+Status PresentationNumbering::begin() {
+  if (!allocate()) return Status::Memory;
+  m_intraOnly = isIntraOnly(m_loop.stream().codecpar->codec_id);
+  m_start = 0;
+  const int64_t presented = presentedFrames();
+  if (presented < 0) return Status::FileRead;
+  m_length =
+      static_cast<int32_t>(std::min<int64_t>({presented, numbersLeftFrom(0), m_loop.fileBytes() / kBytesPerFrame}));
+  if (!decodeNext()) return m_length > 0 ? Status::BadFormat : Status::NoData;
+  m_width = m_next->width;
+  m_height = m_next->height;
+  takeNextAsCurrent();
+  return Status::Ok;
+}
+
+int64_t PresentationNumbering::presentedFrames() const {
+  AVStream& stream = m_loop.stream();
+  if (indexIsSampleTable(m_loop.input())) {
+    const int entries = avformat_index_get_entries_count(&stream);
+    int64_t presented = 0;
+    for (int i = 0; i < entries; ++i) {
+      const AVIndexEntry* entry = avformat_index_get_entry(&stream, i);
+      if (!(entry->flags & AVINDEX_DISCARD_FRAME) && entry->size > 0) ++presented;
+    }
+    return presented;
+  }
+  if (stream.nb_frames > 0) return stream.nb_frames;
+
+  // Counted in a separate pass, so that the reading position stays where it is.
+  DecodeLoop scan;
+  if (scan.openDemuxer(m_path, 0) != Status::Ok) return -1;
+  PacketPtr packet = makePacket();
+  if (!packet) return -1;
+  int64_t presented = 0;
+  while (scan.readPacket(*packet)) {
+    if (packet->size > 0 && !(packet->flags & AV_PKT_FLAG_DISCARD)) ++presented;
+    av_packet_unref(packet.get());
+  }
+  return presented;
+}
+
+bool PresentationNumbering::admit(AVPacket& packet) {
+  if (packet.size <= 0) return false;
+  // A sample outside the presentation span is no frame, but later pictures may need it.
+  if (packet.flags & AV_PKT_FLAG_DISCARD) return !m_intraOnly;
+  const int64_t number = m_packetNumber++;
+  if (!m_intraOnly) return true;
+  // Intra-only packets carry their own number through the decoder; a frame before the one
+  // wanted is not needed, so its packet is not decoded.
+  packet.pts = packet.dts = number;
+  return number >= m_decodeFrom;
+}
+
+int64_t PresentationNumbering::stamp(const AVFrame& picture) {
+  // Other decoders hand every frame out, in presentation order.
+  const int64_t number = m_intraOnly && picture.pts != AV_NOPTS_VALUE ? picture.pts : m_outputNumber;
+  m_outputNumber = number + 1;
+  return number;
+}
+
+const AVFrame* PresentationNumbering::find(int32_t frame) {
+  // The frame read last, read again: at the end of the file there is no next picture to decode.
+  if (m_hasCurrent && m_currentTs == frame) return m_current.get();
+  const bool behind = (m_hasCurrent && m_currentTs > frame) || (!m_hasCurrent && m_hasNext && m_nextTs > frame) ||
+                      (!m_hasCurrent && !m_hasNext && m_outputNumber > frame);
+  if (behind && !rewind()) return nullptr;
+  m_decodeFrom = frame;
+  return decodeUntil(frame) == Step::Found ? m_current.get() : nullptr;
+}
+
+// Back to the first frame: the input opened again, the decoder emptied.
+bool PresentationNumbering::rewind() {
+  if (!m_loop.rewind()) return false;
+  forgetPictures();
+  m_packetNumber = 0;
+  m_outputNumber = 0;
+  m_decodeFrom = 0;
+  return true;
+}
+
+}  // namespace media

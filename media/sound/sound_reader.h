@@ -1,0 +1,39 @@
+// The sound of a movie file: its main audio stream, demuxed and decoded from the start, each
+// decoded frame with the time it is heard at on the file's clock (the one its video keeps).
+// Internal.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "media/ffmpeg_ptr.h"
+#include "media/status.h"
+
+namespace media {
+
+class SoundReader {
+ public:
+  // Status::FileOpen: not a movie that can be read; Status::NoData: no audio stream;
+  // Status::NoCompressor: no decoder for it.
+  static Status open(const std::string& path, std::unique_ptr<SoundReader>& reader);
+
+  // What the decoder gives, as far as the stream says before decoding.
+  int sampleRate() const { return m_decoder->sample_rate; }
+  const AVChannelLayout& layout() const { return m_decoder->ch_layout; }
+
+  // The next decoded frame into frame, and in seconds the time of its first sample, or NaN
+  // when the stream does not say (the frame follows on from the one before). False at the end
+  // of the sound; a packet that does not decode is left out, as players do.
+  bool next(AVFrame& frame, double& seconds);
+
+ private:
+  SoundReader() = default;
+
+  InputContextPtr m_input;
+  CodecContextPtr m_decoder;
+  PacketPtr m_packet;
+  AVStream* m_stream = nullptr;
+  bool m_drained = false;  // the file is read and the decoder told so
+};
+
+}  // namespace media
