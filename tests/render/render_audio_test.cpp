@@ -405,7 +405,7 @@ TEST(RenderSoundEnding, EndsWithTheLastFrameAppended) {
   std::string reason;
   std::unique_ptr<media::MovieSource> source = media::MovieSource::open(sounding, reason);
   ASSERT_TRUE(source) << reason;
-  std::unique_ptr<media::MovieSound> sound = media::MovieSound::open(sounding, 1, reason);
+  std::unique_ptr<media::MovieSound> sound = media::MovieSound::open(*source, 1, reason);
   ASSERT_TRUE(sound) << reason;
   std::unique_ptr<media::MovieOutput> output = media::MovieOutput::create(
       out, source->width(), source->height(), media::MovieSettings{}, reason, std::move(sound));
