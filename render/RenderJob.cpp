@@ -210,7 +210,7 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
   if (const std::string slow = slowCodecWarning(state->codec, width, height); !slow.empty())
     state->warnings.push_back(slow);
   std::unique_ptr<media::MovieSound> sound;
-  if (!openRenderSound(request.audio, request.first, request.second, FirstRecordedFrame(state->start),
+  if (!openRenderSound(request.audio, *state->first, *state->second, FirstRecordedFrame(state->start),
                        request.conform ? &request.settings.rate : nullptr, sound, error))
     return nullptr;
   state->output = MovieOutput::create(request.output, width, height, state->request.settings, reason, std::move(sound));

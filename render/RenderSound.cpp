@@ -13,18 +13,18 @@ bool parseRenderAudio(const std::string& text, RenderAudio& audio) {
   return true;
 }
 
-bool openRenderSound(RenderAudio audio, const std::string& first, const std::string& second, long firstFrame,
+bool openRenderSound(RenderAudio audio, media::MovieSource& first, media::MovieSource& second, long firstFrame,
                      const media::FrameRate* conformedTo, std::unique_ptr<media::MovieSound>& sound,
                      std::string& error) {
   sound.reset();
   if (audio == RenderAudio::None) return true;
   const bool fromFirst = audio == RenderAudio::First;
-  const std::string& path = fromFirst ? first : second;
+  media::MovieSource& source = fromFirst ? first : second;
   std::string reason;
-  sound = conformedTo ? media::MovieSound::openConformed(path, firstFrame, *conformedTo, reason)
-                      : media::MovieSound::open(path, firstFrame, reason);
+  sound = conformedTo ? media::MovieSound::openConformed(source, firstFrame, *conformedTo, reason)
+                      : media::MovieSound::open(source, firstFrame, reason);
   if (!sound) {
-    error = path + ": " + reason + (fromFirst ? " (--audio first)" : " (--audio second)");
+    error = source.path() + ": " + reason + (fromFirst ? " (--audio first)" : " (--audio second)");
     return false;
   }
   return true;

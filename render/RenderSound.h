@@ -6,6 +6,7 @@
 #include <string>
 
 #include "media/movie/movie_sound.h"
+#include "media/movie/movie_source.h"
 
 namespace duvo::render {
 
@@ -15,10 +16,10 @@ enum class RenderAudio { None, First, Second };
 bool parseRenderAudio(const std::string& text, RenderAudio& audio);
 
 // The chosen source's sound from its frame `firstFrame`, the output's first: a frame of its own,
-// or, given `conformedTo`, of the source brought to that rate. True, with sound left empty, when
-// none is asked for; false with `error` one line that names the source ("day.mp4: has no sound
-// (--audio first)").
-bool openRenderSound(RenderAudio audio, const std::string& first, const std::string& second, long firstFrame,
+// or, given `conformedTo`, of the source brought to that rate, timed by the frame times the
+// source has read for its frames. True, with sound left empty, when none is asked for; false
+// with `error` one line that names the source ("day.mp4: has no sound (--audio first)").
+bool openRenderSound(RenderAudio audio, media::MovieSource& first, media::MovieSource& second, long firstFrame,
                      const media::FrameRate* conformedTo, std::unique_ptr<media::MovieSound>& sound,
                      std::string& error);
 

@@ -1,8 +1,8 @@
 #include <utility>
 
 #include "media/movie/movie_sound.h"
+#include "media/movie/movie_source.h"
 #include "media/sound/sound_reader.h"
-#include "media/timing/frame_time.h"
 
 namespace media {
 
@@ -20,17 +20,17 @@ std::string soundFailure(Status result) {
 
 }  // namespace
 
-std::unique_ptr<MovieSound> MovieSound::open(const std::string& path, long frame, std::string& reason) {
+std::unique_ptr<MovieSound> MovieSound::open(MovieSource& source, long frame, std::string& reason) {
   double start = 0;
-  const bool timed = framePresentationTime(path, frame, start);
-  return openFrom(path, timed, start, reason);
+  const bool timed = source.frameSeconds(frame, start);
+  return openFrom(source.path(), timed, start, reason);
 }
 
-std::unique_ptr<MovieSound> MovieSound::openConformed(const std::string& path, long frame, FrameRate rate,
+std::unique_ptr<MovieSound> MovieSound::openConformed(MovieSource& source, long frame, FrameRate rate,
                                                       std::string& reason) {
   double start = 0;
-  const bool timed = conformedFrameTime(path, frame, AVRational{rate.num, rate.den}, start);
-  return openFrom(path, timed, start, reason);
+  const bool timed = source.conformedFrameSeconds(frame, rate, start);
+  return openFrom(source.path(), timed, start, reason);
 }
 
 std::unique_ptr<MovieSound> MovieSound::openFrom(const std::string& path, bool timed, double startSeconds,

@@ -11,17 +11,19 @@ namespace media {
 
 class SoundReader;
 class MovieOutput;
+class MovieSource;
 
 // The sound of a movie file (its main audio stream) from the time a frame of its video shows,
 // for an output that carries it along (MovieOutput::create).
 class MovieSound {
  public:
-  // The sound heard from the presentation time of video frame `frame`, numbered as MovieSource
-  // numbers it. nullptr with `reason` saying why in a few words ("has no sound").
-  static std::unique_ptr<MovieSound> open(const std::string& path, long frame, std::string& reason);
+  // The sound of the source's file heard from the presentation time of its frame `frame`.
+  // nullptr with `reason` saying why in a few words ("has no sound"). The source's frame times
+  // are read once, for its frames and its sound alike.
+  static std::unique_ptr<MovieSound> open(MovieSource& source, long frame, std::string& reason);
   // The same for frame `frame` of the video brought to `rate` (MovieSource::framesAtRate): the
   // time that frame stands for, `frame` ticks of the rate after the first.
-  static std::unique_ptr<MovieSound> openConformed(const std::string& path, long frame, FrameRate rate,
+  static std::unique_ptr<MovieSound> openConformed(MovieSource& source, long frame, FrameRate rate,
                                                    std::string& reason);
   ~MovieSound();
   MovieSound(const MovieSound&) = delete;

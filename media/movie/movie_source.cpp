@@ -74,19 +74,42 @@ bool MovieSource::read(long frame, int width, int height, uint8_t* image) {
   return m_reader->readScaled(static_cast<int32_t>(frame), width, height, image) == Status::Ok;
 }
 
+const FrameTimes* MovieSource::frameTimes() {
+  if (!m_timesRead) {
+    m_timesRead = true;
+    auto times = std::make_unique<FrameTimes>();
+    if (readFrameTimes(m_path, length(), *times) == Status::Ok) m_times = std::move(times);
+  }
+  return m_times.get();
+}
+
 bool MovieSource::framesAtRate(FrameRate rate, std::vector<long>& frames, std::string& reason) {
   frames.clear();
-  FrameTimes times;
-  if (readFrameTimes(m_path, length(), times) != Status::Ok) {
+  const FrameTimes* times = frameTimes();
+  if (!times) {
     reason = "cannot be conformed: its frame times cannot be read";
     return false;
   }
-  if (!conformFrames(times, AVRational{rate.num, rate.den}, kMostConformedFrames, frames)) {
+  if (!conformFrames(*times, AVRational{rate.num, rate.den}, kMostConformedFrames, frames)) {
     reason = "cannot be conformed: at the output's rate it would last more than " +
              std::to_string(kMostConformedFrames) + " frames";
     return false;
   }
   for (long& frame : frames) frame += start();
+  return true;
+}
+
+bool MovieSource::frameSeconds(long frame, double& seconds) {
+  const FrameTimes* times = frameTimes();
+  if (frame < 0 || !times) return false;
+  seconds = presentedSeconds(*times, frame);
+  return true;
+}
+
+bool MovieSource::conformedFrameSeconds(long frame, FrameRate rate, double& seconds) {
+  const FrameTimes* times = frameTimes();
+  if (frame < 0 || rate.num <= 0 || rate.den <= 0 || !times) return false;
+  seconds = conformedSeconds(*times, frame, AVRational{rate.num, rate.den});
   return true;
 }
 

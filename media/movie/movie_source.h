@@ -19,6 +19,7 @@
 namespace media {
 
 class FrameReader;
+struct FrameTimes;
 
 // The shape of a shown pixel: num wide for den high.
 struct PixelAspect {
@@ -61,14 +62,29 @@ class MovieSource {
   bool read(long frame, int width, int height, uint8_t* image);
   // The stream brought to `rate` by its frame times: frame i at that rate shows frame frames[i]
   // (numbered as read() numbers them), picked as the ffmpeg program's fps filter picks them with
-  // round=near. Reads the file once more, without decoding. False with `reason` saying why in
-  // a few words.
+  // round=near. Reads the file's frame times once (without decoding) for this and the times
+  // below. False with `reason` saying why in a few words.
   bool framesAtRate(FrameRate rate, std::vector<long>& frames, std::string& reason);
+
+  // When frame `frame` (numbered as read() numbers them) shows, in seconds on the clock the
+  // file's other streams keep: what its sound is cut at. A frame past the last is counted on at
+  // the stream's rate. The same for frame `frame` of the stream brought to `rate`: the time it
+  // stands for, `frame` ticks of the rate after the first. False when the frame times cannot be
+  // read.
+  bool frameSeconds(long frame, double& seconds);
+  bool conformedFrameSeconds(long frame, FrameRate rate, double& seconds);
+
+  const std::string& path() const { return m_path; }
 
  private:
   MovieSource(std::unique_ptr<FrameReader> reader, std::string path);
+  // The frame times, read once, when first asked for; nullptr when they cannot be read.
+  const FrameTimes* frameTimes();
+
   std::unique_ptr<FrameReader> m_reader;
   std::string m_path;
+  std::unique_ptr<FrameTimes> m_times;
+  bool m_timesRead = false;
 };
 
 }  // namespace media

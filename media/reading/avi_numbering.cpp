@@ -77,8 +77,8 @@ Status AviNumbering::begin() {
 // that the reading position stays where it is. -1 when the file cannot be walked.
 int64_t AviNumbering::heldFrames() const {
   if (m_indexHeld >= 0) return m_indexHeld;
-  DecodeLoop scan;
-  if (scan.openDemuxer(m_path, m_videoNumber) != Status::Ok) return -1;
+  StreamDecoder scan;
+  if (scan.openDemuxer(m_path, {AVMEDIA_TYPE_VIDEO, m_videoNumber}) != Status::Ok) return -1;
   PacketPtr packet = makePacket();
   if (!packet) return -1;
   int64_t first = INT64_MAX, last = INT64_MIN;

@@ -22,7 +22,7 @@ namespace media {
 
 class AviNumbering final : public FrameNumbering {
  public:
-  AviNumbering(DecodeLoop& loop, std::string path, int videoNumber)
+  AviNumbering(StreamDecoder& loop, std::string path, int videoNumber)
       : FrameNumbering(loop), m_path(std::move(path)), m_videoNumber(videoNumber) {}
 
   Status begin() override;

@@ -10,14 +10,14 @@
 #include <cstdint>
 
 #include "media/ffmpeg_ptr.h"
-#include "media/reading/decode_loop.h"
+#include "media/reading/stream_decoder.h"
 #include "media/status.h"
 
 namespace media {
 
 class FrameNumbering : protected PacketGate {
  public:
-  explicit FrameNumbering(DecodeLoop& loop) : m_loop(loop) {}
+  explicit FrameNumbering(StreamDecoder& loop) : m_loop(loop) {}
   virtual ~FrameNumbering() = default;
   FrameNumbering(const FrameNumbering&) = delete;
   FrameNumbering& operator=(const FrameNumbering&) = delete;
@@ -55,7 +55,7 @@ class FrameNumbering : protected PacketGate {
   void takeNextAsCurrent();
   void forgetPictures();
 
-  DecodeLoop& m_loop;
+  StreamDecoder& m_loop;
   int32_t m_start = 0;
   int32_t m_length = 0;
   int m_width = 0;

@@ -5,6 +5,7 @@
 #include "media/picture/dib_format.h"
 #include "media/reading/avi_numbering.h"
 #include "media/reading/presentation_numbering.h"
+#include "media/timing/stream_frame_rate.h"
 
 namespace media {
 
@@ -30,23 +31,16 @@ Status FrameReader::openMovie(const std::string& path, std::unique_ptr<FrameRead
   return result;
 }
 
-AVRational FrameReader::frameRate() const {
-  const AVStream& stream = m_loop.stream();
-  // A rate beyond 1000 frames a second is a time base, not a rate.
-  const auto usable = [](AVRational rate) { return rate.num > 0 && rate.den > 0 && av_q2d(rate) <= 1000; };
-  if (m_loop.isAvi() && usable(av_inv_q(stream.time_base))) return av_inv_q(stream.time_base);
-  for (const AVRational rate : {stream.avg_frame_rate, stream.r_frame_rate})
-    if (usable(rate)) return rate;
-  return AVRational{30, 1};
-}
+AVRational FrameReader::frameRate() const { return streamFrameRate(m_loop.stream(), m_loop.isAvi()); }
 
 Status FrameReader::openFile(const std::string& path, int videoNumber, int threads) {
-  if (const Status result = m_loop.open(path, videoNumber, threads); result != Status::Ok) return result;
+  if (const Status result = m_loop.open(path, {AVMEDIA_TYPE_VIDEO, videoNumber}, threads); result != Status::Ok)
+    return result;
   // An AVI file keeps the stream's own numbering whichever way it is opened.
   if (m_loop.isAvi())
     m_numbering = std::make_unique<AviNumbering>(m_loop, path, videoNumber);
   else
-    m_numbering = std::make_unique<PresentationNumbering>(m_loop, path);
+    m_numbering = std::make_unique<PresentationNumbering>(m_loop);
   if (const Status result = m_numbering->begin(); result != Status::Ok) return result;
   const Orientation orientation = streamOrientation(m_loop.stream());
   m_converter = PictureConverter(orientation);

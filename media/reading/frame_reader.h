@@ -19,8 +19,8 @@
 #include <string>
 
 #include "media/picture/picture_converter.h"
-#include "media/reading/decode_loop.h"
 #include "media/reading/frame_numbering.h"
+#include "media/reading/stream_decoder.h"
 #include "media/status.h"
 
 namespace media {
@@ -68,7 +68,7 @@ class FrameReader {
   Status openFile(const std::string& path, int videoNumber, int threads);
   bool holds(int32_t frame) const;
 
-  DecodeLoop m_loop;
+  StreamDecoder m_loop;
   std::unique_ptr<FrameNumbering> m_numbering;
   PictureConverter m_converter;
   int m_width = 0;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include "media/reading/packet_frames.h"
 
 namespace media {
 
@@ -50,22 +53,16 @@ int64_t PresentationNumbering::presentedFrames() const {
   if (stream.nb_frames > 0) return stream.nb_frames;
 
   // Counted in a separate pass, so that the reading position stays where it is.
-  DecodeLoop scan;
-  if (scan.openDemuxer(m_path, 0) != Status::Ok) return -1;
-  PacketPtr packet = makePacket();
-  if (!packet) return -1;
-  int64_t presented = 0;
-  while (scan.readPacket(*packet)) {
-    if (packet->size > 0 && !(packet->flags & AV_PKT_FLAG_DISCARD)) ++presented;
-    av_packet_unref(packet.get());
-  }
-  return presented;
+  StreamDecoder scan;
+  std::vector<PacketFrame> frames;
+  if (scan.openDemuxer(m_loop.path(), m_loop.choice()) != Status::Ok || !readPacketFrames(scan, frames)) return -1;
+  return static_cast<int64_t>(frames.size());
 }
 
 bool PresentationNumbering::admit(AVPacket& packet) {
   if (packet.size <= 0) return false;
   // A sample outside the presentation span is no frame, but later pictures may need it.
-  if (packet.flags & AV_PKT_FLAG_DISCARD) return !m_intraOnly;
+  if (!isFramePacket(packet)) return !m_intraOnly;
   const int64_t number = m_packetNumber++;
   if (!m_intraOnly) return true;
   // Intra-only packets carry their own number through the decoder; a frame before the one

@@ -6,16 +6,13 @@
 // intra-only stream are decoded only for the frames read.
 #pragma once
 
-#include <string>
-#include <utility>
-
 #include "media/reading/frame_numbering.h"
 
 namespace media {
 
 class PresentationNumbering final : public FrameNumbering {
  public:
-  explicit PresentationNumbering(DecodeLoop& loop, std::string path) : FrameNumbering(loop), m_path(std::move(path)) {}
+  explicit PresentationNumbering(StreamDecoder& loop) : FrameNumbering(loop) {}
 
   Status begin() override;
   const AVFrame* find(int32_t frame) override;
@@ -33,7 +30,6 @@ class PresentationNumbering final : public FrameNumbering {
   int64_t presentedFrames() const;
   bool rewind();
 
-  std::string m_path;
   bool m_intraOnly = false;    // every frame a key frame: packets not read are not decoded
   int64_t m_packetNumber = 0;  // the number of the next packet that is a frame
   int64_t m_outputNumber = 0;  // the number of the next picture out of the decoder

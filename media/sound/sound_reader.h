@@ -6,8 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "media/ffmpeg_ptr.h"
-#include "media/status.h"
+#include "media/reading/stream_decoder.h"
 
 namespace media {
 
@@ -18,8 +17,8 @@ class SoundReader {
   static Status open(const std::string& path, std::unique_ptr<SoundReader>& reader);
 
   // What the decoder gives, as far as the stream says before decoding.
-  int sampleRate() const { return m_decoder->sample_rate; }
-  const AVChannelLayout& layout() const { return m_decoder->ch_layout; }
+  int sampleRate() const { return m_sound.decoder().sample_rate; }
+  const AVChannelLayout& layout() const { return m_sound.decoder().ch_layout; }
 
   // The next decoded frame into frame, and in seconds the time of its first sample, or NaN
   // when the stream does not say (the frame follows on from the one before). False at the end
@@ -29,11 +28,7 @@ class SoundReader {
  private:
   SoundReader() = default;
 
-  InputContextPtr m_input;
-  CodecContextPtr m_decoder;
-  PacketPtr m_packet;
-  AVStream* m_stream = nullptr;
-  bool m_drained = false;  // the file is read and the decoder told so
+  StreamDecoder m_sound;
 };
 
 }  // namespace media

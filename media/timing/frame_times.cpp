@@ -3,23 +3,23 @@
 #include <algorithm>
 #include <numeric>
 
-#include "media/reading/decode_loop.h"
+#include "media/reading/avi_header.h"
+#include "media/reading/packet_frames.h"
+#include "media/reading/stream_decoder.h"
+#include "media/timing/stream_frame_rate.h"
 
 namespace media {
 
 namespace {
 
-struct Stamp {
-  int64_t time;
-  int64_t duration;
-};
+// The AVI demuxer takes a stream start of more than an hour for damage and counts from 0.
+constexpr double kLargestAviStart = 3600;
 
 // One frame's duration when a packet does not say: the stream's frame rate, else one unit.
 int64_t usualDuration(const AVStream& stream) {
-  AVRational rate = stream.avg_frame_rate;
-  if (rate.num <= 0 || rate.den <= 0) rate = stream.r_frame_rate;
-  if (rate.num <= 0 || rate.den <= 0) return 1;
-  return std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), stream.time_base));
+  const std::optional<AVRational> rate = statedFrameRate(stream, false);
+  if (!rate) return 1;
+  return std::max<int64_t>(1, av_rescale_q(1, av_inv_q(*rate), stream.time_base));
 }
 
 // What the ffmpeg program subtracts from every timestamp so that the file starts at 0: the
@@ -33,59 +33,83 @@ int64_t startOffset(const AVFormatContext& input, const AVStream& stream) {
   return av_rescale_q(-start, AV_TIME_BASE_Q, stream.time_base);
 }
 
-}  // namespace
+// An AVI file's samples: every sample is a frame, a dropped one too (it shows the frame before
+// it), and the demuxer stamps each with its number, counted from the stream's start as it took
+// that start.
+void readAviTimes(const std::string& path, const AVStream& stream, long frames, int64_t offset, FrameTimes& times) {
+  const int64_t start = videoStreamStart(path, 0).value_or(0);
+  times.first = static_cast<long>(start);
+  const int64_t stamped = start * av_q2d(stream.time_base) > kLargestAviStart ? 0 : start;
+  times.times.resize(static_cast<size_t>(frames));
+  std::iota(times.times.begin(), times.times.end(), stamped + offset);
+  times.end = stamped + offset + frames;
+}
 
-Status readFrameTimes(const std::string& path, long frames, FrameTimes& times) {
-  times = FrameTimes{};
-  DecodeLoop scan;
-  if (const Status opened = scan.openDemuxer(path, 0); opened != Status::Ok) return opened;
+// Any other container's frames: the packets that are frames, by presentation time.
+Status readPresentedTimes(StreamDecoder& scan, long frames, int64_t offset, FrameTimes& times) {
   const AVStream& stream = scan.stream();
-  times.timeBase = stream.time_base;
-  if (frames <= 0) return Status::NoData;
-
-  if (scan.isAvi()) {
-    // Every sample is a frame, a dropped one too (it shows the frame before it), one time-base
-    // unit after the other from the stream's start.
-    times.times.resize(static_cast<size_t>(frames));
-    std::iota(times.times.begin(), times.times.end(), int64_t{0});
-    times.end = frames;
-    return Status::Ok;
-  }
-
-  const int64_t offset = startOffset(scan.input(), stream);
-  const int64_t usual = usualDuration(stream);
-  PacketPtr packet = makePacket();
-  if (!packet) return Status::Memory;
-  std::vector<Stamp> stamps;
-  int64_t previous = AV_NOPTS_VALUE;
-  while (scan.readPacket(*packet)) {
-    // The frames the reader numbers: a packet of at least a byte, inside the presentation span.
-    if (packet->size > 0 && !(packet->flags & AV_PKT_FLAG_DISCARD)) {
-      const int64_t stored = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-      // A packet without a time follows the one before it.
-      const int64_t time = stored != AV_NOPTS_VALUE     ? stored + offset
-                           : previous != AV_NOPTS_VALUE ? previous + usual
-                                                        : 0;
-      stamps.push_back(Stamp{time, packet->duration});
-      previous = time;
-    }
-    av_packet_unref(packet.get());
-  }
+  std::vector<PacketFrame> stamps;
+  if (!readPacketFrames(scan, stamps)) return Status::Memory;
   if (stamps.empty()) return Status::NoData;
-  std::stable_sort(stamps.begin(), stamps.end(), [](const Stamp& a, const Stamp& b) { return a.time < b.time; });
+  // A packet without a time follows the one before it; the first starts the file.
+  const int64_t usual = usualDuration(stream);
+  int64_t previous = AV_NOPTS_VALUE;
+  for (PacketFrame& s : stamps) {
+    s.time = s.time != AV_NOPTS_VALUE ? s.time + offset : previous != AV_NOPTS_VALUE ? previous + usual : 0;
+    previous = s.time;
+  }
+  std::stable_sort(stamps.begin(), stamps.end(),
+                   [](const PacketFrame& a, const PacketFrame& b) { return a.time < b.time; });
   if (stamps.size() > static_cast<size_t>(frames)) stamps.resize(static_cast<size_t>(frames));
 
   times.times.reserve(stamps.size());
-  for (const Stamp& s : stamps) times.times.push_back(s.time);
+  for (const PacketFrame& s : stamps) times.times.push_back(s.time);
   // The last frame lasts as long as its packet says. The ffmpeg program adds that up in
   // microseconds and turns the sum back into the stream's units: the same roundings here.
-  const Stamp& last = stamps.back();
+  const PacketFrame& last = stamps.back();
   const int64_t duration = last.duration > 0 ? last.duration : usual;
   const int64_t endMicroseconds = av_rescale_q(last.time, stream.time_base, AV_TIME_BASE_Q) +
                                   av_rescale_q(duration, stream.time_base, AV_TIME_BASE_Q);
   times.end = av_rescale_q_rnd(endMicroseconds, AV_TIME_BASE_Q, stream.time_base,
                                static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
   return Status::Ok;
+}
+
+}  // namespace
+
+Status readFrameTimes(const std::string& path, long frames, FrameTimes& times) {
+  times = FrameTimes{};
+  StreamDecoder scan;
+  if (const Status opened = scan.openDemuxer(path, {AVMEDIA_TYPE_VIDEO, 0}); opened != Status::Ok) return opened;
+  const AVStream& stream = scan.stream();
+  times.timeBase = stream.time_base;
+  times.frameDuration = av_inv_q(streamFrameRate(stream, scan.isAvi()));
+  if (frames <= 0) return Status::NoData;
+  // The ffmpeg program's clock starts with the file, an AVI file's too.
+  const int64_t offset = startOffset(scan.input(), stream);
+  times.fileStart = -offset;
+  if (scan.isAvi()) {
+    readAviTimes(path, stream, frames, offset, times);
+    return Status::Ok;
+  }
+  return readPresentedTimes(scan, frames, offset, times);
+}
+
+double presentedSeconds(const FrameTimes& times, long frame) {
+  const double tick = av_q2d(times.timeBase);
+  const long k = frame - times.first;
+  const long last = static_cast<long>(times.times.size()) - 1;
+  const long from = std::clamp<long>(k, 0, last);
+  return static_cast<double>(times.fileStart + times.times[static_cast<size_t>(from)]) * tick +
+         static_cast<double>(k - from) * av_q2d(times.frameDuration);
+}
+
+double conformedSeconds(const FrameTimes& times, long frame, AVRational rate) {
+  const AVRational tick = av_inv_q(rate);
+  const int64_t firstTick = av_rescale_q_rnd(times.times.front(), times.timeBase, tick,
+                                             static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+  return static_cast<double>(times.fileStart) * av_q2d(times.timeBase) +
+         static_cast<double>(firstTick + frame) * av_q2d(tick);
 }
 
 }  // namespace media

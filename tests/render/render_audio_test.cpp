@@ -150,8 +150,9 @@ struct SoundCase {
   int channels;
   bool exact = false;  // the output holds the source's samples unchanged
   int outputRate = kFrameRate;
-  bool conform = false;  // with --conform
-  int editedOut = 0;     // an MP4 source's first frames that its video's edit list leaves out
+  bool conform = false;   // with --conform
+  int editedOut = 0;      // an MP4 source's first frames that its video's edit list leaves out
+  uint32_t aviStart = 0;  // an AVI source's video numbered from this
 };
 
 std::string soundCaseName(const ::testing::TestParamInfo<SoundCase>& info) { return info.param.name; }
@@ -171,6 +172,7 @@ TEST_P(RenderSound, CarriesTheChosenSoundInStepForTheOutputsLength) {
   if (c.editedOut > 0) {
     ASSERT_TRUE(setEditList(sounding, (kSourceFrames - c.editedOut) * 1000 / kFrameRate, c.editedOut * 512));
   }
+  if (c.aviStart > 0) ASSERT_TRUE(setAviStart(sounding, c.aviStart));
   ASSERT_TRUE(c.silentAviStart ? makeSilentAvi(silent, c.silentAviStart, kSourceFrames)
                                : makeFootage(silent, 64, 48, kSourceFrames, kH264));
 
@@ -200,10 +202,11 @@ TEST_P(RenderSound, CarriesTheChosenSoundInStepForTheOutputsLength) {
 
   // SECOND's frames but the first: its first frame is frame start + 1 of the chosen source, shown
   // there at start + 1 of its frame times (the sources start at 0); conformed, one tick of the
-  // output's rate after its first frame. The sound runs at its own speed for as long as the
-  // output's frames last at the output's rate.
+  // output's rate after its first frame's tick. The sound runs at its own speed for as long as
+  // the output's frames last at the output's rate.
   const long frames = kSourceFrames - 1;
-  const double from = c.conform ? 1.0 / c.outputRate : (c.silentAviStart + 1.0) / c.sound.frameRate;
+  const double firstTick = std::round(double(c.aviStart) * c.outputRate / c.sound.frameRate);
+  const double from = c.conform ? (firstTick + 1) / c.outputRate : (c.silentAviStart + 1.0) / c.sound.frameRate;
   const double length = double(frames) / c.outputRate;
   ASSERT_EQ(countFrames(out), frames);
   const std::vector<float> heard = decodedSound({"-i", out, "-map", "0:a:0"}, c.rate, c.channels);
@@ -332,6 +335,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 .rate = 48000,
                                 .channels = 2,
                                 .conform = true},
+                      // The same from an AVI whose video starts at frame 1, shown a 25th of a second in: its
+                      // first frame falls on the output's first tick, and the sound goes from the tick after.
+                      SoundCase{.name = "ConformedFromAnAviStart",
+                                .source = "sound.avi",
+                                .sound = {.rate = 44100, .encoding = kMjpegPcm, .frameRate = 25},
+                                .output = "out.avi",
+                                .codec = "pcm_s16le",
+                                .rate = 44100,
+                                .channels = 2,
+                                .exact = true,
+                                .conform = true,
+                                .aviStart = 1},
                       // The video's edit list starts half a second into its frames, the sound's none: the
                       // first frame shown is the sixteenth stored, at 1/30 s, and the sound goes from there.
                       SoundCase{.name = "AfterTheVideosEditList",
@@ -405,7 +420,7 @@ TEST(RenderSoundEnding, EndsWithTheLastFrameAppended) {
   std::string reason;
   std::unique_ptr<media::MovieSource> source = media::MovieSource::open(sounding, reason);
   ASSERT_TRUE(source) << reason;
-  std::unique_ptr<media::MovieSound> sound = media::MovieSound::open(sounding, 1, reason);
+  std::unique_ptr<media::MovieSound> sound = media::MovieSound::open(*source, 1, reason);
   ASSERT_TRUE(sound) << reason;
   std::unique_ptr<media::MovieOutput> output = media::MovieOutput::create(
       out, source->width(), source->height(), media::MovieSettings{}, reason, std::move(sound));

@@ -25,7 +25,8 @@ const char* const kPatterns[] = {"r='mod(X*4+N*23\\,256)':g='mod(Y*5+N*41\\,256)
 // A 64 x 48 source of `frames` frames at `rate` ("25", "30000/1001"). With `keep`, a select
 // expression, only the frames it keeps are stored, at their own times: a variable rate. With
 // `audio`, a sound stream beside it; with `showTicks`, an edit list that shows that many ticks
-// of the movie's time scale from `mediaTime` in the track's (setEditList).
+// of the movie's time scale from `mediaTime` in the track's (setEditList); an AVI file's frames
+// numbered from `aviStart`.
 struct RateSource {
   std::string name = "";  // the file name, whose extension names the container
   std::string rate = "30";
@@ -36,6 +37,7 @@ struct RateSource {
   bool audio = false;
   unsigned showTicks = 0;
   int mediaTime = 0;
+  uint32_t aviStart = 0;
 };
 
 bool makeRateSource(const std::string& path, const RateSource& source) {
@@ -47,7 +49,8 @@ bool makeRateSource(const std::string& path, const RateSource& source) {
   if (!source.keep.empty()) args.insert(args.end(), {"-fps_mode", "vfr"});
   args.insert(args.end(), source.encoding.begin(), source.encoding.end());
   args.push_back(path);
-  return runFfmpeg(args) && (source.showTicks == 0 || setEditList(path, source.showTicks, source.mediaTime));
+  return runFfmpeg(args) && (source.showTicks == 0 || setEditList(path, source.showTicks, source.mediaTime)) &&
+         (source.aviStart == 0 || setAviStart(path, source.aviStart));
 }
 
 // What ffmpeg's fps filter makes of the source, turned upright and decoded as ffmpeg decodes.
@@ -71,14 +74,16 @@ std::vector<int> sourceFramesOf(const std::vector<DibImage>& images, const std::
 TEST(RenderConform, TakesTheFramesFfmpegsFpsFilterTakes) {
   TempDir dir("duvo-render-conform");
   // Phone and camera rates, B-frames and the containers they come in; an AVI file, whose
-  // frames are numbered by its samples; a variable rate, from 60 fps with frames left out
-  // irregularly and a run kept whole; an edit list that leaves out the first frames; MPEG-TS,
+  // frames are numbered by its samples, and one that starts at frame 1, which the ffmpeg
+  // program shows a frame late; a variable rate, from 60 fps with frames left out irregularly
+  // and a run kept whole; an edit list that leaves out the first frames; MPEG-TS,
   // whose sound starts before its pictures and whose times start far from 0.
   const RateSource sources[] = {
       {.name = "pal.mp4", .rate = "25"},
       {.name = "phone60.mkv", .rate = "60", .frames = 60},
       {.name = "ntsc.mov", .rate = "30000/1001", .frames = 45},
       {.name = "camera25.avi", .rate = "25", .frames = 30, .encoding = kMjpeg},
+      {.name = "cut25.avi", .rate = "25", .frames = 30, .encoding = kMjpeg, .aviStart = 1},
       {.name = "variable.mp4",
        .rate = "60",
        .frames = 45,

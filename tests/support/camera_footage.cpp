@@ -66,4 +66,16 @@ bool setEditList(const std::string& path, unsigned showTicks, int mediaTime) {
   return writeBack(file, bytes);
 }
 
+bool setAviStart(const std::string& path, uint32_t start) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  std::string bytes = fileContents(file);
+  const size_t at = bytes.find("strh");
+  // The chunk's header, then type, handler, flags, priority and language, initial frames, scale
+  // and rate: dwStart follows, little-endian.
+  const size_t field = at + 8 + 28;
+  if (at == std::string::npos || field + 4 > bytes.size()) return false;
+  for (int i = 0; i < 4; ++i) bytes[field + i] = static_cast<char>((start >> (8 * i)) & 0xff);
+  return writeBack(file, bytes);
+}
+
 }  // namespace duvo::test

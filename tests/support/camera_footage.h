@@ -27,4 +27,9 @@ bool setDisplayMatrix(const std::string& path, int a, int b, int c, int d, int t
 // samples before and after. False when the file has no such edit list.
 bool setEditList(const std::string& path, unsigned showTicks, int mediaTime);
 
+// Rewrites the AVI file's first stream header in place so that its frames are numbered from
+// `start` (dwStart), as a camera that cuts a long recording writes them. False when the file
+// has no stream header.
+bool setAviStart(const std::string& path, uint32_t start);
+
 }  // namespace duvo::test

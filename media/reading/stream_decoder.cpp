@@ -1,4 +1,4 @@
-#include "media/reading/decode_loop.h"
+#include "media/reading/stream_decoder.h"
 
 #include <sys/stat.h>
 
@@ -25,25 +25,32 @@ bool startsAsAvi(const std::string& path) {
 
 // An AVI file is read by the AVI demuxer, whatever a probe of its first bytes would guess (a
 // damaged one may look like something else); any other file by the demuxer its content names.
-InputContextPtr openInputFile(const std::string& path, bool avi) {
+InputContextPtr openInputFile(const std::string& path, bool avi, AVMediaType type) {
   AVFormatContext* raw = nullptr;
   if (avformat_open_input(&raw, path.c_str(), avi ? av_find_input_format("avi") : nullptr, nullptr) < 0) return nullptr;
   InputContextPtr input(raw);
   // A still picture is not a movie, whatever it is named.
   const std::string_view demuxer = input->iformat->name;
   if (demuxer == "image2" || demuxer.ends_with("_pipe")) return nullptr;
-  // Other containers may say little in their headers (MPEG-TS); a look at the first packets
-  // fills in the streams' parameters.
-  if (!avi && avformat_find_stream_info(input.get(), nullptr) < 0) return nullptr;
+  // An AVI file's stream headers say all that a picture decoder needs. Other containers may say
+  // little in their headers (MPEG-TS), and sound may need more than a header says: a look at the
+  // first packets fills in the streams' parameters.
+  const bool headersSayAll = avi && type == AVMEDIA_TYPE_VIDEO;
+  if (!headersSayAll && avformat_find_stream_info(input.get(), nullptr) < 0) return nullptr;
   return input;
 }
 
-// The number-th video stream; a cover picture stored as a video stream is not one.
-AVStream* nthVideoStream(AVFormatContext& input, int number) {
+// The chosen stream; a cover picture stored as a video stream is not one.
+AVStream* chosenStream(AVFormatContext& input, StreamChoice choice) {
+  if (choice.number == StreamChoice::kPlayed) {
+    // The one marked as the default, else the one FFmpeg rates best.
+    const int index = av_find_best_stream(&input, choice.type, -1, -1, nullptr, 0);
+    return index >= 0 ? input.streams[index] : nullptr;
+  }
+  int number = choice.number;
   for (unsigned i = 0; i < input.nb_streams; ++i) {
     AVStream* s = input.streams[i];
-    if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(s->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
-        number-- == 0)
+    if (s->codecpar->codec_type == choice.type && !(s->disposition & AV_DISPOSITION_ATTACHED_PIC) && number-- == 0)
       return s;
   }
   return nullptr;
@@ -53,15 +60,16 @@ AVStream* nthVideoStream(AVFormatContext& input, int number) {
 
 bool beyondLargestImage(int64_t width, int64_t height) { return width * std::abs(height) > kMaxImagePixels; }
 
-Status DecodeLoop::open(const std::string& path, int videoNumber, int threads) {
-  if (const Status result = openDemuxer(path, videoNumber); result != Status::Ok) return result;
+Status StreamDecoder::open(const std::string& path, StreamChoice choice, int threads) {
+  if (const Status result = openDemuxer(path, choice); result != Status::Ok) return result;
   const AVCodec* codec = avcodec_find_decoder(m_stream->codecpar->codec_id);
   if (!codec) return Status::NoCompressor;
   m_decoder.reset(avcodec_alloc_context3(codec));
   if (!m_decoder) return Status::Memory;
   if (avcodec_parameters_to_context(m_decoder.get(), m_stream->codecpar) < 0) return Status::BadFormat;
+  // The decoder moves a frame's timestamp past what it leaves out (a sound encoder's priming).
   m_decoder->pkt_timebase = m_stream->time_base;
-  // Larger frames are refused by the decoder before it allocates them.
+  // Larger pictures are refused by the decoder before it allocates them.
   m_decoder->max_pixels = kMaxImagePixels;
   m_decoder->thread_count = threads;
   m_decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
@@ -69,7 +77,7 @@ Status DecodeLoop::open(const std::string& path, int videoNumber, int threads) {
   return Status::Ok;
 }
 
-Status DecodeLoop::openDemuxer(const std::string& path, int videoNumber) {
+Status StreamDecoder::openDemuxer(const std::string& path, StreamChoice choice) {
   quietLibraryMessages();
   // Opening a FIFO blocks until a writer comes, and a device may never end: only regular
   // files are movies.
@@ -77,7 +85,7 @@ Status DecodeLoop::openDemuxer(const std::string& path, int videoNumber) {
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return Status::FileOpen;
   m_fileBytes = info.st_size;
   m_path = path;
-  m_videoNumber = videoNumber;
+  m_choice = choice;
   m_avi = startsAsAvi(path);
   m_packet = makePacket();
   if (!m_packet) return Status::Memory;
@@ -87,7 +95,7 @@ Status DecodeLoop::openDemuxer(const std::string& path, int videoNumber) {
   return Status::Ok;
 }
 
-bool DecodeLoop::readPacket(AVPacket& packet) {
+bool StreamDecoder::readPacket(AVPacket& packet) {
   while (av_read_frame(m_input.get(), &packet) >= 0) {
     if (packet.stream_index == m_stream->index) return true;
     av_packet_unref(&packet);
@@ -95,22 +103,26 @@ bool DecodeLoop::readPacket(AVPacket& packet) {
   return false;
 }
 
-Status DecodeLoop::openInput() {
-  m_input = openInputFile(m_path, m_avi);
+Status StreamDecoder::openInput() {
+  m_input = openInputFile(m_path, m_avi, m_choice.type);
   if (!m_input) return Status::FileOpen;
-  m_stream = nthVideoStream(*m_input, m_videoNumber);
+  m_stream = chosenStream(*m_input, m_choice);
   if (!m_stream) return Status::NoData;
   for (unsigned i = 0; i < m_input->nb_streams; ++i)
     if (m_input->streams[i] != m_stream) m_input->streams[i]->discard = AVDISCARD_ALL;
   return Status::Ok;
 }
 
-bool DecodeLoop::receive(AVFrame& picture, PacketGate& gate) {
+bool StreamDecoder::receive(AVFrame& frame) { return receiveFrom(frame, nullptr); }
+
+bool StreamDecoder::receive(AVFrame& frame, PacketGate& gate) { return receiveFrom(frame, &gate); }
+
+bool StreamDecoder::receiveFrom(AVFrame& frame, PacketGate* gate) {
   AVCodecContext* decoder = m_decoder.get();
   for (;;) {
-    const int received = avcodec_receive_frame(decoder, &picture);
+    const int received = avcodec_receive_frame(decoder, &frame);
     if (received == 0) return true;
-    if (received == AVERROR_EOF) {
+    if (received == AVERROR_EOF || (received == AVERROR(EAGAIN) && m_drained)) {
       m_endOfInput = true;
       return false;
     }
@@ -118,27 +130,30 @@ bool DecodeLoop::receive(AVFrame& picture, PacketGate& gate) {
 
     if (av_read_frame(m_input.get(), m_packet.get()) < 0) {
       avcodec_send_packet(decoder, nullptr);  // drain the frames the decoder still holds
+      m_drained = true;
       continue;
     }
     // A packet the decoder refuses (damaged data) is skipped, as players do.
-    if (m_packet->stream_index == m_stream->index && gate.admit(*m_packet))
+    if (m_packet->stream_index == m_stream->index && (!gate || gate->admit(*m_packet)))
       avcodec_send_packet(decoder, m_packet.get());
     av_packet_unref(m_packet.get());
   }
 }
 
-bool DecodeLoop::seek(int64_t packetTs) {
+bool StreamDecoder::seek(int64_t packetTs) {
   if (av_seek_frame(m_input.get(), m_stream->index, packetTs, AVSEEK_FLAG_BACKWARD) < 0 &&
       avformat_seek_file(m_input.get(), m_stream->index, INT64_MIN, packetTs, packetTs, 0) < 0)
     return false;
   avcodec_flush_buffers(m_decoder.get());
+  m_drained = false;
   m_endOfInput = false;
   return true;
 }
 
-bool DecodeLoop::rewind() {
+bool StreamDecoder::rewind() {
   if (openInput() != Status::Ok) return false;
   avcodec_flush_buffers(m_decoder.get());
+  m_drained = false;
   m_endOfInput = false;
   return true;
 }

@@ -1,0 +1,89 @@
+// One stream of a movie file, demuxed and, when asked, decoded: the input opened, the other
+// streams left unread, and the one send/receive loop between packets and frames, for pictures
+// and sound alike. Internal.
+//
+// Which packets reach the decoder, and what each frame out is, is the business of the caller: a
+// gate (frame_numbering.h) sees every packet of the stream before the decoder does.
+#pragma once
+
+#include <string>
+
+#include "media/ffmpeg_ptr.h"
+#include "media/status.h"
+
+namespace media {
+
+// Says, for each packet of the stream, whether the decoder gets it; it may renumber the packet.
+class PacketGate {
+ public:
+  virtual bool admit(AVPacket& packet) = 0;
+
+ protected:
+  ~PacketGate() = default;
+};
+
+// Which stream of a file: the number-th (from 0) of a media type, or the one a player plays.
+struct StreamChoice {
+  static constexpr int kPlayed = -1;
+  AVMediaType type = AVMEDIA_TYPE_VIDEO;
+  int number = 0;
+};
+
+class StreamDecoder {
+ public:
+  // Opens the chosen stream of the file at path, and a decoder for it on `threads` threads (0:
+  // as many as the machine has). Status::FileOpen: not a movie that can be read;
+  // Status::NoData: no such stream; Status::NoCompressor: no decoder; Status::BadFormat: an
+  // image larger than the largest, or parameters the decoder refuses.
+  Status open(const std::string& path, StreamChoice choice, int threads);
+  // The same without a decoder, for a pass over the stream's packets (readPacket).
+  Status openDemuxer(const std::string& path, StreamChoice choice);
+
+  // The next packet of the stream, as stored; false at the end of the file.
+  bool readPacket(AVPacket& packet);
+
+  // Whether the container is AVI, whose frames keep the stream's own sample numbers.
+  bool isAvi() const { return m_avi; }
+  AVStream& stream() const { return *m_stream; }
+  const AVFormatContext& input() const { return *m_input; }
+  const AVCodecContext& decoder() const { return *m_decoder; }
+  int64_t fileBytes() const { return m_fileBytes; }
+  // What was opened, for a pass of its own over the same stream.
+  const std::string& path() const { return m_path; }
+  StreamChoice choice() const { return m_choice; }
+
+  // The next decoded frame, in presentation order, into frame; false once the file is read and
+  // the decoder drained. Every packet of the stream goes to the decoder, or those the gate
+  // admits; one the decoder refuses (damaged data) is left out, as players do.
+  bool receive(AVFrame& frame);
+  bool receive(AVFrame& frame, PacketGate& gate);
+  bool endOfInput() const { return m_endOfInput; }
+
+  // Puts the demuxer at the key frame at or before packet timestamp packetTs and empties the
+  // decoder.
+  bool seek(int64_t packetTs);
+  // Back to the beginning of the file, the decoder emptied.
+  bool rewind();
+
+ private:
+  Status openInput();
+  bool receiveFrom(AVFrame& frame, PacketGate* gate);
+
+  std::string m_path;
+  StreamChoice m_choice;
+  int64_t m_fileBytes = 0;
+  bool m_avi = false;
+  InputContextPtr m_input;
+  CodecContextPtr m_decoder;
+  PacketPtr m_packet;
+  AVStream* m_stream = nullptr;
+  bool m_drained = false;  // the file is read and the decoder told so
+  bool m_endOfInput = false;
+};
+
+// The largest image handed out, 768 MiB at 24 bits: far beyond any video, and small enough that
+// a damaged header cannot make the reader or its callers allocate gigabytes.
+constexpr int64_t kMaxImagePixels = int64_t{16384} * 16384;
+bool beyondLargestImage(int64_t width, int64_t height);
+
+}  // namespace media
