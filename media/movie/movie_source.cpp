@@ -75,16 +75,16 @@ PixelAspect MovieSource::pixelAspect() {
   return PixelAspect{aspect.num, aspect.den};
 }
 
-bool MovieSource::read(long frame, int width, int height, uint8_t* image) {
-  if (frame < INT32_MIN || frame > INT32_MAX) return false;
-  return m_reader->readScaled(static_cast<int32_t>(frame), width, height, image) == Status::Ok;
-}
-
 std::unique_ptr<MovieFrames> MovieSource::readAhead(std::vector<long> frames, int width, int height, bool pictures) {
   const auto count = static_cast<int64_t>(frames.size());
   auto schedule = std::make_unique<ListedFrames>(std::move(frames), kRenderFramesAhead);
   auto ahead = std::make_unique<ReadAhead>(*m_reader, std::move(schedule), ReadAhead::Making{width, height, pictures});
   return std::unique_ptr<MovieFrames>(new MovieFrames(std::move(ahead), count));
+}
+
+bool MovieSource::read(long frame, int width, int height, uint8_t* image) {
+  if (frame < INT32_MIN || frame > INT32_MAX) return false;
+  return m_reader->readScaled(static_cast<int32_t>(frame), width, height, image) == Status::Ok;
 }
 
 bool MovieSource::framesAtRate(FrameRate rate, std::vector<long>& frames, std::string& reason) {
