@@ -13,6 +13,8 @@ struct FaultPoint {
 
 namespace fault {
 inline constexpr FaultPoint kWriteTrailer{"av_write_trailer"};
+// No thread can start: the work is done on the caller's thread (media/worker.h).
+inline constexpr FaultPoint kStartThread{"std::thread"};
 }  // namespace fault
 
 using FaultHook = bool (*)(FaultPoint point);

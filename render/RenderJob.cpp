@@ -1,13 +1,10 @@
 #include "render/RenderJob.h"
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "alternation/Alternation.h"
-#include "media/picture/dib_format.h"
 #include "render/CodecTable.h"
 #include "render/FitLayout.h"
 #include "render/FrameCanvas.h"
@@ -17,122 +14,9 @@
 
 namespace duvo::render {
 
+using media::MovieFrames;
 using media::MovieOutput;
 using media::MovieSource;
-
-namespace {
-
-// Frames decoded ahead of the one being composed, per source: enough to keep the decoding busy
-// while a frame is encoded, few enough that memory stays flat.
-constexpr size_t kFramesAhead = 3;
-
-struct DecodedFrame {
-  long frame = 0;
-  bool read = false;
-  std::vector<uint8_t> image;   // the frame as a 24-bit image, or
-  media::MoviePicture picture;  // as its decoder gave it
-};
-
-// A queue between two threads that blocks when empty and can be closed to wake both sides.
-template <class T>
-class Channel {
- public:
-  void push(T value) {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_items.push_back(std::move(value));
-    }
-    m_changed.notify_all();
-  }
-  // False once closed and empty.
-  bool pop(T& value) {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return !m_items.empty() || m_closed; });
-    if (m_items.empty()) return false;
-    value = std::move(m_items.front());
-    m_items.pop_front();
-    return true;
-  }
-  void close() {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_closed = true;
-    }
-    m_changed.notify_all();
-  }
-
- private:
-  std::mutex m_mutex;
-  std::condition_variable m_changed;
-  std::deque<T> m_items;
-  bool m_closed = false;
-};
-
-// Decodes, on a thread of its own, the frames of one source that the output takes from it, in
-// order, into a fixed set of buffers that the composer hands back.
-class SourceDecoder {
- public:
-  // Images of width x height, the source's frames scaled when that is another size. With
-  // `pictures`, frames are handed on as their decoder gave them.
-  SourceDecoder(MovieSource& source, std::vector<long> frames, bool pictures, int width, int height)
-      : m_source(source),
-        m_frames(std::move(frames)),
-        m_pictures(pictures),
-        m_width(width),
-        m_height(height),
-        m_imageBytes(static_cast<size_t>(media::bgr24RowBytes(width)) * height) {
-    for (size_t i = 0; i < kFramesAhead + 1; ++i) {
-      DecodedFrame buffer;
-      if (!pictures) buffer.image.resize(m_imageBytes);
-      m_free.push(std::move(buffer));
-    }
-    m_thread = std::thread([this] { decodeAll(); });
-  }
-  ~SourceDecoder() {
-    m_free.close();
-    m_ready.close();
-    m_thread.join();
-  }
-
-  bool next(DecodedFrame& frame) { return m_ready.pop(frame); }
-  void giveBack(DecodedFrame frame) { m_free.push(std::move(frame)); }
-
- private:
-  void decodeAll() {
-    try {
-      for (long number : m_frames) {
-        DecodedFrame buffer;
-        if (!m_free.pop(buffer)) return;  // the render stopped
-        buffer.frame = number;
-        buffer.read = m_pictures && m_source.readPicture(number, buffer.picture);
-        // A picture of another size than the stream's first (the stream changed size) goes the
-        // way of every other frame: scaled into a 24-bit image of the size asked for.
-        if (!buffer.read || buffer.picture.width() != m_width || buffer.picture.height() != m_height) {
-          buffer.picture.clear();
-          buffer.image.resize(m_imageBytes);
-          buffer.read = m_source.read(number, m_width, m_height, buffer.image.data());
-        }
-        m_ready.push(std::move(buffer));
-      }
-    } catch (...) {
-      // Out of memory here ends the frames on offer; the composer finishes the file.
-      m_ready.close();
-    }
-  }
-
-  MovieSource& m_source;
-  std::vector<long> m_frames;
-  bool m_pictures;
-  // The images' size, worked out before the thread starts.
-  int m_width;
-  int m_height;
-  size_t m_imageBytes;
-  Channel<DecodedFrame> m_free;
-  Channel<DecodedFrame> m_ready;
-  std::thread m_thread;
-};
-
-}  // namespace
 
 struct RenderJob::State {
   RenderRequest request;
@@ -273,22 +157,24 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
   {
     // A source of the output's size goes to an encoder of YUV without the trip through a 24-bit
     // image; it covers the canvas whole, so the canvas is the picture.
-    SourceDecoder firstDecoder(first, std::move(fromFirst), firstPictures, firstWidth, firstHeight);
-    SourceDecoder secondDecoder(second, std::move(fromSecond), secondPictures, secondWidth, secondHeight);
+    std::unique_ptr<MovieFrames> firstFrames =
+        first.readAhead(std::move(fromFirst), firstWidth, firstHeight, firstPictures);
+    std::unique_ptr<MovieFrames> secondFrames =
+        second.readAhead(std::move(fromSecond), secondWidth, secondHeight, secondPictures);
     for (long f = firstFrame; f < s.end && !stop.load(); ++f) {
       const bool fromSecondSource = RecordedFrameFromSecondSource(f, s.request.interval);
-      SourceDecoder& decoder = fromSecondSource ? secondDecoder : firstDecoder;
-      DecodedFrame decoded;
-      if (!decoder.next(decoded)) break;
+      MovieFrames& frames = fromSecondSource ? *secondFrames : *firstFrames;
+      MovieFrames::Frame decoded;
+      if (!frames.next(decoded)) break;
       bool written = false;
       if (decoded.read && !decoded.picture.empty()) {
         canvas->paintPicture(decoded.picture);
-        decoder.giveBack(std::move(decoded));
+        frames.giveBack(std::move(decoded));
         written = s.output->appendPicture(canvas->picture());
       } else {
         canvas->paint(decoded.read ? decoded.image.data() : nullptr, fromSecondSource ? secondWidth : firstWidth,
                       fromSecondSource ? secondHeight : firstHeight);
-        decoder.giveBack(std::move(decoded));
+        frames.giveBack(std::move(decoded));
         written = s.output->append(canvas->image());
       }
       if (!written) {
@@ -297,7 +183,7 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
       }
       if (progress) progress(f - firstFrame + 1);
     }
-  }  // the decoders stop here, whether every frame was used or not
+  }  // the reading ahead stops here, whether every frame was used or not
 
   std::string reason;
   const bool finished = s.output->finish(reason);

@@ -12,6 +12,7 @@ namespace media {
 // through a 24-bit image (MovieOutput::takesPictures). Move-only.
 class MovieSource;
 class MovieOutput;
+class MovieFrames;
 
 class MoviePicture {
  public:
@@ -29,6 +30,9 @@ class MoviePicture {
  private:
   friend class MovieSource;
   friend class MovieOutput;
+  friend class MovieFrames;
+  // Takes frame over (its pixels stay where they are).
+  explicit MoviePicture(AVFrame* frame) : m_frame(frame) {}
   AVFrame* m_frame = nullptr;
 };
 

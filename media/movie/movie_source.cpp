@@ -5,6 +5,8 @@
 #include "media/picture/dib_format.h"
 #include "media/picture/picture_converter.h"
 #include "media/reading/frame_reader.h"
+#include "media/reading/listed_frames.h"
+#include "media/reading/read_ahead.h"
 #include "media/timing/conformed_frames.h"
 #include "media/timing/frame_times.h"
 
@@ -26,6 +28,10 @@ std::string openFailure(Status result) {
 // A conformed stream's frame numbers are held in memory: some 80 MB at most, four days at 30
 // frames per second. A damaged file whose times jump by years cannot ask for more.
 constexpr size_t kMostConformedFrames = 10'000'000;
+
+// Frames decoded ahead of the one a render composes: enough to keep the decoding busy while a
+// frame is encoded, few enough that memory stays flat.
+constexpr size_t kRenderFramesAhead = 3;
 
 }  // namespace
 
@@ -67,6 +73,13 @@ bool MovieSource::readPicture(long frame, MoviePicture& picture) {
 PixelAspect MovieSource::pixelAspect() {
   const AVRational aspect = m_reader->pixelAspect();
   return PixelAspect{aspect.num, aspect.den};
+}
+
+std::unique_ptr<MovieFrames> MovieSource::readAhead(std::vector<long> frames, int width, int height, bool pictures) {
+  const auto count = static_cast<int64_t>(frames.size());
+  auto schedule = std::make_unique<ListedFrames>(std::move(frames), kRenderFramesAhead);
+  auto ahead = std::make_unique<ReadAhead>(*m_reader, std::move(schedule), ReadAhead::Making{width, height, pictures});
+  return std::unique_ptr<MovieFrames>(new MovieFrames(std::move(ahead), count));
 }
 
 bool MovieSource::read(long frame, int width, int height, uint8_t* image) {

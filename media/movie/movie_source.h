@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "media/movie/movie_frames.h"
 #include "media/movie/movie_picture.h"
 #include "media/timing/frame_rate.h"
 
@@ -60,6 +61,11 @@ class MovieSource {
   // read() scaled into width x height pixels (at most 16384 x 16384), bicubic as the ffmpeg
   // program scales; the image holds bgr24RowBytes(width) * height bytes.
   bool read(long frame, int width, int height, uint8_t* image);
+  // The frames listed (numbered as read() numbers them), in that order, decoded ahead on a thread
+  // of their own: as images of width x height, as read(frame, width, height, image) gives them,
+  // or, with `pictures`, a frame that readPicture() would give at that size as that picture. A
+  // frame that read() cannot read is not read there either. The source is theirs until they go.
+  std::unique_ptr<MovieFrames> readAhead(std::vector<long> frames, int width, int height, bool pictures);
   // The stream brought to `rate` by its frame times: frame i at that rate shows frame frames[i]
   // (numbered as read() numbers them), picked as the ffmpeg program's fps filter picks them with
   // round=near. Reads the file's frame times once (without decoding) for this and the times

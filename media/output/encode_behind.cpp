@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <new>
-#include <system_error>
 
 namespace media {
 
@@ -14,23 +13,13 @@ constexpr size_t kOutstanding = 2;
 
 EncodeBehind::EncodeBehind(size_t imageBytes, Writer writer) : m_imageBytes(imageBytes), m_writer(std::move(writer)) {}
 
-EncodeBehind::~EncodeBehind() {
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_quit = true;
-  }
-  m_wake.notify_all();
-  if (m_thread.joinable()) m_thread.join();
-}
+EncodeBehind::~EncodeBehind() { m_worker.stop(); }
 
 Status EncodeBehind::give(int32_t sample, const uint8_t* image) {
-  std::unique_lock<std::mutex> lock(m_mutex);
-  if (!m_thread.joinable() && !m_noThread) {
-    try {
-      m_thread = std::thread([this] { work(); });
-    } catch (const std::system_error&) {
-      m_noThread = true;
-    }
+  Worker::Lock lock(m_worker.mutex());
+  if (!m_started) {
+    m_started = true;
+    m_noThread = !m_worker.start([this] { work(); });
   }
   if (m_noThread) {
     lock.unlock();
@@ -39,7 +28,7 @@ Status EncodeBehind::give(int32_t sample, const uint8_t* image) {
     if (result != Status::Ok && m_error == Status::Ok) m_error = result;
     return m_error;
   }
-  m_room.wait(lock, [&] { return m_queue.size() + (m_writing ? 1 : 0) < kOutstanding; });
+  m_worker.waitFor(lock, [&] { return m_queue.size() + (m_writing ? 1 : 0) < kOutstanding; });
   Job job;
   job.sample = sample;
   if (!m_spare.empty()) {
@@ -57,20 +46,20 @@ Status EncodeBehind::give(int32_t sample, const uint8_t* image) {
   std::memcpy(job.image.data(), image, m_imageBytes);
   lock.lock();
   m_queue.push_back(std::move(job));
-  m_wake.notify_one();
+  m_worker.wake();
   return m_error;
 }
 
 Status EncodeBehind::finish() {
-  std::unique_lock<std::mutex> lock(m_mutex);
-  m_room.wait(lock, [&] { return m_queue.empty() && !m_writing; });
+  Worker::Lock lock(m_worker.mutex());
+  m_worker.waitFor(lock, [&] { return m_queue.empty() && !m_writing; });
   return m_error;
 }
 
 void EncodeBehind::work() {
-  std::unique_lock<std::mutex> lock(m_mutex);
+  Worker::Lock lock(m_worker.mutex());
   for (;;) {
-    m_wake.wait(lock, [&] { return m_quit || !m_queue.empty(); });
+    m_worker.sleepUntil(lock, [&] { return !m_queue.empty(); });
     if (m_queue.empty()) return;  // the end, with every image written
     Job job = std::move(m_queue.front());
     m_queue.pop_front();
@@ -81,7 +70,7 @@ void EncodeBehind::work() {
     m_writing = false;
     if (result != Status::Ok && m_error == Status::Ok) m_error = result;
     m_spare.push_back(std::move(job.image));
-    m_room.notify_all();
+    m_worker.tell();
   }
 }
 

@@ -6,15 +6,13 @@
 // one whose image met it, and by finish(), so that a caller that stops giving still hears of it.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "media/status.h"
+#include "media/worker.h"
 
 namespace media {
 
@@ -46,16 +44,15 @@ class EncodeBehind {
   const size_t m_imageBytes;
   const Writer m_writer;
 
-  std::mutex m_mutex;
-  std::condition_variable m_wake;  // to the thread: an image queued, or the end
-  std::condition_variable m_room;  // to the caller: an image written
+  // Under the worker's lock. It wakes the thread for an image queued or the end, and tells the
+  // caller of an image written.
   std::deque<Job> m_queue;
   bool m_writing = false;
   std::vector<std::vector<uint8_t>> m_spare;
   Status m_error = Status::Ok;
-  bool m_quit = false;
+  bool m_started = false;
   bool m_noThread = false;  // no thread could be started: images are written as they are given
-  std::thread m_thread;
+  Worker m_worker;
 };
 
 }  // namespace media

@@ -85,6 +85,11 @@ Status FrameReader::readScaled(int32_t frame, int width, int height, uint8_t* ds
   return picture ? m_converter.toDib(*picture, width, height, dst) : Status::FileRead;
 }
 
+Status FrameReader::toDib(const AVFrame& picture, int width, int height, uint8_t* dst) {
+  if (width <= 0 || height <= 0 || beyondLargestImage(width, height)) return Status::BadParam;
+  return m_converter.toDib(picture, width, height, dst);
+}
+
 Status FrameReader::readPicture(int32_t frame, AVFrame& picture) {
   av_frame_unref(&picture);
   if (!holds(frame)) return Status::BadParam;

@@ -62,6 +62,8 @@ class FrameReader {
   Status readPicture(int32_t frame, AVFrame& picture);
   // A picture that readPicture gave, into dst exactly as read() gives that frame.
   Status toDib(const AVFrame& picture, uint8_t* dst) { return m_converter.toDib(picture, m_width, m_height, dst); }
+  // The same, scaled into width x height pixels exactly as readScaled() gives that frame.
+  Status toDib(const AVFrame& picture, int width, int height, uint8_t* dst);
 
  private:
   FrameReader() = default;

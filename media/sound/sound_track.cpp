@@ -1,7 +1,6 @@
 #include "media/sound/sound_track.h"
 
 #include <algorithm>
-#include <system_error>
 
 namespace media {
 
@@ -44,25 +43,15 @@ Status SoundTrack::create(std::shared_ptr<MovieWriter> output, std::unique_ptr<S
   made->m_stream->codecpar->codec_tag = 0;  // the muxer's own tag for the codec
   made->m_stream->time_base = made->m_encoder->context().time_base;
   made->m_output = std::move(output);
-  try {
-    made->m_thread = std::thread([track = made.get()] { track->work(); });
-  } catch (const std::system_error&) {
-    made->m_noThread = true;  // encoded as it is asked for, then
-  }
+  // Without a thread, the sound is encoded as it is asked for.
+  made->m_noThread = !made->m_worker.start([track = made.get()] { track->work(); });
   track = std::move(made);
   return Status::Ok;
 }
 
 SoundTrack::~SoundTrack() { stopEncoding(); }
 
-void SoundTrack::stopEncoding() {
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_quit = true;
-  }
-  m_wake.notify_all();
-  if (m_thread.joinable()) m_thread.join();
-}
+void SoundTrack::stopEncoding() { m_worker.stop(); }
 
 int64_t SoundTrack::samplesOf(int64_t frames) const {
   return av_rescale(frames, static_cast<int64_t>(m_sampleRate) * m_frameRate.den, m_frameRate.num);
@@ -71,14 +60,14 @@ int64_t SoundTrack::samplesOf(int64_t frames) const {
 Status SoundTrack::writeUntil(int64_t frames) {
   if (m_finished || m_error != Status::Ok) return m_error;
   const int64_t until = samplesOf(frames);
-  std::unique_lock<std::mutex> lock(m_mutex);
+  Worker::Lock lock(m_worker.mutex());
   m_asked = std::max(m_asked, until);
   if (m_noThread)
     encodeAsked(lock);
   else
-    m_wake.notify_one();
+    m_worker.wake();
   // Half a second behind at most.
-  m_done.wait(lock, [&] { return m_encodeError != Status::Ok || m_encoded + m_sampleRate / 2 >= until; });
+  m_worker.waitFor(lock, [&] { return m_encodeError != Status::Ok || m_encoded + m_sampleRate / 2 >= until; });
   return writeReady(lock);
 }
 
@@ -86,14 +75,14 @@ Status SoundTrack::finish(int64_t frames) {
   if (m_finished) return m_error;
   m_finished = true;
   if (m_error == Status::Ok) {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    Worker::Lock lock(m_worker.mutex());
     m_asked = std::max(m_asked, samplesOf(frames));
     m_last = true;
     if (m_noThread)
       encodeAsked(lock);
     else
-      m_wake.notify_one();
-    m_done.wait(lock, [&] { return m_encodeError != Status::Ok || m_drained; });
+      m_worker.wake();
+    m_worker.waitFor(lock, [&] { return m_encodeError != Status::Ok || m_drained; });
     writeReady(lock);
   }
   stopEncoding();
@@ -116,10 +105,10 @@ Status SoundTrack::writeReady(std::unique_lock<std::mutex>& lock) {
 }
 
 void SoundTrack::work() {
-  std::unique_lock<std::mutex> lock(m_mutex);
-  while (!m_quit) {
+  Worker::Lock lock(m_worker.mutex());
+  while (!m_worker.quitting()) {
     encodeAsked(lock);
-    m_wake.wait(lock, [&] { return m_quit || workWaiting(); });
+    m_worker.sleepUntil(lock, [&] { return workWaiting(); });
   }
 }
 
@@ -137,7 +126,7 @@ int SoundTrack::nextStep() const {
 bool SoundTrack::workWaiting() const { return m_encodeError == Status::Ok && !m_drained && (nextStep() > 0 || m_last); }
 
 void SoundTrack::encodeAsked(std::unique_lock<std::mutex>& lock) {
-  while (!m_quit && workWaiting()) {
+  while (!m_worker.quitting() && workWaiting()) {
     const int step = nextStep();
     lock.unlock();
     std::vector<PacketPtr> packets;
@@ -147,7 +136,7 @@ void SoundTrack::encodeAsked(std::unique_lock<std::mutex>& lock) {
     if (result != Status::Ok && m_encodeError == Status::Ok) m_encodeError = result;
     if (step == 0) m_drained = true;
     m_encoded = m_fed;
-    m_done.notify_all();
+    m_worker.tell();
   }
 }
 

@@ -9,17 +9,15 @@
 // pictures: a caller faster than that waits.
 #pragma once
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "media/output/movie_writer.h"
 #include "media/sound/sound_encoder.h"
 #include "media/sound/sound_feed.h"
 #include "media/sound/sound_reader.h"
+#include "media/worker.h"
 
 namespace media {
 
@@ -75,22 +73,21 @@ class SoundTrack {
   FramePtr m_frame;
   int64_t m_fed = 0;  // samples given to the encoder
 
-  std::mutex m_mutex;
-  std::condition_variable m_wake;  // to the thread: more asked, the end asked, or quit
-  std::condition_variable m_done;  // to the caller: a step encoded
-  int64_t m_asked = 0;             // samples asked for
-  bool m_last = false;             // m_asked is the whole length: drain the encoder after it
+  // Under the worker's lock. It wakes the thread when more is asked, or the end; it tells the
+  // caller of a step encoded.
+  int64_t m_asked = 0;  // samples asked for
+  bool m_last = false;  // m_asked is the whole length: drain the encoder after it
   bool m_drained = false;
-  bool m_quit = false;
   int64_t m_encoded = 0;  // m_fed as the caller may see it
   std::vector<PacketPtr> m_ready;
   Status m_encodeError = Status::Ok;
   bool m_noThread = false;
-  std::thread m_thread;
 
   // The caller's.
   bool m_finished = false;
   Status m_error = Status::Ok;
+
+  Worker m_worker;
 };
 
 }  // namespace media

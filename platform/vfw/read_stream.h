@@ -1,10 +1,10 @@
 // A video stream opened for reading: every frame as a decoded 24-bit bottom-up image, the frames
-// after the one read decoded ahead on a thread of the stream's own (decode_ahead.h). Internal.
+// after the one read decoded ahead on a thread of the stream's own (read_ahead.h). Internal.
 #pragma once
 
 #include <memory>
 
-#include "media/reading/decode_ahead.h"
+#include "media/reading/read_ahead.h"
 #include "vfw/avi_stream.h"
 
 namespace platform::vfw {
@@ -19,7 +19,7 @@ class ReadStream final : public AviStream {
   HRESULT read(LONG start, void* buffer, LONG bufferSize, LONG* bytesRead) override;
 
  private:
-  media::DecodeAhead m_reader;
+  media::ReadAhead m_reader;
 };
 
 }  // namespace platform::vfw

@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "media/fault_point.h"
+#include "media/movie/movie_source.h"
+#include "media/picture/dib_format.h"
 #include "media/reading/frame_reader.h"
 #include "process_threads.h"
 #include "source_fixtures.h"
+#include "testing/faults.h"
 #include "testing/media_objects.h"
 #include "vfw/avi_result.h"
 #include "vfw/vfw.h"
@@ -205,6 +209,74 @@ TEST(ReadAheadThread, EndsWithItsStream) {
   }
   AVIFileExit();
   EXPECT_EQ(platform::testing::openAviStreamCount(), 0u);
+}
+
+// When no thread can start, the caller's thread reads each frame as it is asked for, and gives
+// what the reader gives: the window's frames in its own order, and the render's frames listed in
+// advance (a repeat, a jump back, the damaged frame, one outside the stream), as images of
+// another size and as pictures.
+TEST(ReadAheadWithoutThread, ReadsOnTheCallersThread) {
+  const std::string path = moviePath("damaged_mjpeg");
+  ASSERT_FALSE(path.empty());
+  std::unique_ptr<FrameReader> reference;
+  ASSERT_EQ(FrameReader::open(path, 0, reference), media::Status::Ok);
+  const long length = reference->length();
+  const int width = reference->width(), height = reference->height();
+
+  AVIFileInit();
+  PAVISTREAM stream = nullptr;
+  ASSERT_EQ(AVIStreamOpenFromFileA(&stream, path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr), AVIERR_OK);
+  const size_t opened = threadCount();
+  platform::testing::failNext(media::fault::kStartThread);
+  std::vector<uint8_t> want(media::bgr24ImageBytes(width, height)), got(want.size());
+  Order order = alternation(length, {{0, 4}}, true);
+  order.insert(order.end(), {2, 9, 9, -1, length});
+  for (long f : order) {
+    std::fill(want.begin(), want.end(), 0xA5);
+    std::fill(got.begin(), got.end(), 0xA5);
+    const HRESULT expected = platform::vfw::aviResult(reference->read(static_cast<int32_t>(f), want.data()));
+    ASSERT_EQ(AVIStreamRead(stream, f, 1, got.data(), static_cast<LONG>(got.size()), nullptr, nullptr), expected)
+        << "frame " << f;
+    ASSERT_TRUE(got == want) << "frame " << f;
+  }
+  EXPECT_EQ(threadCount(), opened) << "no thread ahead";
+  EXPECT_EQ(AVIStreamRelease(stream), 0u);
+  AVIFileExit();
+
+  std::string reason;
+  std::unique_ptr<media::MovieSource> source = media::MovieSource::open(path, reason);
+  std::unique_ptr<media::MovieSource> alone = media::MovieSource::open(path, reason);
+  ASSERT_TRUE(source && alone) << reason;
+  const std::vector<long> listed = {0, 1, 1, 9, 5, -1, 3, length - 1};
+  struct Making {
+    int width, height;
+    bool pictures;
+  };
+  for (const Making making : {Making{width / 2, height / 2, false}, Making{width, height, true}}) {
+    const size_t before = threadCount();
+    platform::testing::failNext(media::fault::kStartThread);
+    std::unique_ptr<media::MovieFrames> frames =
+        source->readAhead(listed, making.width, making.height, making.pictures);
+    std::vector<uint8_t> image(static_cast<size_t>(media::bgr24RowBytes(making.width)) * making.height);
+    for (long f : listed) {
+      media::MovieFrames::Frame frame;
+      ASSERT_TRUE(frames->next(frame)) << "frame " << f;
+      const bool read = alone->read(f, making.width, making.height, image.data());
+      ASSERT_EQ(frame.read, read) << "frame " << f;
+      if (read && making.pictures) {
+        ASSERT_FALSE(frame.picture.empty()) << "frame " << f;
+        EXPECT_EQ(frame.picture.width(), making.width);
+        EXPECT_EQ(frame.picture.height(), making.height);
+      } else if (read) {
+        EXPECT_TRUE(frame.image == image) << "frame " << f;
+      }
+      frames->giveBack(std::move(frame));
+    }
+    media::MovieFrames::Frame past;
+    EXPECT_FALSE(frames->next(past)) << "the list is read to its end";
+    EXPECT_EQ(threadCount(), before) << "no thread ahead";
+  }
+  platform::testing::clearFaults();
 }
 
 }  // namespace duvo::test::vfw::decode_ahead
