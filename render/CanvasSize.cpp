@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "media/picture/dib_format.h"
+
 namespace duvo::render {
 
 namespace {
@@ -25,12 +27,12 @@ bool parseCanvasSize(const std::string& text, int& width, int& height, std::stri
     const bool digitsAround = x != std::string::npos && x > 0 && x + 1 < text.size() &&
                               text.find_first_not_of("0123456789", 0) == x &&
                               text.find_first_not_of("0123456789", x + 1) == std::string::npos;
-    error = prefix + (digitsAround ? "width and height must be from 1 to " + std::to_string(kLargestCanvasSide)
+    error = prefix + (digitsAround ? "width and height must be from 1 to " + std::to_string(media::kLargestImageSide)
                                    : std::string("expected WIDTHxHEIGHT in pixels, e.g. 1280x720"));
     return false;
   }
-  if (w < 1 || h < 1 || w > kLargestCanvasSide || h > kLargestCanvasSide) {
-    error = prefix + "width and height must be from 1 to " + std::to_string(kLargestCanvasSide);
+  if (w < 1 || h < 1 || w > media::kLargestImageSide || h > media::kLargestImageSide) {
+    error = prefix + "width and height must be from 1 to " + std::to_string(media::kLargestImageSide);
     return false;
   }
   width = w;

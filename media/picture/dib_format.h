@@ -29,4 +29,10 @@ size_t bgr24ImageBytes(int width, int height);
 // True for a positive width and a non-zero height whose image size fits 31 bits.
 bool isBgr24Image(const ImageFormat& format);
 
+// The largest width or height of a picture read or written.
+constexpr int kLargestImageSide = 16384;
+// The largest image handed out, 768 MiB at 24 bits: far beyond any video, and small enough that
+// a damaged header cannot make the reader or its callers allocate gigabytes.
+constexpr int64_t kMaxImagePixels = int64_t{kLargestImageSide} * kLargestImageSide;
+
 }  // namespace media

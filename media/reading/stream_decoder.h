@@ -9,6 +9,7 @@
 #include <string>
 
 #include "media/ffmpeg_ptr.h"
+#include "media/picture/dib_format.h"
 #include "media/status.h"
 
 namespace media {
@@ -81,9 +82,7 @@ class StreamDecoder {
   bool m_endOfInput = false;
 };
 
-// The largest image handed out, 768 MiB at 24 bits: far beyond any video, and small enough that
-// a damaged header cannot make the reader or its callers allocate gigabytes.
-constexpr int64_t kMaxImagePixels = int64_t{16384} * 16384;
+// Whether a picture of that size is past kMaxImagePixels (dib_format.h).
 bool beyondLargestImage(int64_t width, int64_t height);
 
 }  // namespace media
