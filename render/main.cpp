@@ -20,6 +20,7 @@
 #include "media/large_buffers.h"
 #include "media/library_messages.h"
 #include "render/CodecTable.h"
+#include "render/DecimalText.h"
 #include "render/Progress.h"
 #include "render/RenderJob.h"
 #include "render/RenderOptions.h"
@@ -72,16 +73,6 @@ int printText(const std::string& text) {
 
 std::string framesText(long frames) { return std::to_string(frames) + (frames == 1 ? " frame" : " frames"); }
 
-// "30", "29.97", "12.5": at most three decimals, none that are zeros at the end.
-std::string decimalText(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", value);
-  std::string trimmed = text;
-  while (trimmed.back() == '0') trimmed.pop_back();
-  if (trimmed.back() == '.') trimmed.pop_back();
-  return trimmed;
-}
-
 std::string bytesText(long long bytes) {
   const char* units[] = {"kB", "MB", "GB", "TB"};
   std::string text = std::to_string(bytes) + " bytes";
@@ -100,9 +91,9 @@ std::string closingLine(const RenderRequest& request, const RenderJob& job, doub
   struct stat info {};
   const long long bytes = stat(request.output.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : 0;
   return "wrote " + request.output + ": " + framesText(job.framesWritten()) + ", " + std::to_string(summary.width) +
-         " x " + std::to_string(summary.height) + " at " + decimalText(summary.rate.value()) + " fps, " +
+         " x " + std::to_string(summary.height) + " at " + decimalText(summary.rate.value(), 3) + " fps, " +
          summary.codec + (summary.sound.empty() ? "" : " with " + summary.sound + " sound") + ", " + bytesText(bytes) +
-         " in " + decimalText(std::round(seconds * 10) / 10) + " s";
+         " in " + decimalText(std::round(seconds * 10) / 10, 3) + " s";
 }
 
 int render(const RenderRequest& request, ProgressMode progressMode, bool quiet) {

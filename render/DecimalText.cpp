@@ -1,0 +1,17 @@
+#include "render/DecimalText.h"
+
+#include <cstdio>
+
+namespace duvo::render {
+
+std::string decimalText(double value, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  std::string trimmed = text;
+  if (trimmed.find('.') == std::string::npos) return trimmed;
+  while (trimmed.back() == '0') trimmed.pop_back();
+  if (trimmed.back() == '.') trimmed.pop_back();
+  return trimmed;
+}
+
+}  // namespace duvo::render
