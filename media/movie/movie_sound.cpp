@@ -2,23 +2,10 @@
 
 #include "media/movie/movie_sound.h"
 #include "media/movie/movie_source.h"
+#include "media/movie/open_failure.h"
 #include "media/sound/sound_reader.h"
 
 namespace media {
-
-namespace {
-
-std::string soundFailure(Status result) {
-  switch (result) {
-    case Status::FileOpen: return "is not a movie file that can be read";
-    case Status::NoData: return "has no sound";
-    case Status::NoCompressor: return "has sound in a format that cannot be decoded";
-    case Status::Memory: return "is too large to read";
-    default: return "has sound that cannot be read";
-  }
-}
-
-}  // namespace
 
 std::unique_ptr<MovieSound> MovieSound::open(MovieSource& source, long frame, std::string& reason) {
   double start = 0;
@@ -37,7 +24,7 @@ std::unique_ptr<MovieSound> MovieSound::openFrom(const std::string& path, bool t
                                                  std::string& reason) {
   std::unique_ptr<SoundReader> reader;
   if (const Status result = SoundReader::open(path, reader); result != Status::Ok) {
-    reason = soundFailure(result);
+    reason = openFailure(result, MovieStream::Sound);
     return nullptr;
   }
   if (!timed) {

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "media/movie/movie_source.h"
+#include "media/movie/open_failure.h"
 #include "media/picture/dib_format.h"
 #include "media/picture/picture_converter.h"
 #include "media/reading/frame_reader.h"
@@ -13,17 +14,6 @@
 namespace media {
 
 namespace {
-
-std::string openFailure(Status result) {
-  switch (result) {
-    case Status::FileOpen: return "is not a movie file that can be read";
-    case Status::NoData: return "has no video frames";
-    case Status::NoCompressor: return "has video in a format that cannot be decoded";
-    case Status::BadFormat: return "has video frames that do not decode";
-    case Status::Memory: return "is too large to read";
-    default: return "cannot be read";
-  }
-}
 
 // A conformed stream's frame numbers are held in memory: some 80 MB at most, four days at 30
 // frames per second. A damaged file whose times jump by years cannot ask for more.
@@ -39,7 +29,7 @@ std::unique_ptr<MovieSource> MovieSource::open(const std::string& path, std::str
   std::unique_ptr<FrameReader> reader;
   const Status result = FrameReader::openMovie(path, reader);
   if (result != Status::Ok) {
-    reason = openFailure(result);
+    reason = openFailure(result, MovieStream::Video);
     return nullptr;
   }
   return std::unique_ptr<MovieSource>(new MovieSource(std::move(reader), path));
