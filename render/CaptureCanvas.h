@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "media/movie/movie_picture.h"
+#include "render/FrameCanvas.h"
 
 namespace duvo::render {
 
-class CaptureCanvas {
+class CaptureCanvas final : public FrameCanvas {
  public:
   // A canvas of the recording's frame size, black as a new DIB section is, in front of a view
   // whose background has just been erased: white, the window colour of the desktop's usual
@@ -21,16 +22,16 @@ class CaptureCanvas {
 
   // The view as the record command finds it: the frame shown when the second source was loaded
   // (nullptr when it could not be drawn), drawn over the erased background.
-  void showInView(const uint8_t* image, int width, int height);
+  void showInView(const uint8_t* image, int width, int height) override;
   // One paint: the frame drawn (nullptr when it could not be read), then the capture.
-  void paint(const uint8_t* image, int width, int height);
+  void paint(const uint8_t* image, int width, int height) override;
   // One paint of a frame of exactly the canvas's size, kept as its decoder gave it: the canvas
   // and the view hold it, and it becomes an image only when a later paint needs the pixels.
   // Takes picture's frame and leaves the one kept before in its place.
-  void paintPicture(media::MoviePicture& picture);
-  const media::MoviePicture& picture() const { return m_picture; }
+  void paintPicture(media::MoviePicture& picture) override;
+  const media::MoviePicture& picture() const override { return m_picture; }
 
-  const uint8_t* image() {
+  const uint8_t* image() override {
     settle();
     return m_canvas.data();
   }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "media/movie/movie_picture.h"
 
@@ -25,8 +24,5 @@ class FrameCanvas {
   // The canvas as an image.
   virtual const uint8_t* image() = 0;
 };
-
-// The window's canvas, or with `fit` the fitting one, of width x height.
-std::unique_ptr<FrameCanvas> makeFrameCanvas(bool fit, int width, int height);
 
 }  // namespace duvo::render

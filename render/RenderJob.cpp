@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "alternation/Alternation.h"
+#include "render/CanvasChoice.h"
 #include "render/CodecTable.h"
 #include "render/FitLayout.h"
-#include "render/FrameCanvas.h"
 #include "render/PreflightCheck.h"
 #include "render/RateWarning.h"
 #include "render/SourceFrames.h"
