@@ -4,25 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#include "render/CodecTable.h"
+#include "media/movie/movie_codecs.h"
 
 namespace duvo::render {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 // The output's container, and the codec asked for: one the container holds.
 bool checkContainer(const RenderRequest& request, std::string& error) {
@@ -31,19 +24,14 @@ bool checkContainer(const RenderRequest& request, std::string& error) {
     error = output + ": cannot be written: the name must end in " + media::movieExtensionsText();
     return false;
   }
-  if (request.codec.empty()) return true;  // the container's own choice, made once the size is known
-  RenderCodec codec;
-  if (!findRenderCodec(request.codec, codec)) {
-    error = output + ": cannot be written with the codec '" + request.codec + "'";
-    return false;
-  }
-  if (media::containerHolds(output, codec.codec)) return true;
+  // None asked for: the container's own choice, made once the size is known.
+  const media::MovieCodec* codec = request.settings.codec;
+  if (!codec || media::containerHolds(output, *codec)) return true;
   std::string fitting;
-  for (const RenderCodec& c : renderCodecs())
-    if (media::containerHolds(output, c.codec)) fitting += (fitting.empty() ? "" : ", ") + c.codec.code;
-  const std::string extension = lowered(fs::path(output).extension().string());
-  error = output + ": a " + extension + " file cannot hold " + codec.codec.code + " (" + codec.codec.name + "); " +
-          (fitting.empty() ? "no codec of this build fits it" : "use one of " + fitting);
+  for (const media::MovieCodec& c : media::movieCodecs())
+    if (media::containerHolds(output, c)) fitting += (fitting.empty() ? "" : ", ") + c.code;
+  error = output + ": a " + media::movieExtension(output) + " file cannot hold " + codec->code + " (" + codec->name +
+          "); " + (fitting.empty() ? "no codec of this build fits it" : "use one of " + fitting);
   return false;
 }
 

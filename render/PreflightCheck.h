@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "render/RenderJob.h"
+#include "render/RenderRequest.h"
 
 namespace duvo::render {
 

@@ -23,7 +23,6 @@ struct RenderJob::State {
   std::unique_ptr<MovieSource> first;
   std::unique_ptr<MovieSource> second;
   std::unique_ptr<MovieOutput> output;
-  RenderCodec codec;
   int width = 0;  // the output's frame size
   int height = 0;
   std::vector<std::string> warnings;
@@ -83,16 +82,15 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
   // The recording takes the first source's frame size, unless one is asked for.
   const int width = state->width = request.width > 0 ? request.width : state->first->width();
   const int height = state->height = request.height > 0 ? request.height : state->first->height();
-  const bool codecFound = request.codec.empty() ? defaultRenderCodec(request.output, width, height, state->codec)
-                                                : findRenderCodec(request.codec, state->codec);
-  if (!codecFound) {
+  // A codec asked for was found with the options; only the container's choice is left to make.
+  const media::MovieCodec*& codec = state->request.settings.codec;
+  if (!codec) codec = defaultRenderCodec(request.output, width, height);
+  if (!codec) {
     error = request.output + ": no codec of this build can write " + std::to_string(width) + " x " +
             std::to_string(height) + " frames into it";
     return nullptr;
   }
-  state->request.settings.code = state->codec.codec.code;
-  if (const std::string slow = slowCodecWarning(state->codec, width, height); !slow.empty())
-    state->warnings.push_back(slow);
+  if (const std::string slow = slowCodecWarning(*codec, width, height); !slow.empty()) state->warnings.push_back(slow);
   std::unique_ptr<media::MovieSound> sound;
   if (!openRenderSound(request.audio, *state->first, *state->second, FirstRecordedFrame(state->start),
                        request.conform ? &request.settings.rate : nullptr, sound, error))
@@ -109,7 +107,8 @@ const std::vector<std::string>& RenderJob::warnings() const { return m_state->wa
 
 RenderSummary RenderJob::summary() const {
   const State& s = *m_state;
-  return RenderSummary{s.width, s.height, s.request.settings.rate, s.codec.codec.code, s.output->soundCodec()};
+  return RenderSummary{s.width, s.height, s.request.settings.rate, s.request.settings.codec->code,
+                       s.output->soundCodec()};
 }
 
 long RenderJob::totalFrames() const { return RecordedFrameCount(m_state->start, m_state->end); }

@@ -11,24 +11,9 @@
 #include <vector>
 
 #include "media/movie/movie_output.h"
-#include "render/RenderSound.h"
+#include "render/RenderRequest.h"
 
 namespace duvo::render {
-
-struct RenderRequest {
-  std::string first;
-  std::string second;
-  std::string output;
-  int interval = 4;               // >= 1
-  std::string codec;              // a code of the codec table; empty: the output's container chooses
-  media::MovieSettings settings;  // the codec's code is filled in from `codec`
-  bool overwrite = false;         // an existing output is emptied; else it is refused
-  int width = 0;                  // the output's frame size; 0 x 0: FIRST's
-  int height = 0;
-  bool fit = false;      // every picture scaled into the frame, centred on black (FitLayout.h)
-  bool conform = false;  // the sources brought to the settings' rate by their frame times (SourceFrames.h)
-  RenderAudio audio = RenderAudio::None;  // whose sound the output carries
-};
 
 // What the output is, for the line that closes a run.
 struct RenderSummary {

@@ -10,8 +10,8 @@
 #include <numeric>
 #include <vector>
 
+#include "media/movie/movie_codecs.h"
 #include "render/CanvasSize.h"
-#include "render/CodecTable.h"
 
 namespace duvo::render {
 
@@ -172,15 +172,14 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         if (!parseNumber(optarg, kInterval, number, error)) return false;
         request.interval = static_cast<int>(number);
         break;
-      case 'c': {
-        RenderCodec codec;
-        if (!findRenderCodec(optarg, codec)) {
+      case 'c':
+        // Looked up here, once: the steps after this take the codec found.
+        request.settings.codec = media::findMovieCodec(optarg);
+        if (!request.settings.codec) {
           error = std::string("unknown codec '") + optarg + "' (see --list-codecs)";
           return false;
         }
-        request.codec = codec.codec.code;
         break;
-      }
       case 'q':
         if (!parseNumber(optarg, kQuality, number, error)) return false;
         request.settings.quality = static_cast<int>(number);

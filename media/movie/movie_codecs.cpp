@@ -1,4 +1,5 @@
-// The codecs and containers a movie output offers, named as the command-line render names them.
+// The codecs and containers a movie output offers, named and described as the command-line
+// render names them.
 #include "media/movie/movie_codecs.h"
 
 #include <algorithm>
@@ -38,8 +39,14 @@ const Container* containerOf(const std::string& path) {
 
 MovieCodec movieCodecOf(const CompressorInfo& info) {
   const AVCodec* encoder = info.uncompressed() ? nullptr : avcodec_find_encoder_by_name(info.encoder);
-  const char* format = encoder ? avcodec_get_name(encoder->id) : "rawvideo";
-  return MovieCodec{fourccText(info.handler), info.name, info.uncompressed() ? "rawvideo" : info.encoder, format};
+  return MovieCodec{.code = fourccText(info.handler),
+                    .name = info.name,
+                    .encoder = info.uncompressed() ? "rawvideo" : info.encoder,
+                    .format = encoder ? avcodec_get_name(encoder->id) : "rawvideo",
+                    .suits = info.suits,
+                    .slowFromPixels = info.slowFromPixels,
+                    .slowness = info.slowness,
+                    .compressor = &info};
 }
 
 }  // namespace
@@ -56,26 +63,35 @@ std::string sizeRule(const CompressorInfo& info, int width, int height) {
   return "";
 }
 
-// A code of up to four characters, padded with blanks as a four-character code is ("DIB ").
-const CompressorInfo* compressorOf(std::string code) {
-  if (code.empty() || code.size() > 4) return nullptr;
-  char padded[5] = "    ";
-  code.copy(padded, code.size());
-  return findCompressor(fourcc(padded));
-}
-
-std::vector<MovieCodec> movieCodecs() {
-  std::vector<MovieCodec> codecs;
-  for (const CompressorInfo& info : compressorCatalogue()) codecs.push_back(movieCodecOf(info));
+const std::vector<MovieCodec>& movieCodecs() {
+  static const std::vector<MovieCodec> codecs = [] {
+    std::vector<MovieCodec> made;
+    for (const CompressorInfo& info : compressorCatalogue()) made.push_back(movieCodecOf(info));
+    return made;
+  }();
   return codecs;
 }
 
+const MovieCodec* findMovieCodec(const std::string& given) {
+  std::string wanted = lowered(given);
+  // Trailing blanks of a code ("DIB ") are easily lost on a command line, or kept.
+  while (!wanted.empty() && wanted.back() == ' ') wanted.pop_back();
+  if (wanted.empty()) return nullptr;
+  for (const MovieCodec& c : movieCodecs())
+    if (wanted == lowered(c.code) || wanted == lowered(c.name) || wanted == c.encoder || wanted == c.format) return &c;
+  return nullptr;
+}
+
 bool codecTakesSize(const MovieCodec& codec, int width, int height) {
-  const CompressorInfo* info = compressorOf(codec.code);
-  return info && compressorAccepts(*info, width, height);
+  return codec.compressor && compressorAccepts(*codec.compressor, width, height);
 }
 
 bool isMovieExtension(const std::string& path) { return containerOf(path) != nullptr; }
+
+std::string movieExtension(const std::string& path) {
+  const Container* container = containerOf(path);
+  return container ? container->extension : "";
+}
 
 std::string movieExtensionsText() {
   std::string text;
@@ -87,8 +103,7 @@ std::string movieExtensionsText() {
 
 bool containerHolds(const std::string& path, const MovieCodec& codec) {
   const char* muxer = containerMuxer(path);
-  const CompressorInfo* info = compressorOf(codec.code);
-  return muxer && info && muxerHolds(muxer, *info);
+  return muxer && codec.compressor && muxerHolds(muxer, *codec.compressor);
 }
 
 bool muxerHolds(const char* muxer, const CompressorInfo& info) {

@@ -44,9 +44,9 @@ std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int wi
     reason = "has no movie file name extension (" + movieExtensionsText() + ")";
     return nullptr;
   }
-  const CompressorInfo* compressor = compressorOf(settings.code);
+  const CompressorInfo* compressor = settings.codec ? settings.codec->compressor : nullptr;
   if (!compressor) {
-    reason = "cannot be written with the codec \"" + settings.code + "\"";
+    reason = "cannot be written without a codec";
     return nullptr;
   }
   if (settings.rate.num <= 0 || settings.rate.den <= 0) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "media/movie/movie_codecs.h"
 #include "media/movie/movie_picture.h"
 #include "media/movie/movie_sound.h"
 #include "media/timing/frame_rate.h"
@@ -14,11 +15,11 @@
 namespace media {
 
 struct MovieSettings {
-  std::string code = "DIB";     // the codec's four-character code (trailing blanks may be left out)
-  FrameRate rate;               // frames per second
-  int quality = -1;             // 0..100; -1: the codec's default
-  long keyFrameEvery = 0;       // 0: the codec's choice
-  long kilobytesPerSecond = 0;  // 0: no data rate asked
+  const MovieCodec* codec = nullptr;  // one of movieCodecs(); an output without one is refused
+  FrameRate rate;                     // frames per second
+  int quality = -1;                   // 0..100; -1: the codec's default
+  long keyFrameEvery = 0;             // 0: the codec's choice
+  long kilobytesPerSecond = 0;        // 0: no data rate asked
 };
 
 // An output movie of one video stream named "VIDEO" at the settings' frame rate, and a sound

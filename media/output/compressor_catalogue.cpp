@@ -11,6 +11,9 @@ namespace media {
 
 namespace {
 
+// Encoding speeds measured with this build's encoders: Cinepak takes seconds for a frame of
+// 320 x 240 and minutes for one of 1920 x 1080; Microsoft Video 1 a fifth of a second for a
+// frame of 1280 x 720. Every other codec encodes 1080p at several frames a second or more.
 const CompressorInfo kKnown[] = {
     {.fourcc = 0,
      .handler = kFourccDib,
@@ -20,7 +23,8 @@ const CompressorInfo kKnown[] = {
      .quality = QualityControl::None,
      .keyFrames = KeyFrameControl::None,
      .rateControl = false,
-     .sizeMultipleOf4 = false},
+     .sizeMultipleOf4 = false,
+     .suits = "uncompressed, exact; AVI and Matroska only"},
     {.fourcc = fourcc("MJPG"),
      .handler = fourcc("MJPG"),
      .name = "Motion JPEG",
@@ -29,7 +33,8 @@ const CompressorInfo kKnown[] = {
      .quality = QualityControl::QScale,
      .keyFrames = KeyFrameControl::None,
      .rateControl = true,
-     .sizeMultipleOf4 = false},
+     .sizeMultipleOf4 = false,
+     .suits = "every frame a picture; fast, editors take it"},
     {.fourcc = fourcc("FFV1"),
      .handler = fourcc("FFV1"),
      .name = "FFV1 可逆圧縮",
@@ -38,7 +43,8 @@ const CompressorInfo kKnown[] = {
      .quality = QualityControl::None,
      .keyFrames = KeyFrameControl::GopSize,
      .rateControl = false,
-     .sizeMultipleOf4 = false},
+     .sizeMultipleOf4 = false,
+     .suits = "lossless, compact"},
     {.fourcc = fourcc("HFYU"),
      .handler = fourcc("HFYU"),
      .name = "HuffYUV 可逆圧縮",
@@ -47,7 +53,8 @@ const CompressorInfo kKnown[] = {
      .quality = QualityControl::None,
      .keyFrames = KeyFrameControl::None,
      .rateControl = false,
-     .sizeMultipleOf4 = false},
+     .sizeMultipleOf4 = false,
+     .suits = "lossless, fast"},
     {.fourcc = fourcc("ULRG"),
      .handler = fourcc("ULRG"),
      .name = "Ut Video RGB 可逆圧縮",
@@ -56,7 +63,8 @@ const CompressorInfo kKnown[] = {
      .quality = QualityControl::None,
      .keyFrames = KeyFrameControl::None,
      .rateControl = false,
-     .sizeMultipleOf4 = false},
+     .sizeMultipleOf4 = false,
+     .suits = "lossless, fast, editors take it"},
     {.fourcc = fourcc("FMP4"),
      .handler = fourcc("FMP4"),
      .name = "MPEG-4 Part 2",
@@ -65,7 +73,8 @@ const CompressorInfo kKnown[] = {
      .quality = QualityControl::QScale,
      .keyFrames = KeyFrameControl::GopSize,
      .rateControl = true,
-     .sizeMultipleOf4 = false},
+     .sizeMultipleOf4 = false,
+     .suits = "small files, old players"},
     {.fourcc = fourcc("H264"),
      .handler = fourcc("H264"),
      .name = "H.264 (x264)",
@@ -74,7 +83,8 @@ const CompressorInfo kKnown[] = {
      .quality = QualityControl::Crf,
      .keyFrames = KeyFrameControl::GopSize,
      .rateControl = true,
-     .sizeMultipleOf4 = false},
+     .sizeMultipleOf4 = false,
+     .suits = "smallest files, every player"},
     {.fourcc = fourcc("cvid"),
      .handler = fourcc("cvid"),
      .name = "Cinepak",
@@ -83,7 +93,10 @@ const CompressorInfo kKnown[] = {
      .quality = QualityControl::FrameQuality,
      .keyFrames = KeyFrameControl::GopSize,
      .rateControl = false,
-     .sizeMultipleOf4 = true},
+     .sizeMultipleOf4 = true,
+     .suits = "old players; sizes in multiples of 4; very slow from 320 x 240",
+     .slowFromPixels = 320 * 240,
+     .slowness = "very slow (seconds a frame)"},
     {.fourcc = fourcc("MSVC"),
      .handler = fourcc("MSVC"),
      .name = "Microsoft Video 1",
@@ -92,7 +105,10 @@ const CompressorInfo kKnown[] = {
      .quality = QualityControl::None,
      .keyFrames = KeyFrameControl::KeyIntMin,
      .rateControl = false,
-     .sizeMultipleOf4 = true},
+     .sizeMultipleOf4 = true,
+     .suits = "old players; sizes in multiples of 4; slow from 1280 x 720",
+     .slowFromPixels = 1280 * 720,
+     .slowness = "slow (a few frames a second)"},
 };
 
 bool sameCode(uint32_t a, uint32_t b) {

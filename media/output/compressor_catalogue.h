@@ -1,5 +1,6 @@
 // The compressors on offer: each four-character code with its name, the libavcodec encoder
-// behind it and how that encoder takes quality, key frames and data rate. Internal.
+// behind it, how that encoder takes quality, key frames and data rate, and what it suits.
+// Internal.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,11 @@ struct CompressorInfo {
   KeyFrameControl keyFrames;
   bool rateControl;      // honours a data rate
   bool sizeMultipleOf4;  // width and height must be multiples of 4
+  // What the command-line render tells of it: what it suits, in a few words, and the frame size
+  // in pixels from which it encodes slowly (0: none), with how slow ("very slow (seconds a frame)").
+  const char* suits = "";
+  long slowFromPixels = 0;
+  const char* slowness = "";
 
   bool uncompressed() const { return encoder == nullptr; }
   std::string label() const;  // "Motion JPEG (MJPG)"

@@ -422,8 +422,10 @@ TEST(RenderSoundEnding, EndsWithTheLastFrameAppended) {
   ASSERT_TRUE(source) << reason;
   std::unique_ptr<media::MovieSound> sound = media::MovieSound::open(*source, 1, reason);
   ASSERT_TRUE(sound) << reason;
-  std::unique_ptr<media::MovieOutput> output = media::MovieOutput::create(
-      out, source->width(), source->height(), media::MovieSettings{}, reason, std::move(sound));
+  media::MovieSettings settings;
+  settings.codec = media::findMovieCodec("DIB");
+  std::unique_ptr<media::MovieOutput> output =
+      media::MovieOutput::create(out, source->width(), source->height(), settings, reason, std::move(sound));
   ASSERT_TRUE(output) << reason;
   std::vector<uint8_t> image(output->imageBytes());
   const long appended = 17;

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "media/movie/movie_codecs.h"
-#include "render/CodecTable.h"
 #include "render_fixture.h"
 #include "support/temp_dir.h"
 
@@ -128,7 +127,7 @@ TEST(RenderCommandLine, ListedCodecsAreAlignedAndAccepted) {
   const ProgramResult result = runRender({"--list-codecs"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "");
-  const std::vector<::duvo::render::RenderCodec> codecs = ::duvo::render::renderCodecs();
+  const std::vector<media::MovieCodec>& codecs = media::movieCodecs();
   const std::vector<std::string> lines = linesOf(result.out);
   ASSERT_EQ(lines.size(), codecs.size()) << result.out;
   ASSERT_GE(codecs.size(), 3u);
@@ -137,9 +136,9 @@ TEST(RenderCommandLine, ListedCodecsAreAlignedAndAccepted) {
   for (size_t i = 0; i < codecs.size(); ++i) {
     SCOPED_TRACE(lines[i]);
     const std::string& line = lines[i];
-    const std::string& code = codecs[i].codec.code;
+    const std::string& code = codecs[i].code;
     EXPECT_EQ(line.rfind(code + " ", 0), 0u);
-    const size_t name = line.find(codecs[i].codec.name, code.size());
+    const size_t name = line.find(codecs[i].name, code.size());
     const size_t suits = line.rfind(codecs[i].suits);
     ASSERT_NE(name, std::string::npos);
     ASSERT_NE(suits, std::string::npos);
@@ -165,8 +164,7 @@ TEST(RenderCommandLine, ListedCodecsAreAlignedAndAccepted) {
   TempDir dir("duvo-render-codecs");
   const std::string first = dir.file("first.mkv"), second = dir.file("second.mkv");
   ASSERT_TRUE(makeSources({{first, 0, 64, 48, 4}, {second, 1, 64, 48, 4}}, kLossless));
-  for (const ::duvo::render::RenderCodec& entry : codecs) {
-    const media::MovieCodec& codec = entry.codec;
+  for (const media::MovieCodec& codec : codecs) {
     const auto expected =
         std::find_if(streams.begin(), streams.end(), [&](const Expected& e) { return e.code == codec.code; });
     ASSERT_NE(expected, streams.end()) << "a codec this test does not know: " << codec.code;

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "media/movie/movie_codecs.h"
+#include "media/movie/movie_output.h"
 #include "render_fixture.h"
 #include "support/temp_dir.h"
 
@@ -135,6 +136,16 @@ TEST_F(RenderRefusal, ACodecTheContainerCannotHoldNamesTheOnesItCan) {
       EXPECT_EQ(render.exitCode, 0) << code << ": " << render.err;
     }
   }
+}
+
+// The output itself, asked without a codec, refuses before it makes the file.
+TEST(RenderOutputRefusal, WithoutACodecNothingIsCreated) {
+  TempDir dir("duvo-render-no-codec");
+  const std::string out = dir.file("out.mkv");
+  std::string reason;
+  EXPECT_FALSE(media::MovieOutput::create(out, 64, 48, media::MovieSettings{}, reason));
+  EXPECT_EQ(reason, "cannot be written without a codec");
+  EXPECT_FALSE(fs::exists(out));
 }
 
 TEST_F(RenderRefusal, AnExistingOutputIsReplacedOnlyWhenAsked) {

@@ -38,7 +38,8 @@ TEST_P(EncodedColour, DecodesToTheCanvasWithTheTagsItCarries) {
   const std::string path = dir.file(c.file);
   const DibImage canvas = colourBarsImage(c.width, c.height);
   media::MovieSettings settings;
-  settings.code = c.code;
+  settings.codec = media::findMovieCodec(c.code);
+  ASSERT_TRUE(settings.codec) << c.code;
   std::string reason;
   {
     std::unique_ptr<media::MovieOutput> output = media::MovieOutput::create(path, c.width, c.height, settings, reason);
