@@ -172,7 +172,9 @@ TEST_P(RenderSound, CarriesTheChosenSoundInStepForTheOutputsLength) {
   if (c.editedOut > 0) {
     ASSERT_TRUE(setEditList(sounding, (kSourceFrames - c.editedOut) * 1000 / kFrameRate, c.editedOut * 512));
   }
-  if (c.aviStart > 0) ASSERT_TRUE(setAviStart(sounding, c.aviStart));
+  if (c.aviStart > 0) {
+    ASSERT_TRUE(setAviStart(sounding, c.aviStart));
+  }
   ASSERT_TRUE(c.silentAviStart ? makeSilentAvi(silent, c.silentAviStart, kSourceFrames)
                                : makeFootage(silent, 64, 48, kSourceFrames, kH264));
 
