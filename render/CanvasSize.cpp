@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "media/picture/dib_format.h"
+#include "media/movie/movie.h"
 
 namespace duvo::render {
 

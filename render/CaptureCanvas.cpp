@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "alternation/Alternation.h"
-#include "media/picture/dib_format.h"
+#include "media/movie/movie.h"
 
 namespace duvo::render {
 

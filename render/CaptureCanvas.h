@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "media/movie/movie_picture.h"
+#include "media/movie/movie.h"
 #include "render/FrameCanvas.h"
 
 namespace duvo::render {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "media/movie/movie_codecs.h"
+#include "media/movie/movie.h"
 
 namespace duvo::render {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "media/picture/dib_format.h"
+#include "media/movie/movie.h"
 #include "render/FitLayout.h"
 
 namespace duvo::render {

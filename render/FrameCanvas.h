@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "media/movie/movie_picture.h"
+#include "media/movie/movie.h"
 
 namespace duvo::render {
 

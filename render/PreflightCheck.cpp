@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "media/movie/movie_codecs.h"
+#include "media/movie/movie.h"
 
 namespace duvo::render {
 

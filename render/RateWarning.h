@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "media/timing/frame_rate.h"
+#include "media/movie/movie.h"
 
 namespace duvo::render {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "media/movie/movie_output.h"
+#include "media/movie/movie.h"
 #include "render/RenderRequest.h"
 
 namespace duvo::render {

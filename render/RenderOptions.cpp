@@ -10,7 +10,7 @@
 #include <numeric>
 #include <vector>
 
-#include "media/movie/movie_codecs.h"
+#include "media/movie/movie.h"
 #include "render/CanvasSize.h"
 
 namespace duvo::render {

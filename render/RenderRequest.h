@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "media/movie/movie_output.h"
+#include "media/movie/movie.h"
 #include "render/RenderSound.h"
 
 namespace duvo::render {

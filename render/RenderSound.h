@@ -5,8 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "media/movie/movie_sound.h"
-#include "media/movie/movie_source.h"
+#include "media/movie/movie.h"
 
 namespace duvo::render {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "media/movie/movie_source.h"
+#include "media/movie/movie.h"
 
 namespace duvo::render {
 

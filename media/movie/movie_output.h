@@ -1,5 +1,5 @@
-// A movie file written for the command-line render on the AVIFile service's own writing path, in
-// the container its file name says. Plain C++.
+// A movie file written for the command-line render on the window's own writing path (an
+// encoding track over a video track), in the container its file name says. Plain C++.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// A movie's first video stream for the command-line render, read by the AVIFile service's reader.
+// A movie's first video stream for the command-line render, read by the window's frame reader.
 #include <utility>
 
 #include "media/movie/movie_source.h"

@@ -1,9 +1,9 @@
-// Movies for the command-line render, read and written on the same paths as the AVIFile
-// service: sources in any container FFmpeg demuxes, outputs in the container their file name
-// says. Plain C++, no window: the render links only this and the standard library.
+// Movies for the command-line render, read on the same path as the window's video-file service:
+// sources in any container FFmpeg demuxes. Plain C++, no window: the render links only the
+// engine and the standard library.
 //
-// Images are 24-bit BI_RGB DIBs as the window's canvas holds them: rows of bgr24 pixels padded
-// to 4 bytes, bottom row first. One object is used by one thread at a time; different objects
+// Images are in the engine's layout (dib_format.h), as the window's canvas holds them: rows of
+// 24-bit BGR pixels padded to 4 bytes, bottom row first. One object is used by one thread at a time; different objects
 // may be used on different threads at once.
 #pragma once
 

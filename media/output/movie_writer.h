@@ -1,6 +1,7 @@
-// One movie file being written by libavformat's muxer: an AVI file for the AVIFile service, or
-// any container the command-line render names. Shared by the file handle and the streams created
-// in it; the last holder to let go finishes the file (header lengths, index). Internal.
+// One movie file being written by libavformat's muxer: an AVI file for the window's recordings,
+// or any container the command-line render names. Shared by whoever holds the file and the
+// tracks made in it; the last holder to let go finishes the file (header lengths, index).
+// Internal.
 #pragma once
 
 #include <memory>

@@ -1,7 +1,7 @@
 // Counts of the video services' live objects, for leak checks.
 #include "testing/media_objects.h"
 
-#include "media/output/movie_writer.h"
+#include "media/output/output.h"
 #include "vfw/avi_file_object.h"
 #include "vfw/avi_library.h"
 #include "vfw/avi_stream.h"

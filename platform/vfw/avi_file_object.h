@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "media/output/movie_writer.h"
+#include "media/output/output.h"
 #include "vfw/handle_set.h"
 #include "win/types.h"
 

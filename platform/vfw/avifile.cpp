@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "media/output/compressor_catalogue.h"
+#include "media/output/output.h"
 #include "vfw/avi_file_object.h"
 #include "vfw/avi_library.h"
 #include "vfw/avi_result.h"

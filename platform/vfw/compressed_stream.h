@@ -5,8 +5,7 @@
 
 #include <memory>
 
-#include "media/output/compressor_catalogue.h"
-#include "media/output/encoding_track.h"
+#include "media/output/output.h"
 #include "vfw/avi_stream.h"
 #include "vfw/file_stream.h"
 

@@ -2,7 +2,7 @@
 // COMPVARS points at. Internal.
 #pragma once
 
-#include "media/output/compressor_catalogue.h"
+#include "media/output/output.h"
 #include "vfw/compman.h"
 #include "vfw/handle_set.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "media/output/compressor_catalogue.h"
+#include "media/output/output.h"
 #include "vfw/compressor.h"
 
 class QCheckBox;

@@ -2,7 +2,7 @@
 // it. Internal.
 #pragma once
 
-#include "media/picture/dib_format.h"
+#include "media/picture/picture.h"
 #include "win/types.h"
 
 namespace platform::vfw {

@@ -4,8 +4,7 @@
 
 #include <memory>
 
-#include "media/output/movie_writer.h"
-#include "media/output/video_track.h"
+#include "media/output/output.h"
 #include "vfw/avi_stream.h"
 
 namespace platform::vfw {

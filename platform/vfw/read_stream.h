@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "media/reading/read_ahead.h"
+#include "media/reading/reading.h"
 #include "vfw/avi_stream.h"
 
 namespace platform::vfw {

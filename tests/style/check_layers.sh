@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Every include keeps to the layers: the tool -> the platform layer -> the media engine ->
-# FFmpeg, and the render -> the media engine. Lists each include that reaches up or across.
+# FFmpeg, and the render -> the media engine. Lists each include that reaches up or across, and
+# each include from outside the engine that passes a stage's boundary header
+# (media/<stage>/<stage>.h) for one of its parts.
 # Usage: check_layers.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
@@ -22,6 +24,15 @@ for rule in "${rules[@]}"; do
     found=1
   done < <(git ls-files "$folder/*.cpp" "$folder/*.h" | xargs -r grep -nE "$pattern" || true)
 done
+# Outside media/, the engine's own headers (media/*.h) and its stages' boundaries only.
+while IFS= read -r hit; do
+  included="$(sed -E 's/.*#include *"media\/([^"]*)".*/\1/' <<<"${hit#*:*:}")"
+  stage="${included%%/*}"
+  if [[ "$included" == */* && "$included" != "$stage/$stage.h" ]]; then
+    echo "  $hit"
+    found=1
+  fi
+done < <(git ls-files '*.cpp' '*.h' | grep -vE '^(media|tests|bench)/' | xargs -r grep -nE '#include *"media/' || true)
 if [ "$found" -ne 0 ]; then
   echo "includes that reach past their layer (see DESIGN.md, the layers)"
   exit 1
