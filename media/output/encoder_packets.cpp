@@ -14,4 +14,11 @@ Status drainEncoder(AVCodecContext& encoder, AVPacket& packet, const PacketSink&
   }
 }
 
+Status flushEncoder(AVCodecContext& encoder, AVPacket& packet, bool& flushed, const PacketSink& sink) {
+  if (flushed) return Status::Ok;
+  flushed = true;
+  if (avcodec_send_frame(&encoder, nullptr) < 0) return Status::Compressor;
+  return drainEncoder(encoder, packet, sink);
+}
+
 }  // namespace media

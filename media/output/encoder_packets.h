@@ -16,4 +16,8 @@ using PacketSink = std::function<Status(AVPacket&)>;
 // returned, or Status::Compressor when the encoder fails.
 Status drainEncoder(AVCodecContext& encoder, AVPacket& packet, const PacketSink& sink);
 
+// Tells the encoder that no frame follows and hands on every packet it still holds, once:
+// `flushed` remembers it, and a later call is Status::Ok with nothing to do.
+Status flushEncoder(AVCodecContext& encoder, AVPacket& packet, bool& flushed, const PacketSink& sink);
+
 }  // namespace media

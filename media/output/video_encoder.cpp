@@ -220,12 +220,7 @@ Status VideoEncoder::send(int64_t sample, const PacketSink& sink) {
   return drain(sink);
 }
 
-Status VideoEncoder::flush(const PacketSink& sink) {
-  if (m_flushed) return Status::Ok;
-  m_flushed = true;
-  if (avcodec_send_frame(m_context.get(), nullptr) < 0) return Status::Compressor;
-  return drain(sink);
-}
+Status VideoEncoder::flush(const PacketSink& sink) { return flushEncoder(*m_context, *m_packet, m_flushed, sink); }
 
 // Timestamps are sample numbers already: the encoder's time base is the stream's.
 Status VideoEncoder::drain(const PacketSink& sink) { return drainEncoder(*m_context, *m_packet, sink); }

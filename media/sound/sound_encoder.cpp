@@ -118,12 +118,7 @@ Status SoundEncoder::encode(AVFrame& frame, const PacketSink& sink) {
   return drain(sink);
 }
 
-Status SoundEncoder::flush(const PacketSink& sink) {
-  if (m_flushed) return Status::Ok;
-  m_flushed = true;
-  if (avcodec_send_frame(m_context.get(), nullptr) < 0) return Status::Compressor;
-  return drain(sink);
-}
+Status SoundEncoder::flush(const PacketSink& sink) { return flushEncoder(*m_context, *m_packet, m_flushed, sink); }
 
 Status SoundEncoder::drain(const PacketSink& sink) { return drainEncoder(*m_context, *m_packet, sink); }
 
