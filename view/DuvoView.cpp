@@ -20,12 +20,12 @@ END_MESSAGE_MAP()
 
 const char kAviFileFilter[] = "AVIムービーファイル(*.avi)|*.avi|";
 
-// The usual names of the containers the video-file service reads; the label shows the patterns.
-#define VIDEO_FILE_PATTERNS \
-  "*.avi;*.mp4;*.m4v;*.mov;*.mkv;*.webm;*.ts;*.m2ts;*.mts;*.mpg;*.mpeg;*.vob;*.ogv;*.flv;*.3gp;*.wmv"
-const char kVideoFileFilter[] =
-    "AVIムービーファイル(*.avi)|*.avi|すべての動画ファイル(" VIDEO_FILE_PATTERNS ")|" VIDEO_FILE_PATTERNS "|";
-#undef VIDEO_FILE_PATTERNS
+// Built once, from the patterns of every movie the video-file service reads; the label shows them.
+LPCSTR VideoFileFilter() {
+  static const CString filter = CString("AVIムービーファイル(*.avi)|*.avi|すべての動画ファイル(") +
+                                AVIFileVideoPatterns() + ")|" + AVIFileVideoPatterns() + "|";
+  return filter;
+}
 
 namespace {
 
@@ -83,7 +83,7 @@ void CDuvoView::OnFileLoadFirst() { LoadSource(m_pStream1, m_strPath1); }
 void CDuvoView::OnFileLoadSecond() { LoadSource(m_pStream2, m_strPath2); }
 
 void CDuvoView::LoadSource(PAVISTREAM& slot, std::string& slotPath) {
-  CFileDialog dlg(TRUE, "avi", NULL, OFN_HIDEREADONLY, kVideoFileFilter);
+  CFileDialog dlg(TRUE, "avi", NULL, OFN_HIDEREADONLY, VideoFileFilter());
   if (dlg.DoModal() != IDOK) return;
 
   // Opened into a local: a failed open leaves the slot as it was.

@@ -13,7 +13,7 @@ class CDuvoDoc;
 // The record dialog's filter: AVI movie files, the one container it writes.
 extern const char kAviFileFilter[];
 // The load dialogs' filters: AVI movie files first, then every video file the service reads.
-extern const char kVideoFileFilter[];
+LPCSTR VideoFileFilter();
 
 class CDuvoView : public CView {
  protected:

@@ -9,6 +9,7 @@
 // - frame_reader.h: frames by number, upright and in their colours (picture/picture.h).
 // - read_ahead.h with its schedules: the window's frames learnt as asked for, the render's
 //   listed in advance.
+// - video_file_extensions.h: the extensions of the movie files it opens, for an open dialog.
 //
 // A reader belongs to one thread at a time; a read-ahead takes its reader over.
 #pragma once
@@ -18,3 +19,4 @@
 #include "media/reading/listed_frames.h"
 #include "media/reading/read_ahead.h"
 #include "media/reading/stream_decoder.h"
+#include "media/reading/video_file_extensions.h"

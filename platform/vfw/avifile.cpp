@@ -3,8 +3,10 @@
 #include "vfw/avifile.h"
 
 #include <memory>
+#include <string>
 
 #include "media/output/output.h"
+#include "media/reading/reading.h"
 #include "vfw/avi_file_object.h"
 #include "vfw/avi_library.h"
 #include "vfw/avi_result.h"
@@ -72,6 +74,16 @@ HRESULT AVIStreamRead(PAVISTREAM stream, LONG start, LONG, LPVOID buffer, LONG b
 ULONG AVIStreamRelease(PAVISTREAM stream) {
   AviStream* s = AviStream::live(stream);
   return s ? s->release() : 0;
+}
+
+LPCSTR AVIFileVideoPatterns() {
+  static const std::string patterns = [] {
+    std::string joined;
+    for (const std::string& extension : media::videoFileExtensions())
+      joined += (joined.empty() ? "*." : ";*.") + extension;
+    return joined;
+  }();
+  return patterns.c_str();
 }
 
 // Writing.

@@ -118,6 +118,10 @@ HRESULT AVIStreamReadFormat(PAVISTREAM stream, LONG position, LPVOID format, LON
 HRESULT AVIStreamRead(PAVISTREAM stream, LONG start, LONG samples, LPVOID buffer, LONG bufferSize, LONG* bytesRead,
                       LONG* samplesRead);
 ULONG AVIStreamRelease(PAVISTREAM stream);  // references left
+// Beyond the original service, which opened AVI files alone: the file name patterns of the
+// movies that reading opens, for an open dialog's filter. "*.3gp;*.avi;...": lower case, sorted,
+// each once, joined by ';'. The text stays for as long as the program runs.
+LPCSTR AVIFileVideoPatterns();
 
 // Writing. Only new files are offered: mode must include OF_CREATE (and OF_WRITE), which
 // creates the file or empties an existing one.

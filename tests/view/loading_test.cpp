@@ -131,26 +131,46 @@ TEST_F(ViewTest, FailedLoadNamesTheFileAndWhyAndKeepsTheEarlierSource) {
   EXPECT_EQ(pt::openAviStreamCount(), 1u);
 }
 
-// The load dialogs offer AVI files first, then every video file the reading service takes; the
-// record dialog still offers AVI only, the one container it writes.
+// The load dialogs offer AVI files first, then every video file the reading service takes, as
+// the running FFmpeg names them; the record dialog still offers AVI only, the one container it
+// writes.
 TEST_F(ViewTest, LoadDialogsOfferAviFirstThenEveryVideoFile) {
+  const QString served = QString::fromUtf8(AVIFileVideoPatterns());
   for (const UINT id : {ID_FILE_LOAD_FIRST, ID_FILE_LOAD_SECOND}) {
     const QStringList filters = fileDialogFilters(id);
     ASSERT_EQ(filters.size(), 2);
     EXPECT_EQ(filters[0].toStdString(), "AVIムービーファイル(*.avi) (*.avi)");
-    ASSERT_TRUE(filters[1].startsWith("すべての動画ファイル(*.avi;*.mp4;"));
+    ASSERT_TRUE(filters[1].startsWith("すべての動画ファイル(" + served + ")"));
     // Qt takes the patterns from the last parentheses.
     const QString patterns = filters[1].mid(filters[1].lastIndexOf('(') + 1).chopped(1);
     const QStringList listed = patterns.split(' ');
-    for (const char* extension :
-         {"avi", "mp4", "mov", "mkv", "webm", "ts", "m2ts", "mts", "mpg", "mpeg", "vob", "ogv", "flv", "3gp", "wmv"})
+    EXPECT_EQ(listed, served.split(';'));
+    for (const char* extension : {"avi", "mp4", "mov", "mkv", "webm", "ts", "m2t", "m2ts", "mts", "mpg", "mpeg", "vob",
+                                  "mxf", "ogv", "flv", "3gp", "wmv"})
       EXPECT_TRUE(listed.contains(QString("*.") + extension)) << extension;
+    for (const char* extension : {"mp3", "wav", "m4a", "png", "jpg", "srt"})
+      EXPECT_FALSE(listed.contains(QString("*.") + extension)) << extension;
   }
   loadFirst(makeSource("a.avi", 1, 4));
   loadSecond(makeSource("b.avi", 2, 4));
   EXPECT_EQ(fileDialogFilters(ID_FILE_RECORD_AVI), QStringList{"AVIムービーファイル(*.avi) (*.avi)"});
   // The cancelled save dialog started a preview run: let it end.
   pt::advanceClock(kTick * 5);
+}
+
+// A camcorder's MPEG-TS movie named .m2t loads through the load command and shows its first
+// frame as ffmpeg decodes it.
+TEST_F(ViewTest, M2tSourceLoadsAndShows) {
+  const std::string m2t = tempPath("camera.m2t");
+  ASSERT_TRUE(duvo::test::makeTestVideo(m2t, 64, 48, 12, {"-c:v", "mpeg2video", "-q:v", "2", "-f", "mpegts"}));
+  const auto decoded = duvo::test::decodeWithFfmpeg(m2t);
+  ASSERT_EQ(decoded.size(), 12u);
+  loadFirst(m2t);
+  ASSERT_NE(view()->m_pStream1, nullptr);
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(view()->m_lEnd - view()->m_lStart, 12);
+  pt::deliverPendingPaints();
+  EXPECT_GT(duvo::test::psnr(shownImage(64, 48), decoded[0]), 40.0);
 }
 
 // An H.264 MP4 loads through the load command, shows its first frame as ffmpeg decodes it, and
