@@ -27,15 +27,24 @@ std::string playsHow(double speed) {
 
 }  // namespace
 
-std::string rateWarning(const std::string& source, FrameRate rate, FrameRate output, FrameRate other) {
-  const double sourceRate = rate.value(), outputRate = output.value(), otherRate = other.value();
-  // A source that says no rate has nothing to warn about.
-  if (sourceRate <= 0 || outputRate <= 0 || sameRate(sourceRate, outputRate)) return {};
+std::string rateWarning(const std::string& source, media::HeldFrameRate rate, FrameRate output,
+                        media::HeldFrameRate other) {
+  const double sourceRate = rate.average, outputRate = output.value(), otherRate = other.average;
+  // A source whose rate is unknown has nothing to warn about.
+  if (sourceRate <= 0 || outputRate <= 0) return {};
+  const std::string tail = " (--conform keeps its timing)";
+  if (rate.variable) {
+    // "About": an average of uneven times is not worth more than a decimal below 10 fps.
+    const std::string average = decimalText(sourceRate, sourceRate < 10 ? 1 : 0);
+    return source + ": variable frame rate, about " + average + " fps on average: taken frame by frame it " +
+           (sameRate(sourceRate, outputRate) ? "loses its timing" : "plays " + playsHow(outputRate / sourceRate)) +
+           tail;
+  }
+  if (sameRate(sourceRate, outputRate)) return {};
   const bool drifts = otherRate > 0 && !sameRate(otherRate, sourceRate);
   return source + " is " + decimalText(sourceRate, kDecimals) + " fps and the output " +
          decimalText(outputRate, kDecimals) + " fps: taken frame by frame it plays " +
-         playsHow(outputRate / sourceRate) + (drifts ? " and drifts from the other source" : "") +
-         " (--conform keeps its timing)";
+         playsHow(outputRate / sourceRate) + (drifts ? " and drifts from the other source" : "") + tail;
 }
 
 }  // namespace duvo::render
