@@ -48,7 +48,8 @@ class MovieSource {
   // not say).
   FrameRate frameRate() const;
   // The rate its frames keep by their times, which may not be the one the file states (a screen
-  // recording's): their number over the time they last, and whether they are evenly spaced.
+  // recording's): frames a second from the first frame's time to the last's, and whether they
+  // are evenly spaced (frame_spacing.h).
   // Reads the frame times as framesAtRate() does, once for both; the stated rate, as even, when
   // they cannot be read or last no time.
   HeldFrameRate heldFrameRate();

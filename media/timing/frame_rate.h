@@ -12,7 +12,7 @@ struct FrameRate {
 
 // The rate a stream's frames keep by their times, whatever rate its file states.
 struct HeldFrameRate {
-  double average = 0;     // its frames over the time from the first to the end of the last; 0: unknown
+  double average = 0;     // frames a second, from the first frame's time to the last's; 0: unknown
   bool variable = false;  // the times between its frames vary widely, as a screen recording's do
 };
 

@@ -25,10 +25,12 @@ HeldFrameRate heldFrameRate(const FrameTimes& times) {
   HeldFrameRate held;
   const std::vector<int64_t>& t = times.times;
   if (t.empty()) return held;
-  const double seconds = static_cast<double>(times.end - t.front()) * av_q2d(times.timeBase);
-  if (seconds > 0) held.average = static_cast<double>(t.size()) / seconds;
+  // The last frame's length is its packet's word, often the rate the file states, or a guess:
+  // the times between frames alone count, where there are any.
+  const double tick = av_q2d(times.timeBase);
+  const double seconds = static_cast<double>(t.size() > 1 ? t.back() - t.front() : times.end - t.front()) * tick;
+  if (seconds > 0) held.average = static_cast<double>(t.size() > 1 ? t.size() - 1 : 1) / seconds;
 
-  // The last frame's length is the packet's word or a guess: the times between frames alone.
   std::vector<int64_t> between;
   between.reserve(t.size());
   for (size_t i = 1; i < t.size(); ++i) between.push_back(t[i] - t[i - 1]);
