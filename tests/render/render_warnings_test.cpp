@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render_fixture.h"
+#include "support/camera_footage.h"
 #include "support/image_compare.h"
 #include "support/temp_dir.h"
 
@@ -27,11 +28,13 @@ TEST(RenderWarnings, SaysWhatWillSurpriseBeforeTheRun) {
   TempDir dir("duvo-render-warnings");
   const std::string steady = dir.file("steady.mp4"), second = dir.file("second.mp4"), wide = dir.file("wide.mp4"),
                     shortFirst = dir.file("short.mp4"), screen = dir.file("screen.mkv"), slow = dir.file("slow.mkv"),
-                    squeezed = dir.file("squeezed.mp4");
+                    squeezed = dir.file("squeezed.mp4"), turned = dir.file("turned.mp4");
   ASSERT_TRUE(makeSources(
       {{steady, 0, 64, 48, 12}, {second, 1, 64, 48, 12}, {wide, 0, 80, 48, 12}, {shortFirst, 0, 64, 48, 5}}, kH264));
   // 22 pictures over 7.35 s, mostly 0.2 s apart and every third 0.65 s.
   ASSERT_TRUE(makeTimedSource(screen, 22, "(N*0.2+floor(N/3)*0.45)/TB"));
+  // Shown a quarter turn round: 48 x 64.
+  ASSERT_TRUE(makeRotatedCopy(second, turned, 90));
   // A steady 10 fps stored as 30.
   ASSERT_TRUE(makeTimedSource(slow, 12, "N*0.1/TB"));
   // Pixels a third wider than high, shown 85 x 48.
@@ -67,6 +70,7 @@ TEST(RenderWarnings, SaysWhatWillSurpriseBeforeTheRun) {
       {{"--conform", screen, second}, {}, "h264"},
       {{wide, second}, {second + ": 64 x 48 is drawn at the top left of the 80 x 48 frame, 1:1" + fit}, "h264"},
       {{"--fit", wide, second}, {}, "h264"},
+      {{steady, turned}, {turned + ": 48 x 64 is drawn at the top left of the 64 x 48 frame, 1:1" + fit}, "h264"},
       {{squeezed, second},
        {squeezed + ": 64 x 48 shown as 85 x 48 is drawn at the top left of the 64 x 48 frame, 1:1 and out of shape" +
         fit},
