@@ -34,6 +34,36 @@ std::string padded(const std::string& text, size_t width) {
   return text + std::string(width > used ? width - used : 0, ' ');
 }
 
+// The preferred codec of the catalogue; nullptr when this build has none.
+const MovieCodec* preferredCodec() {
+  for (const MovieCodec& codec : media::movieCodecs())
+    if (codec.code == kPreferredCompressed) return &codec;
+  return nullptr;
+}
+
+// A codec's name without the encoder's in brackets: "H.264" for "H.264 (x264)".
+std::string shortName(const MovieCodec& codec) {
+  const size_t bracket = codec.name.find(" (");
+  return bracket == std::string::npos ? codec.name : codec.name.substr(0, bracket);
+}
+
+// The size nearest width x height that the codec takes: a few pixels smaller either way, or,
+// where the frame is too small for that, larger. Each size tried opens the encoder; a size
+// rule needs a step of 4 at most.
+bool nearestSizeTaken(const MovieCodec& codec, int width, int height, int& takenWidth, int& takenHeight) {
+  constexpr int kLargestStep = 3;
+  for (const int direction : {-1, 1})
+    for (int steps = 1; steps <= 2 * kLargestStep; ++steps)
+      for (int across = std::min(steps, kLargestStep); across >= 0 && steps - across <= kLargestStep; --across) {
+        const int w = width + direction * across, h = height + direction * (steps - across);
+        if (w < 1 || h < 1 || !media::codecTakesSize(codec, w, h)) continue;
+        takenWidth = w;
+        takenHeight = h;
+        return true;
+      }
+  return false;
+}
+
 }  // namespace
 
 const MovieCodec* defaultRenderCodec(const std::string& output, int width, int height) {
@@ -50,6 +80,23 @@ const MovieCodec* defaultRenderCodec(const std::string& output, int width, int h
     for (const MovieCodec& codec : codecs)
       if (suits(codec) && (codec.encoder != "rawvideo") == compressed) return &codec;
   return nullptr;
+}
+
+std::string fallbackCodecWarning(const std::string& output, const MovieCodec& chosen, int width, int height) {
+  const MovieCodec* preferred = preferredCodec();
+  // An AVI file's first choice is uncompressed frames, which take any size.
+  if (!preferred || &chosen == preferred || media::movieExtension(output) == ".avi" ||
+      !media::containerHolds(output, *preferred) || media::codecTakesSize(*preferred, width, height))
+    return "";
+  // ": it takes even sizes"
+  std::string rule = media::sizeRule(*preferred->compressor, width, height);
+  const std::string it = ": it ";
+  rule = rule.rfind(it, 0) == 0 ? rule.substr(it.size())
+                                : "does not take " + std::to_string(width) + " x " + std::to_string(height);
+  std::string line = shortName(*preferred) + " " + rule + ": writing " + shortName(chosen);
+  if (int w = 0, h = 0; nearestSizeTaken(*preferred, width, height, w, h))
+    line += " (-s " + std::to_string(w) + "x" + std::to_string(h) + " keeps " + shortName(*preferred) + ")";
+  return line;
 }
 
 std::string slowCodecWarning(const MovieCodec& codec, int width, int height) {

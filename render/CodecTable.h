@@ -14,6 +14,11 @@ namespace duvo::render {
 // does not suit it, the first compressing codec that suits both. nullptr when none does.
 const media::MovieCodec* defaultRenderCodec(const std::string& output, int width, int height);
 
+// One line, without the program's name, when the codec that MP4, MOV and Matroska files get
+// cannot take the size and `chosen` is written in its place: why, what is written, and the
+// nearest size, not larger where one will do, that keeps the usual codec. Empty otherwise.
+std::string fallbackCodecWarning(const std::string& output, const media::MovieCodec& chosen, int width, int height);
+
 // One line, without the program's name, when the codec is known to be very slow at this size;
 // empty otherwise.
 std::string slowCodecWarning(const media::MovieCodec& codec, int width, int height);

@@ -16,12 +16,16 @@ constexpr double kWidestShown = 1 << 30;
 
 }  // namespace
 
-FitRect fitIntoCanvas(int width, int height, int aspectNum, int aspectDen, int canvasWidth, int canvasHeight) {
+int shownWidth(int width, int aspectNum, int aspectDen) {
   // iw*sar as the filter's expression evaluates it, in double precision, cut to a whole number;
   // 0 stands for the width as it is.
   const double aspect = aspectNum > 0 && aspectDen > 0 ? static_cast<double>(aspectNum) / aspectDen : 1.0;
-  int64_t shownWidth = static_cast<int64_t>(std::min(std::trunc(width * aspect), kWidestShown));
-  if (shownWidth <= 0) shownWidth = width;
+  const auto shown = static_cast<int>(std::min(std::trunc(width * aspect), kWidestShown));
+  return shown > 0 ? shown : width;
+}
+
+FitRect fitIntoCanvas(int width, int height, int aspectNum, int aspectDen, int canvasWidth, int canvasHeight) {
+  const int64_t shownWidth = render::shownWidth(width, aspectNum, aspectDen);
   const int64_t shownHeight = height;
 
   const int64_t fittedWidth = std::min<int64_t>(rescaled(canvasHeight, shownWidth, shownHeight), canvasWidth);

@@ -25,6 +25,10 @@ struct FitRect {
 // each way, where the filters would make it none and fail.
 FitRect fitIntoCanvas(int width, int height, int aspectNum, int aspectDen, int canvasWidth, int canvasHeight);
 
+// The width a picture of width pixels, each aspectNum:aspectDen, is shown at: iw*sar cut to a
+// whole number, as the filters above take it; width itself for square pixels.
+int shownWidth(int width, int aspectNum, int aspectDen);
+
 // The picture of width x height centred in the canvas.
 FitRect centredInCanvas(int width, int height, int canvasWidth, int canvasHeight);
 

@@ -1,13 +1,16 @@
 #include "render/RenderJob.h"
 
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "alternation/Alternation.h"
 #include "render/CanvasChoice.h"
+#include "render/CanvasWarning.h"
 #include "render/CodecTable.h"
 #include "render/FitLayout.h"
+#include "render/FreezeWarning.h"
 #include "render/PreflightCheck.h"
 #include "render/RateWarning.h"
 #include "render/SourceFrames.h"
@@ -31,6 +34,16 @@ struct RenderJob::State {
   long start = 0;  // the second source's range, which the run covers
   long end = 0;
 };
+
+namespace {
+
+// The warnings that say something, in order; the same file given twice is told of once.
+void addWarnings(std::vector<std::string>& to, std::initializer_list<std::string> warnings) {
+  for (const std::string& warning : warnings)
+    if (!warning.empty() && (to.empty() || to.back() != warning)) to.push_back(warning);
+}
+
+}  // namespace
 
 RenderJob::RenderJob(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 RenderJob::~RenderJob() = default;
@@ -66,12 +79,10 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
       return nullptr;
     }
   } else {
-    const media::FrameRate firstRate = state->first->frameRate(), secondRate = state->second->frameRate();
-    for (std::string warning : {rateWarning(request.first, firstRate, request.settings.rate, secondRate),
-                                rateWarning(request.second, secondRate, request.settings.rate, firstRate)})
-      // The same file given twice is told of once.
-      if (!warning.empty() && (state->warnings.empty() || state->warnings.back() != warning))
-        state->warnings.push_back(warning);
+    // The rates the frames keep, from the frame times that the sound is cut by as well.
+    const media::HeldFrameRate firstRate = state->first->heldFrameRate(), secondRate = state->second->heldFrameRate();
+    addWarnings(state->warnings, {rateWarning(request.first, firstRate, request.settings.rate, secondRate),
+                                  rateWarning(request.second, secondRate, request.settings.rate, firstRate)});
   }
   state->start = state->secondFrames.start();
   state->end = state->secondFrames.end();
@@ -82,9 +93,20 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
   // The recording takes the first source's frame size, unless one is asked for.
   const int width = state->width = request.width > 0 ? request.width : state->first->width();
   const int height = state->height = request.height > 0 ? request.height : state->first->height();
+  if (!request.fit) {
+    const auto drawn = [&](const std::string& name, MovieSource& source) {
+      return canvasWarning(name, source.width(), source.height(), source.pixelAspect(), width, height);
+    };
+    addWarnings(state->warnings, {drawn(request.first, *state->first), drawn(request.second, *state->second)});
+  }
+  addWarnings(state->warnings, {freezeWarning(request.first, request.second, state->firstFrames, state->start,
+                                              state->end, request.interval)});
   // A codec asked for was found with the options; only the container's choice is left to make.
   const media::MovieCodec*& codec = state->request.settings.codec;
-  if (!codec) codec = defaultRenderCodec(request.output, width, height);
+  if (!codec) {
+    codec = defaultRenderCodec(request.output, width, height);
+    if (codec) addWarnings(state->warnings, {fallbackCodecWarning(request.output, *codec, width, height)});
+  }
   if (!codec) {
     error = request.output + ": no codec of this build can write " + std::to_string(width) + " x " +
             std::to_string(height) + " frames into it";

@@ -276,6 +276,13 @@ at the source's sample rate and channels where the codec takes them (Opus takes 
 frame by frame, a source of another frame rate than the output's drifts from its sound; with
 --conform the pictures keep in step with it.
 
+Before the run, a warning on standard error names what would surprise: a source whose frames
+keep another rate than the output's (counted from its frame times, whatever its file states),
+or an uneven, variable one; without --fit, a source drawn 1:1 at another size or shape than the
+frame; a FIRST that ends before SECOND, with the output's frame (counted from 1) from which its
+turns hold the picture shown before them; the codec written where the frame size rules out an
+MP4, MOV or Matroska file's H.264; and a codec very slow at the size.
+
 Options:
   -o, --output=OUTPUT    the movie to write (required)
   -n, --interval=N       frames between switches, 1 or more (default: 4)

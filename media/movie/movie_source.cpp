@@ -9,6 +9,7 @@
 #include "media/reading/listed_frames.h"
 #include "media/reading/read_ahead.h"
 #include "media/timing/conformed_frames.h"
+#include "media/timing/frame_spacing.h"
 #include "media/timing/frame_times.h"
 
 namespace media {
@@ -84,6 +85,13 @@ const FrameTimes* MovieSource::frameTimes() {
     if (readFrameTimes(m_path, length(), *times) == Status::Ok) m_times = std::move(times);
   }
   return m_times.get();
+}
+
+HeldFrameRate MovieSource::heldFrameRate() {
+  const FrameTimes* times = frameTimes();
+  HeldFrameRate held = times ? media::heldFrameRate(*times) : HeldFrameRate{};
+  if (held.average <= 0) held = HeldFrameRate{frameRate().value(), false};
+  return held;
 }
 
 bool MovieSource::framesAtRate(FrameRate rate, std::vector<long>& frames, std::string& reason) {

@@ -47,6 +47,12 @@ class MovieSource {
   // Frames per second: an AVI stream's rate, any other stream's average (30 when the file does
   // not say).
   FrameRate frameRate() const;
+  // The rate its frames keep by their times, which may not be the one the file states (a screen
+  // recording's): frames a second from the first frame's time to the last's, and whether they
+  // are evenly spaced (frame_spacing.h).
+  // Reads the frame times as framesAtRate() does, once for both; the stated rate, as even, when
+  // they cannot be read or last no time.
+  HeldFrameRate heldFrameRate();
 
   // Decodes frame `frame` into image (imageBytes() bytes). False, writing nothing, for a frame
   // outside the stream or one that does not decode.

@@ -10,4 +10,10 @@ struct FrameRate {
   double value() const { return den > 0 ? static_cast<double>(num) / den : 0.0; }
 };
 
+// The rate a stream's frames keep by their times, whatever rate its file states.
+struct HeldFrameRate {
+  double average = 0;     // frames a second, from the first frame's time to the last's; 0: unknown
+  bool variable = false;  // the times between its frames vary widely, as a screen recording's do
+};
+
 }  // namespace media

@@ -186,7 +186,10 @@ TEST(RenderConform, ASourceOfAnotherRateIsWarnedAbout) {
             tail}},
       // 29.97 is within 1% of 30.
       {{atNtsc, at30}, {}},
-      {{"--conform", at60, at25}, {}},
+      // Conformed, day.mp4 has 3 frames, fewer than pal.mp4: FIRST has none for its first turn.
+      {{"--conform", at60, at25},
+       {at60 + " ends before " + at25 +
+        ": from frame 5 of the output on, its turns hold the picture shown before them"}},
       {{"--quiet", at60, at25}, {}},
   };
   int run = 0;

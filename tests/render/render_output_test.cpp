@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "render_fixture.h"
 #include "support/image_compare.h"
@@ -52,8 +53,18 @@ TEST_P(RenderOutput, HoldsTheAlternationOfTheSources) {
   args.insert(args.end(), {first, second, "-o", out});
   const ProgramResult result = runRender(args);
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  // No bar where standard error is no terminal: the closing line alone.
-  EXPECT_TRUE(isClosingLine(result.err, out)) << result.err;
+  // No bar where standard error is no terminal: the closing line alone, after the warning for a
+  // SECOND of another size.
+  std::string closing = result.err;
+  if (c.secondWidth != kWidth || c.secondHeight != kHeight) {
+    const std::string warning = "duvo-render: warning: " + second + ": " + std::to_string(c.secondWidth) + " x " +
+                                std::to_string(c.secondHeight) + " is drawn at the top left of the " +
+                                std::to_string(kWidth) + " x " + std::to_string(kHeight) +
+                                " frame, 1:1 (--fit scales it into the frame)\n";
+    ASSERT_EQ(closing.substr(0, warning.size()), warning);
+    closing.erase(0, warning.size());
+  }
+  EXPECT_TRUE(isClosingLine(closing, out)) << result.err;
   EXPECT_EQ(result.out, "");
 
   const std::vector<ProbedStream> streams = probeStreams(out);

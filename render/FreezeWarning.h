@@ -1,0 +1,19 @@
+// The warning for a FIRST that ends before SECOND, which sets the output's length: from then on
+// each of FIRST's turns holds the picture shown before it, as the window holds it, so that the
+// output freezes for a turn at a time.
+#pragma once
+
+#include <string>
+
+#include "render/SourceFrames.h"
+
+namespace duvo::render {
+
+// One line without the program's name and without its end, naming both sources as given and
+// the output's first frame that FIRST lacks, counted from 1 as the progress bar counts the
+// frames done; empty when FIRST has a frame for each of its turns. The run covers SECOND's
+// frames start to end - 1, alternated every `interval` frames (alternation/Alternation.h).
+std::string freezeWarning(const std::string& first, const std::string& second, const SourceFrames& firstFrames,
+                          long start, long end, int interval);
+
+}  // namespace duvo::render
