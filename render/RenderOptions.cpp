@@ -155,9 +155,22 @@ bool parseFrameRate(const char* text, media::FrameRate& rate, std::string& error
   return true;
 }
 
+// The arguments with ffmpeg's spellings of -c, "-c:v" and "-vcodec", made into -c, up to "--":
+// getopt would read "-c:v" as -c with the value ":v".
+std::vector<char*> withFfmpegSpellings(int argc, char** argv) {
+  static char codecOption[] = "-c";
+  std::vector<char*> args(argv, argv + argc);
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+    if (std::strcmp(argv[i], "-c:v") == 0 || std::strcmp(argv[i], "-vcodec") == 0) args[i] = codecOption;
+  args.push_back(nullptr);
+  return args;
+}
+
 }  // namespace
 
-bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error) {
+bool parseRenderOptions(int argc, char** givenArgv, RenderOptions& options, std::string& error) {
+  std::vector<char*> args = withFfmpegSpellings(argc, givenArgv);
+  char** argv = args.data();
   options = RenderOptions{};
   RenderRequest& request = options.request;
   bool outputGiven = false;
@@ -289,13 +302,16 @@ Options:
   -r, --rate=FPS         the output's frame rate, as 25, 29.97 or 30000/1001, up to 1000
                            (default: 30, as the window records)
   -c, --codec=CODEC      the codec: its code or name in --list-codecs, or FFmpeg's name
-                           for it (libx264, h264, mjpeg, ffv1, rawvideo...) (default: DIB,
+                           for it (libx264, h264, libx265, hevc, prores, mjpeg, ffv1,
+                           rawvideo...); -c:v and -vcodec are the same (default: DIB,
                            uncompressed, in .avi; H264 in .mp4, .mov and .mkv, or the first
                            compressing codec that suits the size)
-  -q, --quality=Q        quality from 0 to 100, for the codecs that have one (default:
-                           the codec's own)
-  -k, --keyframe=N       a key frame every N frames, 1 to 100000 (default: the codec's
-                           choice)
+  -q, --quality=Q        quality from 0 to 100, for the codecs that have one; ProRes
+                           takes its profile by it: Proxy below 25, LT below 50, standard
+                           below 75, HQ from 75 (default: the codec's own; ProRes HQ)
+  -k, --keyframe=N       key frames at frames 0, N, 2N... and nowhere else, N from 1 to
+                           100000 (default: the codec's choice); MJPG, ProRes and the
+                           lossless codecs but FFV1 make every frame a key frame
   -b, --data-rate=KBPS   aim at KBPS kilobytes (of 1024 bytes) per second, 1 to 2000000
                            (default: none)
   -s, --size=WxH         the output's frame size in pixels, each side 1 to 16384

@@ -66,7 +66,7 @@ std::string sizeRule(const CompressorInfo& info, int width, int height) {
 const std::vector<MovieCodec>& movieCodecs() {
   static const std::vector<MovieCodec> codecs = [] {
     std::vector<MovieCodec> made;
-    for (const CompressorInfo& info : compressorCatalogue()) made.push_back(movieCodecOf(info));
+    for (const CompressorInfo& info : movieCompressors()) made.push_back(movieCodecOf(info));
     return made;
   }();
   return codecs;
@@ -107,7 +107,10 @@ bool containerHolds(const std::string& path, const MovieCodec& codec) {
 }
 
 bool muxerHolds(const char* muxer, const CompressorInfo& info) {
-  if (std::string(muxer) == "avi" || std::string(muxer) == "matroska") return true;
+  // AVI holds what the window writes into it; FFmpeg's AVI muxer takes HEVC and ProRes too, but
+  // under codes that few players know.
+  if (std::string(muxer) == "avi") return info.windowOffers;
+  if (std::string(muxer) == "matroska") return true;
   // The other containers have no place for a DIB's rows.
   if (info.uncompressed()) return false;
   const AVCodec* encoder = avcodec_find_encoder_by_name(info.encoder);

@@ -7,13 +7,18 @@
 #include "media/ffmpeg_ptr.h"
 #include "media/library_messages.h"
 
+extern "C" {
+#include <libavutil/opt.h>
+}
+
 namespace media {
 
 namespace {
 
 // Encoding speeds measured with this build's encoders: Cinepak takes seconds for a frame of
 // 320 x 240 and minutes for one of 1920 x 1080; Microsoft Video 1 a fifth of a second for a
-// frame of 1280 x 720. Every other codec encodes 1080p at several frames a second or more.
+// frame of 1280 x 720; x265 (its medium preset) a few frames a second at 1920 x 1080. Every
+// other codec encodes 1080p at several frames a second or more, ProRes included.
 const CompressorInfo kKnown[] = {
     {.fourcc = 0,
      .handler = kFourccDib,
@@ -81,7 +86,7 @@ const CompressorInfo kKnown[] = {
      .encoder = "libx264",
      .pixelFormat = AV_PIX_FMT_YUV420P,
      .quality = QualityControl::Crf,
-     .keyFrames = KeyFrameControl::GopSize,
+     .keyFrames = KeyFrameControl::EncoderParams,
      .rateControl = true,
      .sizeMultipleOf4 = false,
      .suits = "smallest files, every player"},
@@ -109,6 +114,32 @@ const CompressorInfo kKnown[] = {
      .suits = "old players; sizes in multiples of 4; slow from 1280 x 720",
      .slowFromPixels = 1280 * 720,
      .slowness = "slow (a few frames a second)"},
+    // The command-line render's alone: the window writes AVI, which has no clean place for them.
+    {.fourcc = fourcc("HEVC"),
+     .handler = fourcc("HEVC"),
+     .name = "HEVC (x265)",
+     .encoder = "libx265",
+     .pixelFormat = AV_PIX_FMT_YUV420P,
+     .quality = QualityControl::Crf,
+     .keyFrames = KeyFrameControl::EncoderParams,
+     .rateControl = true,
+     .sizeMultipleOf4 = false,
+     .suits = "smaller than H.264, newer players; MP4, MOV and Matroska; slow from 1920 x 1080",
+     .slowFromPixels = 1920 * 1080,
+     .slowness = "slow (a few frames a second)",
+     .windowOffers = false,
+     .isoTag = fourcc("hvc1")},
+    {.fourcc = fourcc("apch"),
+     .handler = fourcc("apch"),
+     .name = "ProRes 422 HQ",
+     .encoder = "prores_ks",
+     .pixelFormat = AV_PIX_FMT_YUV422P10LE,
+     .quality = QualityControl::Profile,
+     .keyFrames = KeyFrameControl::None,
+     .rateControl = false,
+     .sizeMultipleOf4 = false,
+     .suits = "every frame a picture, 10-bit, for editing (-q under 75: lighter profiles); MOV and Matroska",
+     .windowOffers = false},
 };
 
 bool sameCode(uint32_t a, uint32_t b) {
@@ -129,6 +160,7 @@ bool encoderOpens(const CompressorInfo& info, int width, int height) {
   context->pix_fmt = info.pixelFormat;
   context->time_base = AVRational{1, 30};
   context->thread_count = 1;
+  setEncoderParams(info, 0, *context);
   return avcodec_open2(context.get(), codec, nullptr) >= 0;
 }
 
@@ -141,9 +173,25 @@ std::string fourccText(uint32_t fourcc) {
   return text;
 }
 
+void setEncoderParams(const CompressorInfo& info, int keyFrameEvery, AVCodecContext& context) {
+  if (info.uncompressed()) return;
+  const std::string encoder = info.encoder;
+  const bool x265 = encoder == "libx265";
+  if (!x265 && encoder != "libx264") return;
+  std::string params = x265 ? "log-level=none" : "";
+  if (keyFrameEvery > 0 && info.keyFrames == KeyFrameControl::EncoderParams) {
+    const std::string n = std::to_string(keyFrameEvery);
+    // x265 opens its groups by default: a player cannot start at the key frame of an open one.
+    params += std::string(params.empty() ? "" : ":") + "keyint=" + n + ":min-keyint=" + n + ":scenecut=0" +
+              (x265 ? ":open-gop=0" : "");
+  }
+  if (!params.empty()) av_opt_set(context.priv_data, x265 ? "x265-params" : "x264-params", params.c_str(), 0);
+}
+
 std::string CompressorInfo::label() const { return std::string(name) + " (" + fourccText(handler) + ")"; }
 
-const std::vector<CompressorInfo>& compressorCatalogue() {
+// The window's entries come first, so that they keep their places in both lists.
+const std::vector<CompressorInfo>& movieCompressors() {
   static const std::vector<CompressorInfo> catalogue = [] {
     std::vector<CompressorInfo> found;
     for (const CompressorInfo& info : kKnown)
@@ -151,6 +199,16 @@ const std::vector<CompressorInfo>& compressorCatalogue() {
     return found;
   }();
   return catalogue;
+}
+
+const std::vector<CompressorInfo>& compressorCatalogue() {
+  static const std::vector<CompressorInfo> offered = [] {
+    std::vector<CompressorInfo> found;
+    for (const CompressorInfo& info : movieCompressors())
+      if (info.windowOffers) found.push_back(info);
+    return found;
+  }();
+  return offered;
 }
 
 const CompressorInfo* findCompressor(uint32_t handler) {

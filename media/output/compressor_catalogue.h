@@ -11,6 +11,8 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
+struct AVCodecContext;
+
 namespace media {
 
 // How an encoder is told the quality that the user chose.
@@ -18,11 +20,18 @@ enum class QualityControl {
   None,          // lossless or fixed quality
   QScale,        // quantiser on every frame (mpeg4, mjpeg)
   FrameQuality,  // lambda on every frame (cinepak)
-  Crf,           // x264's constant rate factor
+  Crf,           // the constant rate factor of x264 and x265
+  Profile,       // a profile chosen by quality (ProRes: Proxy, LT, standard, HQ)
 };
 
-// How an encoder is told the key-frame rate.
-enum class KeyFrameControl { None, GopSize, KeyIntMin };
+// How an encoder is told the key-frame rate. Each way puts key frames at 0, N, 2N... and
+// nowhere else: the encoders' own key frames at a change of scene are turned off.
+enum class KeyFrameControl {
+  None,           // no control: every frame a key frame (intra-only codecs), or the encoder's choice
+  GopSize,        // the context's GOP size and least key-frame interval (mpeg4, ffv1, cinepak)
+  KeyIntMin,      // the least key-frame interval alone (msvideo1)
+  EncoderParams,  // keyint, min-keyint and scenecut in the encoder's parameter string (x264, x265)
+};
 
 struct CompressorInfo {
   uint32_t fourcc;            // as stored in the file; 0 ("DIB ") stores frames as they are
@@ -39,6 +48,12 @@ struct CompressorInfo {
   const char* suits = "";
   long slowFromPixels = 0;
   const char* slowness = "";
+  // The window's compressor chooser offers it: it writes AVI, which holds it cleanly. The
+  // others are the command-line render's alone.
+  bool windowOffers = true;
+  // The code MP4 and QuickTime files store for it where the muxer's own does not suit every
+  // player ("hvc1" for HEVC); 0: the muxer's.
+  uint32_t isoTag = 0;
 
   bool uncompressed() const { return encoder == nullptr; }
   std::string label() const;  // "Motion JPEG (MJPG)"
@@ -52,13 +67,21 @@ constexpr uint32_t fourcc(const char (&c)[5]) {
 
 constexpr uint32_t kFourccDib = fourcc("DIB ");
 
-// Every compressor the running libavcodec offers, in the order shown.
+// Every compressor the running libavcodec offers that the window's chooser shows, in the order
+// shown.
 const std::vector<CompressorInfo>& compressorCatalogue();
-// The entry for a handler code (case-insensitive), or nullptr.
+// Those and the ones only the command-line render offers after them (HEVC, ProRes).
+const std::vector<CompressorInfo>& movieCompressors();
+// The window's entry for a handler code (case-insensitive), or nullptr.
 const CompressorInfo* findCompressor(uint32_t handler);
 // True when the compressor takes a width x height 24-bit image (tried once per size).
 bool compressorAccepts(const CompressorInfo& info, int width, int height);
 
 std::string fourccText(uint32_t fourcc);
+
+// Sets the parameter string of the encoders that take one (x264, x265), before they open: x265's
+// messages off, as FFmpeg's own are, and with keyFrameEvery above 0 key frames at 0, N, 2N...
+// alone (no key frame at a change of scene, no open group).
+void setEncoderParams(const CompressorInfo& info, int keyFrameEvery, AVCodecContext& context);
 
 }  // namespace media

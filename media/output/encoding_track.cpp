@@ -62,7 +62,8 @@ Status EncodingTrack::setFormat(const ImageFormat& image) {
     settings.containerTagsColour = m_target.storesColourTags();
     std::unique_ptr<VideoEncoder> encoder;
     if (const Status r = VideoEncoder::open(m_compressor, settings, encoder); r != Status::Ok) return r;
-    if (const Status r = m_target.setCodecParameters(encoder->context(), m_compressor.fourcc); r != Status::Ok)
+    if (const Status r = m_target.setCodecParameters(encoder->context(), m_compressor.fourcc, m_compressor.isoTag);
+        r != Status::Ok)
       return r;
     m_encoder = std::move(encoder);
   }

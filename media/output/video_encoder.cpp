@@ -25,6 +25,37 @@ int quantiserFor(long quality) { return 31 - static_cast<int>(std::lround(qualit
 // The quantiser used when the caller leaves the quality to the compressor: visually clean.
 constexpr int kDefaultQuantiser = 4;
 
+// ProRes's profiles by quality, each a class of data rate that editors know by name: a quarter
+// of the range each, HQ from 75 of 100 up and when the caller leaves the quality open.
+const char* proresProfileFor(long quality) {
+  if (quality < 0 || quality >= 7500) return "hq";
+  if (quality >= 5000) return "standard";
+  return quality >= 2500 ? "lt" : "proxy";
+}
+
+// Key frames at 0, N, 2N... and nowhere else. Left alone, the encoders add key frames where
+// the picture changes much (x264 and x265 by their scene-cut detection, mpeg4 by its scene
+// change threshold); an alternation of two movies changes scene at every switch. x264 and x265
+// take theirs in their parameter string (setEncoderParams).
+void setKeyFrames(KeyFrameControl control, int every, AVCodecContext& c) {
+  switch (control) {
+    case KeyFrameControl::GopSize:
+      c.gop_size = every;
+      c.keyint_min = every;
+      // The threshold that FFmpeg's own encoders take as "never" (mpeg4); the others have none.
+      av_opt_set_int(&c, "sc_threshold", 1000000000, AV_OPT_SEARCH_CHILDREN);
+      break;
+    // Microsoft Video 1 counts the frames after a key frame: a least interval of N - 1 puts the
+    // next one N frames on.
+    case KeyFrameControl::KeyIntMin: c.keyint_min = every - 1; break;
+    case KeyFrameControl::EncoderParams:
+      c.gop_size = every;
+      c.keyint_min = every;
+      break;
+    case KeyFrameControl::None: break;
+  }
+}
+
 }  // namespace
 
 Status VideoEncoder::open(const CompressorInfo& info, const EncoderSettings& settings,
@@ -71,10 +102,8 @@ Status VideoEncoder::configure(const CompressorInfo& info, const EncoderSettings
     c.rc_max_rate = c.bit_rate;
     c.rc_buffer_size = static_cast<int>(std::min<int64_t>(c.bit_rate, INT32_MAX));
   }
-  if (settings.keyFrameEvery > 0) {
-    if (info.keyFrames == KeyFrameControl::GopSize) c.gop_size = settings.keyFrameEvery;
-    if (info.keyFrames == KeyFrameControl::KeyIntMin) c.keyint_min = settings.keyFrameEvery;
-  }
+  if (settings.keyFrameEvery > 0) setKeyFrames(info.keyFrames, settings.keyFrameEvery, c);
+  setEncoderParams(info, settings.keyFrameEvery, c);
   switch (info.quality) {
     case QualityControl::QScale:
       // A data rate, when asked, drives the rate control instead of a fixed quantiser.
@@ -96,6 +125,7 @@ Status VideoEncoder::configure(const CompressorInfo& info, const EncoderSettings
         av_opt_set(c.priv_data, "crf", "23", 0);
       }
       break;
+    case QualityControl::Profile: av_opt_set(c.priv_data, "profile", proresProfileFor(settings.quality), 0); break;
     case QualityControl::None: break;
   }
   if (avcodec_open2(m_context.get(), codec, nullptr) < 0) return Status::Compressor;

@@ -30,12 +30,15 @@ Status VideoTrack::setImageFormat(const ImageFormat& image) {
   return Status::Ok;
 }
 
-Status VideoTrack::setCodecParameters(const AVCodecContext& encoder, uint32_t fourcc) {
+Status VideoTrack::setCodecParameters(const AVCodecContext& encoder, uint32_t fourcc, uint32_t isoTag) {
   if (m_hasFormat || m_nextSample > 0) return Status::Unsupported;
   if (avcodec_parameters_from_context(m_stream->codecpar, &encoder) < 0) return Status::Memory;
-  // AVI and Matroska store a DIB's header, whose code some decoders read (Ut Video's variant);
-  // the other containers name the codec their own way and the muxer picks it.
-  m_stream->codecpar->codec_tag = m_output->keepsFourcc() ? fourcc : 0;
+  // The encoder's own code where it names one: Ut Video's variant, ProRes's profile. Else AVI
+  // and Matroska store a DIB's header, whose code some decoders read; MP4 and QuickTime name
+  // the codec their own way, by the catalogue's code where the muxer's would not play
+  // everywhere (HEVC's "hev1" where "hvc1" plays), else by the muxer's.
+  AVCodecParameters& p = *m_stream->codecpar;
+  p.codec_tag = encoder.codec_tag ? encoder.codec_tag : m_output->keepsFourcc() ? fourcc : isoTag;
   m_hasFormat = true;
   return Status::Ok;
 }

@@ -23,9 +23,9 @@ class VideoTrack {
   // Uncompressed 24-bit images, stored in the file's row order (bottom-up in an AVI file).
   // Status::Unsupported once a format is set or a frame written.
   Status setImageFormat(const ImageFormat& image);
-  // Encoded frames: the encoder's parameters, and the four-character code for the containers
-  // that store one.
-  Status setCodecParameters(const AVCodecContext& encoder, uint32_t fourcc);
+  // Encoded frames: the encoder's parameters, the four-character code for the containers that
+  // store one (AVI, Matroska), and the code for MP4 and QuickTime (0: the muxer's own).
+  Status setCodecParameters(const AVCodecContext& encoder, uint32_t fourcc, uint32_t isoTag);
   bool hasFormat() const { return m_hasFormat; }
 
   // One image of the format set, as frame `sample`; *bytesWritten (when given) says how many

@@ -160,7 +160,8 @@ TEST(RenderCommandLine, ListedCodecsAreAlignedAndAccepted) {
   };
   const std::vector<Expected> streams = {{"DIB", "rawvideo"}, {"MJPG", "mjpeg"},   {"FFV1", "ffv1"},
                                          {"HFYU", "huffyuv"}, {"ULRG", "utvideo"}, {"FMP4", "mpeg4"},
-                                         {"H264", "h264"},    {"cvid", "cinepak"}, {"MSVC", "msvideo1"}};
+                                         {"H264", "h264"},    {"cvid", "cinepak"}, {"MSVC", "msvideo1"},
+                                         {"HEVC", "hevc"},    {"apch", "prores"}};
   TempDir dir("duvo-render-codecs");
   const std::string first = dir.file("first.mkv"), second = dir.file("second.mkv");
   ASSERT_TRUE(makeSources({{first, 0, 64, 48, 4}, {second, 1, 64, 48, 4}}, kLossless));
