@@ -311,7 +311,8 @@ Options:
                            below 75, HQ from 75 (default: the codec's own; ProRes HQ)
   -k, --keyframe=N       key frames at frames 0, N, 2N... and nowhere else, N from 1 to
                            100000 (default: the codec's choice); MJPG, ProRes and the
-                           lossless codecs but FFV1 make every frame a key frame
+                           lossless codecs but FFV1 make every frame a key frame, cvid
+                           and MSVC also one they code whole at a change of scene
   -b, --data-rate=KBPS   aim at KBPS kilobytes (of 1024 bytes) per second, 1 to 2000000
                            (default: none)
   -s, --size=WxH         the output's frame size in pixels, each side 1 to 16384
@@ -359,6 +360,10 @@ Examples:
       lossless, replacing compare.mkv
   duvo-render --conform --fit -s 1280x720 a.mp4 b.mov -o out.mp4
       phone clips of other rates and shapes, each at its own speed, in 1280x720
+  duvo-render -c:v libx265 -k 30 a.mp4 b.mp4 -o both.mp4
+      as HEVC, a key frame at each second's first frame and nowhere else
+  duvo-render -vcodec prores a.mov b.mov -o both.mov
+      as ProRes 422 HQ, for an editor
 )";
 }
 

@@ -168,6 +168,16 @@ TEST_F(WriteTest, ChosenSettingsReachTheEncoder) {
     EXPECT_GT(storedBytes(write("fast.avi", detailed, MovieOptions{code(c), -1, 0, 2000})),
               2 * storedBytes(write("slow.avi", detailed, MovieOptions{code(c), -1, 0, 4})));
   }
+  // What is asked is exact: no key frame of the encoder's own where the picture changes whole, as
+  // it does at each switch of an alternation. Microsoft Video 1 codes such a frame whole, a key
+  // frame of its own: it is held to the rate on calm pictures.
+  std::vector<DibImage> cuts;
+  for (size_t i = 0; i < 12; ++i) cuts.push_back((i / 3) % 2 ? detailed[i] : calm[i]);
+  std::vector<bool> every4(12);
+  for (size_t i = 0; i < every4.size(); ++i) every4[i] = i % 4 == 0;
+  for (const char* c : {"FMP4", "H264"})
+    EXPECT_EQ(keyFrameFlags(write("cuts.avi", cuts, MovieOptions{code(c), -1, 4})), every4) << c;
+  EXPECT_EQ(keyFrameFlags(write("msvc.avi", calm, MovieOptions{code("MSVC"), -1, 4})), every4);
   // Motion JPEG keeps every frame a key frame whatever is asked.
   EXPECT_EQ(keyFrameFlags(write("mjpg.avi", calm, MovieOptions{code("MJPG"), -1, 4})), std::vector<bool>(12, true));
 }
