@@ -17,8 +17,9 @@ namespace {
 
 // Encoding speeds measured with this build's encoders: Cinepak takes seconds for a frame of
 // 320 x 240 and minutes for one of 1920 x 1080; Microsoft Video 1 a fifth of a second for a
-// frame of 1280 x 720; x265 (its medium preset) a few frames a second at 1920 x 1080. Every
-// other codec encodes 1080p at several frames a second or more, ProRes included.
+// frame of 1280 x 720; x265 (its medium preset) and ProRes 422 HQ some 4 frames a second at
+// 1920 x 1080, a third of H.264's speed there. Every other codec encodes 1080p at several frames
+// a second or more.
 const CompressorInfo kKnown[] = {
     {.fourcc = 0,
      .handler = kFourccDib,
@@ -138,7 +139,9 @@ const CompressorInfo kKnown[] = {
      .keyFrames = KeyFrameControl::None,
      .rateControl = false,
      .sizeMultipleOf4 = false,
-     .suits = "every frame a picture, 10-bit, for editing (-q under 75: lighter profiles); MOV and Matroska",
+     .suits = "every frame a picture, 10-bit, for editing; MOV and Matroska; slow from 1920 x 1080",
+     .slowFromPixels = 1920 * 1080,
+     .slowness = "slow (a few frames a second)",
      .windowOffers = false},
 };
 
