@@ -28,10 +28,12 @@ HRESULT FileStream::setFormat(LONG, const void* format, LONG formatSize) {
 }
 
 HRESULT FileStream::write(LONG start, const void* buffer, LONG bufferSize, DWORD flags, LONG* bytesWritten) {
-  if (!buffer || bufferSize < 0) return aviResult(media::Status::BufferTooSmall);
+  // The track says what is wrong in the order the service does: no format, then a buffer too
+  // small.
+  const size_t size = bufferSize < 0 ? 0 : static_cast<size_t>(bufferSize);
   size_t written = 0;
-  const HRESULT result = aviResult(m_track.writeImage(
-      start, static_cast<const uint8_t*>(buffer), static_cast<size_t>(bufferSize), flags & AVIIF_KEYFRAME, &written));
+  const HRESULT result =
+      aviResult(m_track.writeImage(start, static_cast<const uint8_t*>(buffer), size, flags & AVIIF_KEYFRAME, &written));
   if (bytesWritten) *bytesWritten = static_cast<LONG>(written);
   return result;
 }
