@@ -73,8 +73,7 @@ const MovieCodec* defaultRenderCodec(const std::string& output, int width, int h
   };
   // The window's compressor chooser has its first entry selected.
   if (media::movieExtension(output) == ".avi" && !codecs.empty() && suits(codecs.front())) return &codecs.front();
-  for (const MovieCodec& codec : codecs)
-    if (codec.code == kPreferredCompressed && suits(codec)) return &codec;
+  if (const MovieCodec* preferred = preferredCodec(); preferred && suits(*preferred)) return preferred;
   // Uncompressed frames only where nothing compresses: they take a gigabyte for a few seconds.
   for (const bool compressed : {true, false})
     for (const MovieCodec& codec : codecs)

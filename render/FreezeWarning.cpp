@@ -11,9 +11,9 @@ std::string freezeWarning(const std::string& first, const std::string& second, c
   if (interval < 1) return {};
   const long firstRecorded = FirstRecordedFrame(start);
   // The first frame past FIRST's end, moved on to the start of FIRST's next turn when SECOND has
-  // that frame.
+  // that frame: the alternation's own rule says where that turn starts.
   long frame = std::max(firstRecorded, firstFrames.end());
-  if (RecordedFrameFromSecondSource(frame, interval)) frame = ((frame - 1) / interval + 1) * interval + 1;
+  while (frame < end && RecordedFrameFromSecondSource(frame, interval)) ++frame;
   if (frame >= end) return {};
   return first + " ends before " + second + ": from frame " + std::to_string(frame - firstRecorded + 1) +
          " of the output on, its turns hold the picture shown before them";
