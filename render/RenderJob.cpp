@@ -11,6 +11,7 @@
 #include "render/CodecTable.h"
 #include "render/FitLayout.h"
 #include "render/FreezeWarning.h"
+#include "render/PictureNote.h"
 #include "render/PreflightCheck.h"
 #include "render/RateWarning.h"
 #include "render/SourceFrames.h"
@@ -28,6 +29,7 @@ struct RenderJob::State {
   std::unique_ptr<MovieOutput> output;
   int width = 0;  // the output's frame size
   int height = 0;
+  std::vector<std::string> notes;
   std::vector<std::string> warnings;
   SourceFrames firstFrames;  // which of its frames each frame of the run shows
   SourceFrames secondFrames;
@@ -37,7 +39,7 @@ struct RenderJob::State {
 
 namespace {
 
-// The warnings that say something, in order; the same file given twice is told of once.
+// The warnings (or notes) that say something, in order; the same file given twice is told of once.
 void addWarnings(std::vector<std::string>& to, std::initializer_list<std::string> warnings) {
   for (const std::string& warning : warnings)
     if (!warning.empty() && (to.empty() || to.back() != warning)) to.push_back(warning);
@@ -57,16 +59,18 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
   }
   if (!checkRenderRequest(request, error)) return nullptr;
   std::string reason;
-  state->first = MovieSource::open(request.first, reason);
+  const media::MovieSourceOptions pictures{request.deinterlace};
+  state->first = MovieSource::open(request.first, reason, pictures);
   if (!state->first) {
     error = request.first + ": " + reason;
     return nullptr;
   }
-  state->second = MovieSource::open(request.second, reason);
+  state->second = MovieSource::open(request.second, reason, pictures);
   if (!state->second) {
     error = request.second + ": " + reason;
     return nullptr;
   }
+  addWarnings(state->notes, {pictureNote(request.first, *state->first), pictureNote(request.second, *state->second)});
   state->firstFrames = SourceFrames(*state->first);
   state->secondFrames = SourceFrames(*state->second);
   if (request.conform) {
@@ -93,9 +97,12 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
   // The recording takes the first source's frame size, unless one is asked for.
   const int width = state->width = request.width > 0 ? request.width : state->first->width();
   const int height = state->height = request.height > 0 ? request.height : state->first->height();
+  // Drawn 1:1, the frame keeps FIRST's pixel shape, which the output carries; fitted, square pixels.
+  if (!request.fit) state->request.settings.pixelAspect = state->first->pixelAspect();
   if (!request.fit) {
+    const media::PixelAspect frameAspect = state->request.settings.pixelAspect;
     const auto drawn = [&](const std::string& name, MovieSource& source) {
-      return canvasWarning(name, source.width(), source.height(), source.pixelAspect(), width, height);
+      return canvasWarning(name, source.width(), source.height(), source.pixelAspect(), width, height, frameAspect);
     };
     addWarnings(state->warnings, {drawn(request.first, *state->first), drawn(request.second, *state->second)});
   }
@@ -124,6 +131,8 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
   }
   return std::unique_ptr<RenderJob>(new RenderJob(std::move(state)));
 }
+
+const std::vector<std::string>& RenderJob::notes() const { return m_state->notes; }
 
 const std::vector<std::string>& RenderJob::warnings() const { return m_state->warnings; }
 

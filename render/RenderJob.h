@@ -35,6 +35,9 @@ class RenderJob {
   RenderJob& operator=(const RenderJob&) = delete;
 
   long totalFrames() const;  // frames the output will hold
+  // How a source's pictures are changed to show as on an ordinary screen (HDR brought to SDR,
+  // interlaced made progressive), one line each, without the program's name.
+  const std::vector<std::string>& notes() const;
   // What the user should know before the run starts, one line each ("Cinepak (cvid) is very
   // slow at 1920 x 1080 ..."), without the program's name.
   const std::vector<std::string>& warnings() const;

@@ -22,29 +22,20 @@ namespace duvo::render {
 namespace {
 
 // Values of the long options that have no short form.
-enum : int { kProgress = 256, kNoProgress, kQuiet, kListCodecs, kVersion, kFit, kConform, kAudio };
+enum : int { kProgress = 256, kNoProgress, kQuiet, kListCodecs, kVersion, kFit, kConform, kAudio, kNoDeinterlace };
 
 const char kShortOptions[] = ":n:c:q:k:r:b:s:o:yh";  // ':' first: a missing argument is told apart
 const option kLongOptions[] = {
-    {"interval", required_argument, nullptr, 'n'},
-    {"codec", required_argument, nullptr, 'c'},
-    {"quality", required_argument, nullptr, 'q'},
-    {"keyframe", required_argument, nullptr, 'k'},
-    {"rate", required_argument, nullptr, 'r'},
-    {"data-rate", required_argument, nullptr, 'b'},
-    {"size", required_argument, nullptr, 's'},
-    {"fit", no_argument, nullptr, kFit},
-    {"conform", no_argument, nullptr, kConform},
-    {"output", required_argument, nullptr, 'o'},
-    {"overwrite", no_argument, nullptr, 'y'},
-    {"audio", required_argument, nullptr, kAudio},
-    {"progress", no_argument, nullptr, kProgress},
-    {"no-progress", no_argument, nullptr, kNoProgress},
-    {"quiet", no_argument, nullptr, kQuiet},
-    {"list-codecs", no_argument, nullptr, kListCodecs},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion},
-    {nullptr, 0, nullptr, 0},
+    {"interval", required_argument, nullptr, 'n'},      {"codec", required_argument, nullptr, 'c'},
+    {"quality", required_argument, nullptr, 'q'},       {"keyframe", required_argument, nullptr, 'k'},
+    {"rate", required_argument, nullptr, 'r'},          {"data-rate", required_argument, nullptr, 'b'},
+    {"size", required_argument, nullptr, 's'},          {"fit", no_argument, nullptr, kFit},
+    {"conform", no_argument, nullptr, kConform},        {"no-deinterlace", no_argument, nullptr, kNoDeinterlace},
+    {"output", required_argument, nullptr, 'o'},        {"overwrite", no_argument, nullptr, 'y'},
+    {"audio", required_argument, nullptr, kAudio},      {"progress", no_argument, nullptr, kProgress},
+    {"no-progress", no_argument, nullptr, kNoProgress}, {"quiet", no_argument, nullptr, kQuiet},
+    {"list-codecs", no_argument, nullptr, kListCodecs}, {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},        {nullptr, 0, nullptr, 0},
 };
 
 bool isOptionValue(int value) {
@@ -213,6 +204,7 @@ bool parseRenderOptions(int argc, char** givenArgv, RenderOptions& options, std:
         break;
       case kFit: request.fit = true; break;
       case kConform: request.conform = true; break;
+      case kNoDeinterlace: request.deinterlace = false; break;
       case 'o':
         request.output = optarg;
         outputGiven = true;
@@ -280,7 +272,15 @@ The output has FIRST's frame size (or -s's) at 30 frames per second (-r sets ano
 frames are still taken by number unless --conform is given); a picture of another size is drawn
 at the top-left corner at 1:1, as in the window, unless --fit scales it. Sources may be in any
 container FFmpeg reads (AVI, MP4/MOV, Matroska/WebM, MPEG-TS...); the output's container
-follows OUTPUT's extension: .avi, .mkv, .mp4 or .mov.
+follows OUTPUT's extension: .avi, .mkv, .mp4 or .mov. Without --fit the output keeps FIRST's
+pixel shape: a FIRST of pixels that are not square (HDV, anamorphic DV) gives an output that
+carries its sample aspect ratio, which players show it by.
+
+Pictures come out as an ordinary screen shows them. HDR footage (HLG, or PQ as in HDR10) is
+brought to SDR BT.709: its reference white becomes white, its highlights roll off smoothly and
+its colours stay in their hues. Interlaced footage (a field order tagged, or pictures flagged
+interlaced) is deinterlaced to one progressive frame for each frame, at the same rate, unless
+--no-deinterlace keeps the fields. A note on standard error says when either is done.
 
 With --audio, the output carries the chosen source's sound from the time its first frame shows
 in that source, for exactly as long as the output lasts: cut, or padded with silence where the
@@ -324,6 +324,8 @@ Options:
                            times, repeating or leaving out frames as ffmpeg's fps
                            filter does, so that it keeps its timing (default: frame
                            by frame, with a warning for a source of another rate)
+      --no-deinterlace   keep an interlaced source's two fields in each frame
+                           (default: deinterlaced, one frame for each frame)
   -y, --overwrite        replace OUTPUT if it exists (default: refuse)
       --audio=SOURCE     carry the sound of SOURCE, first or second (default: none, as
                            the window records)

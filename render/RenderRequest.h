@@ -18,8 +18,9 @@ struct RenderRequest {
   bool overwrite = false;         // an existing output is emptied; else it is refused
   int width = 0;                  // the output's frame size; 0 x 0: FIRST's
   int height = 0;
-  bool fit = false;      // every picture scaled into the frame, centred on black (FitLayout.h)
-  bool conform = false;  // the sources brought to the settings' rate by their frame times (SourceFrames.h)
+  bool fit = false;         // every picture scaled into the frame, centred on black (FitLayout.h)
+  bool conform = false;     // the sources brought to the settings' rate by their frame times (SourceFrames.h)
+  bool deinterlace = true;  // interlaced sources made progressive; false keeps their fields
   RenderAudio audio = RenderAudio::None;  // whose sound the output carries
 };
 

@@ -101,9 +101,11 @@ int render(const RenderRequest& request, ProgressMode progressMode, bool quiet) 
   std::string error;
   std::unique_ptr<RenderJob> job = RenderJob::prepare(request, error);
   if (!job) return failure(error);
-  if (!quiet)
+  if (!quiet) {
+    for (const std::string& note : job->notes()) std::fprintf(stderr, "duvo-render: %s\n", note.c_str());
     for (const std::string& warning : job->warnings())
       std::fprintf(stderr, "duvo-render: warning: %s\n", warning.c_str());
+  }
 
   const bool showProgress = !quiet && (progressMode == ProgressMode::Shown ||
                                        (progressMode == ProgressMode::Automatic && isatty(STDERR_FILENO)));

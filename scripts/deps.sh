@@ -16,7 +16,7 @@ install_missing() {
 
 # Build tools and libraries.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev ccache
-  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libx11-dev)
+  libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev libx11-dev)
 # What Duvo needs at run time besides its libraries: Qt's platform plugins, a Japanese font, and
 # Qt's Japanese translations for its own dialogs (without them those dialogs speak English).
 RUNTIME_PACKAGES=(qt6-qpa-plugins fonts-ipafont-gothic fontconfig qt6-translations-l10n)

@@ -85,6 +85,7 @@ std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int wi
   if (!avStream) return refuse("cannot be written: out of memory");
   s.stream =
       std::make_unique<VideoTrack>(s.output, avStream, AVRational{settings.rate.den, settings.rate.num}, "VIDEO");
+  s.stream->setPixelAspect(AVRational{settings.pixelAspect.num, settings.pixelAspect.den});
 
   EncoderSettings options;
   if (settings.quality >= 0 && settings.quality <= 100) options.quality = long{settings.quality} * 100;

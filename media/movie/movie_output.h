@@ -10,6 +10,7 @@
 #include "media/movie/movie_codecs.h"
 #include "media/movie/movie_picture.h"
 #include "media/movie/movie_sound.h"
+#include "media/movie/pixel_aspect.h"
 #include "media/timing/frame_rate.h"
 
 namespace media {
@@ -20,6 +21,7 @@ struct MovieSettings {
   int quality = -1;                   // 0..100; -1: the codec's default
   long keyFrameEvery = 0;             // 0: the codec's choice
   long kilobytesPerSecond = 0;        // 0: no data rate asked
+  PixelAspect pixelAspect;            // stored with the stream, for the containers that keep it
 };
 
 // An output movie of one video stream named "VIDEO" at the settings' frame rate, and a sound

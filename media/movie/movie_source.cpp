@@ -26,9 +26,10 @@ constexpr size_t kRenderFramesAhead = 3;
 
 }  // namespace
 
-std::unique_ptr<MovieSource> MovieSource::open(const std::string& path, std::string& reason) {
+std::unique_ptr<MovieSource> MovieSource::open(const std::string& path, std::string& reason,
+                                               MovieSourceOptions options) {
   std::unique_ptr<FrameReader> reader;
-  const Status result = FrameReader::openMovie(path, reader);
+  const Status result = FrameReader::openMovie(path, reader, PictureOptions{options.deinterlace});
   if (result != Status::Ok) {
     reason = openFailure(result, MovieStream::Video);
     return nullptr;
@@ -49,6 +50,10 @@ FrameRate MovieSource::frameRate() const {
   const AVRational rate = m_reader->frameRate();
   return FrameRate{rate.num, rate.den};
 }
+
+std::string MovieSource::hdrKind() { return dynamicRangeName(m_reader->dynamicRange()); }
+
+bool MovieSource::deinterlaced() const { return m_reader->deinterlaced(); }
 
 bool MovieSource::read(long frame, uint8_t* image) {
   if (frame < INT32_MIN || frame > INT32_MAX) return false;

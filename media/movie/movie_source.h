@@ -15,6 +15,7 @@
 
 #include "media/movie/movie_frames.h"
 #include "media/movie/movie_picture.h"
+#include "media/movie/pixel_aspect.h"
 #include "media/timing/frame_rate.h"
 
 namespace media {
@@ -22,10 +23,9 @@ namespace media {
 class FrameReader;
 struct FrameTimes;
 
-// The shape of a shown pixel: num wide for den high.
-struct PixelAspect {
-  int num = 1;
-  int den = 1;
+// How a source's pictures are made ready to be shown.
+struct MovieSourceOptions {
+  bool deinterlace = true;  // false: an interlaced stream's pictures keep their two fields
 };
 
 // The first video stream of a movie file. An AVI file's frames are numbered as the window
@@ -34,7 +34,10 @@ struct PixelAspect {
 class MovieSource {
  public:
   // The source, or nullptr with `reason` saying why in a few words ("has no video stream").
-  static std::unique_ptr<MovieSource> open(const std::string& path, std::string& reason);
+  // Pictures are shown as an ordinary screen shows them: HDR ones brought to SDR BT.709, an
+  // interlaced stream's made progressive (unless the options say not).
+  static std::unique_ptr<MovieSource> open(const std::string& path, std::string& reason,
+                                           MovieSourceOptions options = {});
   ~MovieSource();
   MovieSource(const MovieSource&) = delete;
   MovieSource& operator=(const MovieSource&) = delete;
@@ -60,6 +63,13 @@ class MovieSource {
   // Frame `frame` undecoded into an image; false, leaving picture empty, as read() fails, and
   // for a stream that is shown turned (its images are upright, its pictures are not).
   bool readPicture(long frame, MoviePicture& picture);
+
+  // The kind of HDR its pictures are brought to SDR from ("HLG", "HDR10 (PQ)"); empty for
+  // pictures of standard range. May decode the first frame.
+  std::string hdrKind();
+  // Whether its pictures are deinterlaced: its first picture is interlaced, and the options
+  // allowed it.
+  bool deinterlaced() const;
 
   // The shape of a shown pixel, as the ffmpeg program takes it: the container's word, else the
   // picture's; turned with the picture. May decode the first frame when first asked.

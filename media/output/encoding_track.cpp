@@ -60,6 +60,7 @@ Status EncodingTrack::setFormat(const ImageFormat& image) {
     settings.timeBase = m_target.timeBase();
     settings.globalHeader = m_target.wantsGlobalHeader();
     settings.containerTagsColour = m_target.storesColourTags();
+    settings.pixelAspect = m_target.pixelAspect();
     std::unique_ptr<VideoEncoder> encoder;
     if (const Status r = VideoEncoder::open(m_compressor, settings, encoder); r != Status::Ok) return r;
     if (const Status r = m_target.setCodecParameters(encoder->context(), m_compressor.fourcc, m_compressor.isoTag);

@@ -84,7 +84,9 @@ Status VideoEncoder::configure(const CompressorInfo& info, const EncoderSettings
   c.pix_fmt = info.pixelFormat;
   c.time_base = settings.timeBase;
   c.framerate = av_inv_q(settings.timeBase);
-  c.max_b_frames = 0;  // samples stay in the order they are written
+  c.max_b_frames = 0;                    // samples stay in the order they are written
+  c.field_order = AV_FIELD_PROGRESSIVE;  // every picture is a whole frame, deinterlaced if it came in fields
+  if (settings.pixelAspect.num != settings.pixelAspect.den) c.sample_aspect_ratio = settings.pixelAspect;
   // Set before opening: libx264 writes them into the bitstream, and the stream's parameters,
   // which the container stores, are taken from the context.
   m_colour = outputColour(codec->id, c.pix_fmt, m_height, settings.containerTagsColour);

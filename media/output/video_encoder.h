@@ -25,6 +25,7 @@ struct EncoderSettings {
   int64_t bytesPerSecond = 0;        // 0: no data rate asked
   bool globalHeader = false;         // the codec's set-up goes to the container's header
   bool containerTagsColour = false;  // the container stores the stream's colour tags
+  AVRational pixelAspect{1, 1};      // the shape of the pixels, for the bitstreams that state it
 };
 
 class VideoEncoder {

@@ -12,6 +12,12 @@ VideoTrack::VideoTrack(std::shared_ptr<MovieWriter> output, AVStream* stream, AV
   if (!title.empty()) av_dict_set(&m_stream->metadata, "title", title.c_str(), 0);
 }
 
+void VideoTrack::setPixelAspect(AVRational aspect) {
+  if (aspect.num <= 0 || aspect.den <= 0) aspect = AVRational{1, 1};
+  av_reduce(&aspect.num, &aspect.den, aspect.num, aspect.den, 65535);
+  m_pixelAspect = aspect;
+}
+
 Status VideoTrack::setImageFormat(const ImageFormat& image) {
   if (!isBgr24Image(image)) return Status::BadFormat;
   if (m_hasFormat || m_nextSample > 0) return Status::Unsupported;  // the format is set once
@@ -23,6 +29,8 @@ Status VideoTrack::setImageFormat(const ImageFormat& image) {
   p->bits_per_coded_sample = 24;
   p->width = image.width;
   p->height = image.rows();
+  p->field_order = AV_FIELD_PROGRESSIVE;
+  storePixelAspect();
   // Rows are turned over when they come in the other way round from how the file stores them.
   m_turnOver = image.bottomUp() != m_output->storesRowsBottomUp();
   m_imageBytes = bgr24ImageBytes(image.width, image.height);
@@ -39,8 +47,16 @@ Status VideoTrack::setCodecParameters(const AVCodecContext& encoder, uint32_t fo
   // everywhere (HEVC's "hev1" where "hvc1" plays), else by the muxer's.
   AVCodecParameters& p = *m_stream->codecpar;
   p.codec_tag = encoder.codec_tag ? encoder.codec_tag : m_output->keepsFourcc() ? fourcc : isoTag;
+  storePixelAspect();
   m_hasFormat = true;
   return Status::Ok;
+}
+
+void VideoTrack::storePixelAspect() {
+  // Square pixels are left unstated, as a file without the tag has always been read.
+  const AVRational stated = m_pixelAspect.num == m_pixelAspect.den ? AVRational{0, 1} : m_pixelAspect;
+  m_stream->codecpar->sample_aspect_ratio = stated;
+  m_stream->sample_aspect_ratio = stated;
 }
 
 Status VideoTrack::writeImage(int64_t sample, const uint8_t* image, size_t imageBytes, bool keyFrame,

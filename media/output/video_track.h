@@ -27,6 +27,11 @@ class VideoTrack {
   // store one (AVI, Matroska), and the code for MP4 and QuickTime (0: the muxer's own).
   Status setCodecParameters(const AVCodecContext& encoder, uint32_t fourcc, uint32_t isoTag);
   bool hasFormat() const { return m_hasFormat; }
+  // The shape of the frames' pixels, stored with the stream where the container keeps one (AVI's
+  // video properties, MP4's pasp, Matroska's display size). Set before the format; square
+  // unless set.
+  void setPixelAspect(AVRational aspect);
+  AVRational pixelAspect() const { return m_pixelAspect; }
 
   // One image of the format set, as frame `sample`; *bytesWritten (when given) says how many
   // bytes the file took.
@@ -43,11 +48,13 @@ class VideoTrack {
 
  private:
   Status fillGapBefore(int64_t sample);
+  void storePixelAspect();
 
   std::shared_ptr<MovieWriter> m_output;
   AVStream* m_stream;
   AVRational m_timeBase;
   bool m_hasFormat = false;
+  AVRational m_pixelAspect{1, 1};
   bool m_turnOver = false;  // the rows come the other way round from how they are stored
   size_t m_imageBytes = 0;
   int64_t m_nextSample = 0;

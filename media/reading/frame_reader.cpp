@@ -18,24 +18,26 @@ bool isAspect(AVRational aspect) { return aspect.num > 0 && aspect.den > 0; }
 Status FrameReader::open(const std::string& path, int videoNumber, std::unique_ptr<FrameReader>& reader) {
   reader.reset();
   std::unique_ptr<FrameReader> made(new FrameReader());
-  const Status result = made->openFile(path, videoNumber, 0);
+  const Status result = made->openFile(path, videoNumber, 0, PictureOptions{});
   if (result == Status::Ok) reader = std::move(made);
   return result;
 }
 
-Status FrameReader::openMovie(const std::string& path, std::unique_ptr<FrameReader>& reader) {
+Status FrameReader::openMovie(const std::string& path, std::unique_ptr<FrameReader>& reader, PictureOptions options) {
   reader.reset();
   std::unique_ptr<FrameReader> made(new FrameReader());
-  const Status result = made->openFile(path, 0, 1);
+  const Status result = made->openFile(path, 0, 1, options);
   if (result == Status::Ok) reader = std::move(made);
   return result;
 }
 
 AVRational FrameReader::frameRate() const { return streamFrameRate(m_loop.stream(), m_loop.isAvi()); }
 
-Status FrameReader::openFile(const std::string& path, int videoNumber, int threads) {
+Status FrameReader::openFile(const std::string& path, int videoNumber, int threads, PictureOptions options) {
   if (const Status result = m_loop.open(path, {AVMEDIA_TYPE_VIDEO, videoNumber}, threads); result != Status::Ok)
     return result;
+  if (options.deinterlace) m_loop.deinterlace(threads);
+  m_toSdr = HdrToSdr(threads);
   // An AVI file keeps the stream's own numbering whichever way it is opened.
   if (m_loop.isAvi())
     m_numbering = std::make_unique<AviNumbering>(m_loop, path, videoNumber);
@@ -56,9 +58,27 @@ bool FrameReader::holds(int32_t frame) const {
   return frame >= start() && static_cast<int64_t>(frame) < static_cast<int64_t>(start()) + length();
 }
 
+const AVFrame* FrameReader::shownPicture(int32_t frame) {
+  const AVFrame* picture = m_numbering->find(frame);
+  if (!picture || dynamicRangeOf(picture->color_trc) == DynamicRange::Standard) return picture;
+  if (m_sdrFrame == frame) return m_sdr.get();
+  m_sdrFrame = -1;
+  if (!m_sdr && !(m_sdr = makeFrame())) return nullptr;
+  if (m_toSdr.convert(*picture, *m_sdr) != Status::Ok) return nullptr;
+  m_sdrFrame = frame;
+  return m_sdr.get();
+}
+
+DynamicRange FrameReader::dynamicRange() {
+  const DynamicRange tagged = dynamicRangeOf(m_loop.stream().codecpar->color_trc);
+  if (tagged != DynamicRange::Standard) return tagged;
+  const AVFrame* first = m_numbering->find(start());
+  return first ? dynamicRangeOf(first->color_trc) : DynamicRange::Standard;
+}
+
 Status FrameReader::read(int32_t frame, uint8_t* dst) {
   if (!holds(frame)) return Status::BadParam;
-  const AVFrame* picture = m_numbering->find(frame);
+  const AVFrame* picture = shownPicture(frame);
   return picture ? m_converter.toDib(*picture, m_width, m_height, dst) : Status::FileRead;
 }
 
@@ -81,7 +101,7 @@ AVRational FrameReader::pixelAspect() {
 
 Status FrameReader::readScaled(int32_t frame, int width, int height, uint8_t* dst) {
   if (!holds(frame) || width <= 0 || height <= 0 || beyondLargestImage(width, height)) return Status::BadParam;
-  const AVFrame* picture = m_numbering->find(frame);
+  const AVFrame* picture = shownPicture(frame);
   return picture ? m_converter.toDib(*picture, width, height, dst) : Status::FileRead;
 }
 
@@ -93,7 +113,7 @@ Status FrameReader::toDib(const AVFrame& picture, int width, int height, uint8_t
 Status FrameReader::readPicture(int32_t frame, AVFrame& picture) {
   av_frame_unref(&picture);
   if (!holds(frame)) return Status::BadParam;
-  const AVFrame* found = m_numbering->find(frame);
+  const AVFrame* found = shownPicture(frame);
   if (!found) return Status::FileRead;
   return av_frame_ref(&picture, found) < 0 ? Status::Memory : Status::Ok;
 }

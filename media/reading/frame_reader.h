@@ -6,7 +6,9 @@
 // numbered from 0 in presentation order and read fastest forward (presentation_numbering.h).
 // Every picture goes through one converter (picture_converter.h), which applies its colour
 // matrix and range and turns it upright by the stream's display matrix: width() and height()
-// are the shown size.
+// are the shown size. Pictures are shown as an ordinary screen shows them: an interlaced
+// stream's made progressive as they are decoded (deinterlacer.h), unless asked not to, and HDR
+// pictures brought to SDR BT.709 when they are read (hdr_to_sdr.h).
 //
 // Only regular files are opened. An image larger than 16384 x 16384 pixels is refused
 // (Status::BadFormat), and the length never exceeds the frames the file holds nor takes frame
@@ -18,12 +20,18 @@
 #include <memory>
 #include <string>
 
+#include "media/picture/hdr_to_sdr.h"
 #include "media/picture/picture_converter.h"
 #include "media/reading/frame_numbering.h"
 #include "media/reading/stream_decoder.h"
 #include "media/status.h"
 
 namespace media {
+
+// How a reader makes pictures ready to be shown.
+struct PictureOptions {
+  bool deinterlace = true;  // false: an interlaced stream's pictures keep their two fields
+};
 
 class FrameReader {
  public:
@@ -33,7 +41,7 @@ class FrameReader {
   // Opens the first video stream, decoded on the calling thread alone (callers that want more
   // run readers side by side). Status::FileOpen: not a movie that can be read; Status::NoData: no
   // video stream, or no frames; Status::NoCompressor: no decoder.
-  static Status openMovie(const std::string& path, std::unique_ptr<FrameReader>& reader);
+  static Status openMovie(const std::string& path, std::unique_ptr<FrameReader>& reader, PictureOptions options = {});
 
   int32_t start() const { return m_numbering->start(); }
   int32_t length() const { return m_numbering->length(); }
@@ -48,6 +56,11 @@ class FrameReader {
   AVRational pixelAspect();
   // Whether pictures are shown as they are stored, so that readPicture gives them upright.
   bool storedUpright() const { return m_converter.orientation().upright(); }
+  // Whether the stream's pictures are made progressive (its first picture is interlaced).
+  bool deinterlaced() const { return m_loop.deinterlacing(); }
+  // Whether the stream is HDR, which pictures are brought to SDR from: its tag's word, else its
+  // first picture's.
+  DynamicRange dynamicRange();
   // Whether an earlier frame is found by seeking to the key frame at or before it (an AVI file's
   // index); else by reading the file again from its start.
   bool seeksToKeyFrames() const { return m_loop.isAvi(); }
@@ -57,8 +70,8 @@ class FrameReader {
   Status read(int32_t frame, uint8_t* dst);
   // The same, scaled into width x height pixels (bicubic, as the ffmpeg program scales).
   Status readScaled(int32_t frame, int width, int height, uint8_t* dst);
-  // Frame `frame` as the decoder gave it (as stored: not turned), a new reference in picture,
-  // for callers that convert it themselves. picture is emptied unless it returns Status::Ok.
+  // Frame `frame` as the decoder gave it (as stored: not turned; HDR brought to SDR), a new
+  // reference in picture, for callers that convert it themselves. picture is emptied unless it returns Status::Ok.
   Status readPicture(int32_t frame, AVFrame& picture);
   // A picture that readPicture gave, into dst exactly as read() gives that frame.
   Status toDib(const AVFrame& picture, uint8_t* dst) { return m_converter.toDib(picture, m_width, m_height, dst); }
@@ -67,8 +80,11 @@ class FrameReader {
 
  private:
   FrameReader() = default;
-  Status openFile(const std::string& path, int videoNumber, int threads);
+  Status openFile(const std::string& path, int videoNumber, int threads, PictureOptions options);
   bool holds(int32_t frame) const;
+  // The picture of frame `frame` as it is shown (an HDR one brought to SDR); nullptr when it
+  // cannot be had.
+  const AVFrame* shownPicture(int32_t frame);
 
   StreamDecoder m_loop;
   std::unique_ptr<FrameNumbering> m_numbering;
@@ -77,6 +93,9 @@ class FrameReader {
   int m_height = 0;
   AVRational m_pixelAspect{1, 1};
   bool m_pixelAspectKnown = false;
+  HdrToSdr m_toSdr;
+  FramePtr m_sdr;  // the last HDR picture read, brought to SDR
+  int64_t m_sdrFrame = -1;
 };
 
 }  // namespace media

@@ -117,7 +117,37 @@ bool StreamDecoder::receive(AVFrame& frame) { return receiveFrom(frame, nullptr)
 
 bool StreamDecoder::receive(AVFrame& frame, PacketGate& gate) { return receiveFrom(frame, &gate); }
 
+void StreamDecoder::deinterlace(int threads) {
+  if (m_stream && m_decoder && m_stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+    m_deinterlacer = std::make_unique<Deinterlacer>(m_stream->codecpar->field_order, m_stream->time_base, threads);
+}
+
 bool StreamDecoder::receiveFrom(AVFrame& frame, PacketGate* gate) {
+  if (!m_deinterlacer) return decodeFrom(frame, gate);
+  for (;;) {
+    // Settled on the first picture as progressive: pictures go out as decoded, with no delay.
+    if (m_deinterlacer->settled() && !m_deinterlacer->active()) return decodeFrom(frame, gate);
+    const FilterChain::Out out = m_deinterlacer->receive(frame);
+    if (out == FilterChain::Out::Picture) return true;
+    if (out != FilterChain::Out::Later) {
+      m_endOfInput = true;
+      return false;
+    }
+    if (!decodeFrom(frame, gate)) {
+      // The last picture leaves without a next one; the input ends once it has.
+      m_endOfInput = false;
+      m_deinterlacer->send(nullptr);
+      continue;
+    }
+    m_deinterlacer->settle(frame);
+    if (!m_deinterlacer->active()) return true;
+    // A picture the filter cannot take ends the stream, as a decoder's failure would.
+    if (m_deinterlacer->send(&frame) != Status::Ok) m_deinterlacer->send(nullptr);
+    av_frame_unref(&frame);
+  }
+}
+
+bool StreamDecoder::decodeFrom(AVFrame& frame, PacketGate* gate) {
   AVCodecContext* decoder = m_decoder.get();
   for (;;) {
     const int received = avcodec_receive_frame(decoder, &frame);
@@ -144,18 +174,21 @@ bool StreamDecoder::seek(int64_t packetTs) {
   if (av_seek_frame(m_input.get(), m_stream->index, packetTs, AVSEEK_FLAG_BACKWARD) < 0 &&
       avformat_seek_file(m_input.get(), m_stream->index, INT64_MIN, packetTs, packetTs, 0) < 0)
     return false;
-  avcodec_flush_buffers(m_decoder.get());
-  m_drained = false;
-  m_endOfInput = false;
+  emptyDecoder();
   return true;
 }
 
 bool StreamDecoder::rewind() {
   if (openInput() != Status::Ok) return false;
+  emptyDecoder();
+  return true;
+}
+
+void StreamDecoder::emptyDecoder() {
   avcodec_flush_buffers(m_decoder.get());
+  if (m_deinterlacer) m_deinterlacer->restart();
   m_drained = false;
   m_endOfInput = false;
-  return true;
 }
 
 }  // namespace media

@@ -6,9 +6,11 @@
 // gate (frame_numbering.h) sees every packet of the stream before the decoder does.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "media/ffmpeg_ptr.h"
+#include "media/picture/deinterlacer.h"
 #include "media/picture/dib_format.h"
 #include "media/status.h"
 
@@ -39,6 +41,11 @@ class StreamDecoder {
   Status open(const std::string& path, StreamChoice choice, int threads);
   // The same without a decoder, for a pass over the stream's packets (readPacket).
   Status openDemuxer(const std::string& path, StreamChoice choice);
+  // Makes an opened video stream's pictures progressive on their way out, when its first
+  // picture shows it interlaced (deinterlacer.h), on `threads` threads as the decoder.
+  void deinterlace(int threads);
+  // Whether pictures are deinterlaced: asked for, and the first picture received is interlaced.
+  bool deinterlacing() const { return m_deinterlacer && m_deinterlacer->active(); }
 
   // The next packet of the stream, as stored; false at the end of the file.
   bool readPacket(AVPacket& packet);
@@ -69,6 +76,10 @@ class StreamDecoder {
  private:
   Status openInput();
   bool receiveFrom(AVFrame& frame, PacketGate* gate);
+  // Empties the decoder, and the deinterlacer, after the demuxer moved.
+  void emptyDecoder();
+  // The decoder's next picture, as it gave it.
+  bool decodeFrom(AVFrame& frame, PacketGate* gate);
 
   std::string m_path;
   StreamChoice m_choice;
@@ -80,6 +91,7 @@ class StreamDecoder {
   AVStream* m_stream = nullptr;
   bool m_drained = false;  // the file is read and the decoder told so
   bool m_endOfInput = false;
+  std::unique_ptr<Deinterlacer> m_deinterlacer;
 };
 
 // Whether a picture of that size is past kMaxImagePixels (dib_format.h).

@@ -71,7 +71,12 @@ TEST(RenderWarnings, SaysWhatWillSurpriseBeforeTheRun) {
       {{wide, second}, {second + ": 64 x 48 is drawn at the top left of the 80 x 48 frame, 1:1" + fit}, "h264"},
       {{"--fit", wide, second}, {}, "h264"},
       {{steady, turned}, {turned + ": 48 x 64 is drawn at the top left of the 64 x 48 frame, 1:1" + fit}, "h264"},
+      // The output keeps FIRST's pixel shape: a FIRST of other pixels is in shape, a SECOND of
+      // square ones is not.
       {{squeezed, second},
+       {second + ": 64 x 48 is drawn at the top left of the 64 x 48 frame of 4:3 pixels, 1:1 and out of shape" + fit},
+       "h264"},
+      {{second, squeezed},
        {squeezed + ": 64 x 48 shown as 85 x 48 is drawn at the top left of the 64 x 48 frame, 1:1 and out of shape" +
         fit},
        "h264"},

@@ -1,0 +1,124 @@
+#include "media/picture/hdr_to_sdr.h"
+
+#include <algorithm>
+#include <cstdio>
+
+extern "C" {
+#include <libavutil/mastering_display_metadata.h>
+#include <libavutil/pixdesc.h>
+}
+
+namespace media {
+
+namespace {
+
+// BT.2408's HDR reference white, which an SDR screen shows as its white.
+constexpr double kReferenceWhite = 203.0;
+// Where the roll-off begins, as a share of reference white.
+constexpr double kRollOffFrom = 0.9;
+
+const char* transferName(DynamicRange range) { return range == DynamicRange::Pq ? "smpte2084" : "arib-std-b67"; }
+
+// zimg's names; what a picture leaves untagged is what HDR footage is made with.
+const char* primariesName(AVColorPrimaries primaries) {
+  switch (primaries) {
+    case AVCOL_PRI_BT709: return "709";
+    case AVCOL_PRI_SMPTE170M: return "170m";
+    case AVCOL_PRI_SMPTE240M: return "240m";
+    case AVCOL_PRI_SMPTE432: return "smpte432";
+    default: return "2020";
+  }
+}
+
+const char* matrixName(AVColorSpace space) {
+  switch (space) {
+    case AVCOL_SPC_BT709: return "709";
+    case AVCOL_SPC_BT470BG: return "470bg";
+    case AVCOL_SPC_SMPTE170M: return "170m";
+    case AVCOL_SPC_BT2020_CL: return "2020_cl";
+    case AVCOL_SPC_ICTCP: return "ictcp";
+    case AVCOL_SPC_RGB: return "gbr";
+    default: return "2020_ncl";
+  }
+}
+
+// The brightest the picture's light reaches, over reference white: what its metadata says of the
+// content (MaxCLL) or the screen it was mastered on, else what its transfer can carry (PQ's
+// 10,000 cd/m², HLG's nominal 1,000).
+double signalPeak(const AVFrame& picture, DynamicRange range) {
+  double nits = 0;
+  if (const AVFrameSideData* light = av_frame_get_side_data(&picture, AV_FRAME_DATA_CONTENT_LIGHT_LEVEL))
+    nits = reinterpret_cast<const AVContentLightMetadata*>(light->data)->MaxCLL;
+  if (nits <= 0)
+    if (const AVFrameSideData* mastering = av_frame_get_side_data(&picture, AV_FRAME_DATA_MASTERING_DISPLAY_METADATA)) {
+      const auto* display = reinterpret_cast<const AVMasteringDisplayMetadata*>(mastering->data);
+      if (display->has_luminance) nits = av_q2d(display->max_luminance);
+    }
+  if (range == DynamicRange::Hlg || nits <= 0) nits = range == DynamicRange::Pq ? 10000.0 : 1000.0;
+  // A picture no brighter than reference white has nothing to roll off.
+  return std::max(nits / kReferenceWhite, 1.0);
+}
+
+// 8 bits, subsampled as the picture is.
+const char* sdrFormat(const AVFrame& picture) {
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
+  if (!d || (d->flags & AV_PIX_FMT_FLAG_RGB) || d->nb_components < 3) return "yuv444p";
+  if (d->log2_chroma_w == 1 && d->log2_chroma_h == 1) return "yuv420p";
+  if (d->log2_chroma_w == 1 && d->log2_chroma_h == 0) return "yuv422p";
+  return "yuv444p";
+}
+
+}  // namespace
+
+DynamicRange dynamicRangeOf(AVColorTransferCharacteristic transfer) {
+  if (transfer == AVCOL_TRC_SMPTE2084) return DynamicRange::Pq;
+  if (transfer == AVCOL_TRC_ARIB_STD_B67) return DynamicRange::Hlg;
+  return DynamicRange::Standard;
+}
+
+std::string dynamicRangeName(DynamicRange range) {
+  switch (range) {
+    case DynamicRange::Pq: return "HDR10 (PQ)";
+    case DynamicRange::Hlg: return "HLG";
+    default: return {};
+  }
+}
+
+Status HdrToSdr::convert(const AVFrame& picture, AVFrame& sdr) {
+  const DynamicRange range = dynamicRangeOf(picture.color_trc);
+  if (range == DynamicRange::Standard) return Status::BadParam;
+  const Key key{picture.width,           picture.height,     picture.format,      picture.color_trc,
+                picture.color_primaries, picture.colorspace, picture.color_range, signalPeak(picture, range)};
+  if (!m_chain.built() || !(key == m_key)) {
+    char filters[512];
+    std::snprintf(filters, sizeof filters,
+                  "zscale=tin=%s:pin=%s:min=%s:rin=%s:t=linear:npl=%g:p=709,format=gbrpf32le,"
+                  "tonemap=mobius:param=%g:desat=0:peak=%.6f,"
+                  "zscale=t=709:m=709:r=limited,format=%s",
+                  transferName(range), primariesName(picture.color_primaries), matrixName(picture.colorspace),
+                  picture.color_range == AVCOL_RANGE_JPEG ? "full" : "limited", kReferenceWhite, kRollOffFrom, key.peak,
+                  sdrFormat(picture));
+    m_key = {};
+    if (const Status built = m_chain.build(filters, picture, AVRational{1, 1}, m_threads); built != Status::Ok)
+      return built;
+    m_key = key;
+  }
+  // One picture in, one out: the chain holds nothing back.
+  if (const Status sent = m_chain.send(&picture); sent != Status::Ok) {
+    m_chain.clear();
+    return sent;
+  }
+  if (m_chain.receive(sdr) != FilterChain::Out::Picture) {
+    m_chain.clear();
+    return Status::BadFormat;
+  }
+  sdr.color_primaries = AVCOL_PRI_BT709;
+  sdr.color_trc = AVCOL_TRC_BT709;
+  sdr.colorspace = AVCOL_SPC_BT709;
+  sdr.color_range = AVCOL_RANGE_MPEG;
+  av_frame_remove_side_data(&sdr, AV_FRAME_DATA_CONTENT_LIGHT_LEVEL);
+  av_frame_remove_side_data(&sdr, AV_FRAME_DATA_MASTERING_DISPLAY_METADATA);
+  return Status::Ok;
+}
+
+}  // namespace media

@@ -1,0 +1,51 @@
+// HDR pictures made ready for an ordinary (SDR) screen, as a good player shows them there:
+// pictures whose transfer is PQ (SMPTE ST 2084, HDR10) or HLG (ARIB STD-B67), as phones record
+// by default, brought to BT.709. Internal.
+//
+// The colour science is libavfilter's (zimg's zscale and the tonemap filter):
+// - the picture is made linear with HDR reference white (BT.2408: 203 cd/m², 75% HLG) at 1.0,
+//   which becomes SDR white;
+// - its BT.2020 primaries become BT.709 in linear light, so hues stay; a colour outside BT.709
+//   is brought to its edge, never wrapped round;
+// - highlights above reference white roll off smoothly towards the signal's peak (a Möbius
+//   curve, linear up to 90% of white), so they are not clipped;
+// - it leaves in 8 bits, video range, tagged BT.709, subsampled as it came.
+#pragma once
+
+#include <string>
+
+#include "media/ffmpeg_ptr.h"
+#include "media/picture/filter_chain.h"
+#include "media/status.h"
+
+namespace media {
+
+enum class DynamicRange { Standard, Pq, Hlg };
+
+DynamicRange dynamicRangeOf(AVColorTransferCharacteristic transfer);
+// How a user knows it: "HDR10 (PQ)", "HLG"; empty for standard range.
+std::string dynamicRangeName(DynamicRange range);
+
+class HdrToSdr {
+ public:
+  // Slices of each picture are shared out over `threads` threads (0: as many as the machine has).
+  explicit HdrToSdr(int threads = 0) : m_threads(threads) {}
+
+  // An HDR picture (dynamicRangeOf its transfer not Standard) as an SDR screen shows it, into
+  // sdr (a new picture of the same size). Status::BadFormat when the filters refuse it.
+  Status convert(const AVFrame& picture, AVFrame& sdr);
+
+ private:
+  // The chain is made again when a picture is unlike the one it was made for.
+  struct Key {
+    int width = 0, height = 0, format = -1;
+    int transfer = 0, primaries = 0, matrix = 0, range = 0;
+    double peak = 0;
+    bool operator==(const Key&) const = default;
+  };
+  int m_threads;
+  Key m_key;
+  FilterChain m_chain;
+};
+
+}  // namespace media

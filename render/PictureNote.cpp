@@ -1,0 +1,18 @@
+#include "render/PictureNote.h"
+
+namespace duvo::render {
+
+std::string pictureNote(const std::string& source, media::MovieSource& movie) {
+  const std::string hdr = movie.hdrKind();
+  const bool deinterlaced = movie.deinterlaced();
+  if (hdr.empty() && !deinterlaced) return {};
+  std::string note = source + ": ";
+  if (!hdr.empty()) note += hdr + " pictures are brought to SDR BT.709 for an ordinary screen";
+  if (!hdr.empty() && deinterlaced) note += ", and ";
+  if (deinterlaced)
+    note += std::string(hdr.empty() ? "interlaced pictures are " : "") +
+            "deinterlaced to one frame for each frame (--no-deinterlace keeps the fields)";
+  return note;
+}
+
+}  // namespace duvo::render

@@ -1,0 +1,16 @@
+// The note for a source whose pictures the render changes so that they show as on an ordinary
+// screen: HDR brought to SDR, interlaced made progressive. Said once, before the run, so that a
+// user who finds the output's pictures unlike the file's knows why.
+#pragma once
+
+#include <string>
+
+#include "media/movie/movie.h"
+
+namespace duvo::render {
+
+// One line without the program's name and without its end, naming the source as given; empty
+// when its pictures are taken as they are.
+std::string pictureNote(const std::string& source, media::MovieSource& movie);
+
+}  // namespace duvo::render
