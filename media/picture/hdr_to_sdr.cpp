@@ -15,7 +15,7 @@ namespace {
 // BT.2408's HDR reference white, which an SDR screen shows as its white.
 constexpr double kReferenceWhite = 203.0;
 // Where the roll-off begins, as a share of reference white.
-constexpr double kRollOffFrom = 0.9;
+constexpr double kRollOffFrom = 0.8;
 
 const char* transferName(DynamicRange range) { return range == DynamicRange::Pq ? "smpte2084" : "arib-std-b67"; }
 

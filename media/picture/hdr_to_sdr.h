@@ -3,12 +3,14 @@
 // by default, brought to BT.709. Internal.
 //
 // The colour science is libavfilter's (zimg's zscale and the tonemap filter):
-// - the picture is made linear with HDR reference white (BT.2408: 203 cd/m², 75% HLG) at 1.0,
-//   which becomes SDR white;
+// - the picture is made linear with HDR reference white (BT.2408: 203 cd/m², 75% HLG) as SDR
+//   white;
 // - its BT.2020 primaries become BT.709 in linear light, so hues stay; a colour outside BT.709
 //   is brought to its edge, never wrapped round;
-// - highlights above reference white roll off smoothly towards the signal's peak (a Möbius
-//   curve, linear up to 90% of white), so they are not clipped;
+// - light is kept as it is up to 80% of reference white; above, a Möbius curve rolls it off
+//   smoothly towards the signal's peak, so highlights keep their shades rather than clip.
+//   Reference white itself comes out at 95% of SDR white's signal, leaving the rest of the
+//   range to the highlights;
 // - it leaves in 8 bits, video range, tagged BT.709, subsampled as it came.
 #pragma once
 

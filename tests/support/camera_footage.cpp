@@ -19,6 +19,32 @@ bool makeFootage(const std::string& path, int width, int height, int frames,
   return runFfmpeg(args);
 }
 
+bool makeHdrCopy(const std::string& from, const std::string& path, const std::string& transfer) {
+  // Linear light with SDR white at 1.0, carried as 203 cd/m² in the HDR signal.
+  return runFfmpeg({"-i", from, "-vf",
+                    "zscale=tin=709:pin=709:min=709:rin=limited:t=linear:npl=203,format=gbrpf32le,"
+                    "zscale=p=2020:t=" +
+                        transfer + ":m=2020_ncl:r=limited:npl=203,format=yuv420p10le",
+                    "-c:v", "libx265", "-preset", "ultrafast", "-crf", "4", "-x265-params",
+                    "log-level=error:colorprim=bt2020:colormatrix=bt2020nc:transfer=" + transfer, "-tag:v", "hvc1",
+                    path});
+}
+
+bool makeInterlacedFootage(const std::string& path, int width, int height, int frames, bool topFieldFirst,
+                           const std::vector<std::string>& encodeArgs) {
+  const std::string order = topFieldFirst ? "top" : "bottom";
+  std::vector<std::string> args = {
+      "-f",        "lavfi",
+      "-i",        "testsrc2=size=" + std::to_string(width) + "x" + std::to_string(height) + ":rate=60",
+      "-vf",       "tinterlace=interleave_" + order + ",fieldorder=" + (topFieldFirst ? "tff" : "bff"),
+      "-frames:v", std::to_string(frames),
+      "-flags",    "+ilme+ildct",
+      "-top",      topFieldFirst ? "1" : "0"};
+  args.insert(args.end(), encodeArgs.begin(), encodeArgs.end());
+  args.insert(args.end(), {"-f", "mpegts", path});
+  return runFfmpeg(args);
+}
+
 bool makeRotatedCopy(const std::string& from, const std::string& to, int degrees) {
   return runFfmpeg({"-i", from, "-c", "copy", "-metadata:s:v", "rotate=" + std::to_string(degrees), to});
 }

@@ -1,5 +1,5 @@
 // Fixture movies shaped as cameras and phones make them, made with the ffmpeg program: colour
-// tags, a display rotation, an edit list that trims the movie.
+// tags, a display rotation, an edit list that trims the movie, HDR, interlaced fields.
 #pragma once
 
 #include <string>
@@ -12,6 +12,18 @@ namespace duvo::test {
 // container.
 bool makeFootage(const std::string& path, int width, int height, int frames,
                  const std::vector<std::string>& encodeArgs);
+
+// The SDR movie at `from` (tagged BT.709) as a phone records it in HDR: HEVC Main 10, BT.2020,
+// with `transfer` ("arib-std-b67" for HLG, "smpte2084" for PQ), its white made HDR reference
+// white (203 cd/m²), into the MP4 or MOV at path.
+bool makeHdrCopy(const std::string& from, const std::string& path, const std::string& transfer);
+
+// `frames` interlaced frames of width x height at 30 fps as a camcorder records them: a moving
+// picture filmed at 60 fps, two of its pictures woven into each frame, one in each field, the
+// top field first or the bottom one, encoded with encodeArgs (H.264 or MPEG-2, flagged
+// interlaced) into the MPEG-TS at path.
+bool makeInterlacedFootage(const std::string& path, int width, int height, int frames, bool topFieldFirst,
+                           const std::vector<std::string>& encodeArgs);
 
 // A copy of the movie at `from` (MP4 or MOV) whose video stream is shown turned clockwise by
 // `degrees` (0, 90, 180, 270), stored as it was.

@@ -147,7 +147,8 @@ std::vector<ProbedStream> probeStreams(const std::string& path) {
   std::vector<ProbedStream> streams;
   const ProgramResult result =
       runProgram({"ffprobe", "-v", "error", "-show_entries",
-                  "stream=codec_type,codec_name,codec_tag_string,r_frame_rate,width,height,nb_frames:"
+                  "stream=codec_type,codec_name,codec_tag_string,r_frame_rate,width,height,nb_frames,"
+                  "sample_aspect_ratio,field_order,color_transfer,color_primaries,color_space:"
                   "stream_tags=title:stream_side_data=rotation",
                   "-of", "default=noprint_wrappers=0", path});
   if (result.exitCode != 0) return streams;
@@ -181,6 +182,16 @@ std::vector<ProbedStream> probeStreams(const std::string& path) {
         current.frames = std::atol(value.c_str());
       else if (key == "rotation")
         current.rotation = std::atoi(value.c_str());
+      else if (key == "sample_aspect_ratio")
+        current.sampleAspect = value;
+      else if (key == "field_order")
+        current.fieldOrder = value;
+      else if (key == "color_transfer")
+        current.colourTransfer = value;
+      else if (key == "color_primaries")
+        current.colourPrimaries = value;
+      else if (key == "color_space")
+        current.colourSpace = value;
     }
   }
   return streams;

@@ -62,8 +62,11 @@ struct ProbedStream {
   std::string title;      // the stream name
   int width = 0;
   int height = 0;
-  long frames = -1;  // nb_frames as stored, -1 when not given
-  int rotation = 0;  // the display matrix's rotation in degrees, as ffprobe gives it
+  long frames = -1;          // nb_frames as stored, -1 when not given
+  int rotation = 0;          // the display matrix's rotation in degrees, as ffprobe gives it
+  std::string sampleAspect;  // "4:3"; "N/A" when the file states none
+  std::string fieldOrder;    // "progressive", "tt", "bb"...; "unknown" when the file says nothing
+  std::string colourTransfer, colourPrimaries, colourSpace;  // "bt709", "arib-std-b67"...
 };
 std::vector<ProbedStream> probeStreams(const std::string& path);
 

@@ -1,0 +1,248 @@
+// duvo-render given the footage of today's phones and camcorders: HDR pictures (HLG, PQ) shown as
+// an SDR screen shows them, interlaced fields made into progressive frames as ffmpeg's bwdif
+// makes them, and pixels that are not square kept in their shape.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "render_fixture.h"
+#include "support/camera_footage.h"
+#include "support/image_compare.h"
+#include "support/temp_dir.h"
+
+namespace duvo::test::render::render_pictures {
+
+namespace {
+
+// Pictures at a reduced size, where tone and colour count and edges do not. Made RGB first, by
+// the matrix they are tagged with, which ffmpeg's scale would not carry through a resize.
+std::vector<DibImage> reduced(const std::string& path) {
+  return decodeFilteredWithFfmpeg(path, "format=bgr24,scale=40:24:flags=area", 40, 24);
+}
+
+// An SDR movie tagged BT.709, smooth enough that its HDR copy survives 4:2:0 both ways.
+bool makeSdrSource(const std::string& path, int width, int height, int frames) {
+  return runFfmpeg({"-f",
+                    "lavfi",
+                    "-i",
+                    "testsrc2=size=" + std::to_string(width) + "x" + std::to_string(height) + ":rate=30,boxblur=3",
+                    "-frames:v",
+                    std::to_string(frames),
+                    "-c:v",
+                    "libx264",
+                    "-crf",
+                    "4",
+                    "-pix_fmt",
+                    "yuv420p",
+                    "-colorspace",
+                    "bt709",
+                    "-color_primaries",
+                    "bt709",
+                    "-color_trc",
+                    "bt709",
+                    "-color_range",
+                    "tv",
+                    path});
+}
+
+// What ffmpeg's idet filter counts of a movie's frames: progressive, and either field first.
+struct FieldCount {
+  int progressive = 0;
+  int interlaced = 0;
+};
+FieldCount detectFields(const std::string& path) {
+  const ProgramResult run =
+      runProgram({"ffmpeg", "-nostdin", "-v", "info", "-i", path, "-vf", "idet", "-f", "null", "-"});
+  FieldCount count;
+  const size_t at = run.err.find("Multi frame detection:");
+  if (at == std::string::npos) return count;
+  int tff = 0, bff = 0, progressive = 0;
+  if (std::sscanf(run.err.c_str() + at, "Multi frame detection: TFF: %d BFF: %d Progressive: %d", &tff, &bff,
+                  &progressive) != 3)
+    return count;
+  return FieldCount{progressive, tff + bff};
+}
+
+// The 10-bit video-range code of PQ (SMPTE ST 2084) for a light of `nits` cd/m².
+int pqCode(double nits) {
+  const double m1 = 2610.0 / 16384, m2 = 2523.0 / 4096 * 128;
+  const double c1 = 3424.0 / 4096, c2 = 2413.0 / 4096 * 32, c3 = 2392.0 / 4096 * 32;
+  const double y = std::pow(nits / 10000, m1);
+  return static_cast<int>(std::lround(64 + 876 * std::pow((c1 + c2 * y) / (1 + c3 * y), m2)));
+}
+
+}  // namespace
+
+TEST(RenderPictures, HdrIsShownAsTheSdrPictureItWasMadeFrom) {
+  TempDir dir("duvo-render-pictures");
+  const std::string sdr = dir.file("sdr.mp4");
+  ASSERT_TRUE(makeSdrSource(sdr, 320, 192, 6));
+  const std::vector<DibImage> want = reduced(sdr);
+  ASSERT_EQ(want.size(), 6u);
+  struct Case {
+    const char* transfer;
+    const char* named;
+  };
+  for (const Case& c : {Case{"arib-std-b67", "HLG"}, Case{"smpte2084", "HDR10 (PQ)"}}) {
+    SCOPED_TRACE(c.transfer);
+    const std::string hdr = dir.file(std::string(c.transfer) + ".mp4");
+    ASSERT_TRUE(makeHdrCopy(sdr, hdr, c.transfer));
+    // Shown as if it were SDR, the HDR signal is far from its picture: what the check below
+    // tells apart.
+    const std::vector<DibImage> asIs = reduced(hdr);
+    ASSERT_EQ(asIs.size(), 6u);
+    EXPECT_LT(psnr(asIs[1], want[1]), 20);
+
+    const std::string out = dir.file(std::string(c.transfer) + ".avi");
+    const ProgramResult run = runRender({"-n", "1", "-c", "DIB", hdr, hdr, "-o", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = linesOf(run.err);
+    ASSERT_EQ(lines.size(), 2u) << run.err;
+    EXPECT_EQ(lines[0],
+              "duvo-render: " + hdr + ": " + c.named + " pictures are brought to SDR BT.709 for an ordinary screen");
+    const std::vector<DibImage> got = reduced(out);
+    ASSERT_EQ(got.size(), 5u);
+    for (size_t f = 0; f < got.size(); ++f) EXPECT_GT(psnr(got[f], want[f + 1]), 28) << "output frame " << f;
+  }
+}
+
+TEST(RenderPictures, HdrHighlightsRollOffAboveReferenceWhite) {
+  TempDir dir("duvo-render-pictures");
+  // Grey bars of PQ light from left to right: 100 cd/m², reference white (203), twice it and
+  // five times it; lossless, so that the levels arrive as made.
+  const double nits[] = {100, 203, 406, 1015};
+  std::string bars = std::to_string(pqCode(nits[3]));
+  for (int i = 2; i >= 0; --i)
+    bars = "if(lt(X\\,W*" + std::to_string(i + 1) + "/4)\\," + std::to_string(pqCode(nits[i])) + "\\," + bars + ")";
+  const std::string hdr = dir.file("bars.mp4");
+  ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i",
+                         "color=black:size=128x32:rate=30,format=yuv420p10le,geq=lum='" + bars + "':cb=512:cr=512",
+                         "-frames:v", "3", "-c:v", "libx265", "-preset", "ultrafast", "-x265-params",
+                         "log-level=error:lossless=1:colorprim=bt2020:colormatrix=bt2020nc:transfer=smpte2084", hdr}));
+  const std::string out = dir.file("bars.avi");
+  const ProgramResult run = runRender({"--quiet", "-c", "DIB", hdr, hdr, "-o", out});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<DibImage> frames = decodeWithFfmpeg(out);
+  ASSERT_FALSE(frames.empty());
+  std::vector<int> grey;
+  for (int bar = 0; bar < 4; ++bar) grey.push_back(frames[0].pixel(bar * 32 + 16, 16)[1]);
+  SCOPED_TRACE(::testing::PrintToString(grey));
+  // Light below reference white keeps the level an SDR screen (BT.1886) shows it at: 100 cd/m²,
+  // 0.49 of white's light, at 255 * 0.49^(1/2.4).
+  EXPECT_NEAR(grey[0], 190, 3);
+  // Reference white near white; each brighter bar brighter still, and none clipped to white.
+  EXPECT_GE(grey[1], 235);
+  EXPECT_LT(grey[1], grey[2]);
+  EXPECT_LT(grey[2], grey[3]);
+  EXPECT_LT(grey[3], 255);
+}
+
+TEST(RenderPictures, HdrHdOutputIsTaggedBt709) {
+  TempDir dir("duvo-render-pictures");
+  const std::string sdr = dir.file("sdr.mp4");
+  const std::string hdr = dir.file("hlg.mov");
+  ASSERT_TRUE(makeSdrSource(sdr, 1280, 720, 2));
+  ASSERT_TRUE(makeHdrCopy(sdr, hdr, "arib-std-b67"));
+  const std::string out = dir.file("out.mp4");
+  const ProgramResult run = runRender({"--quiet", hdr, hdr, "-o", out});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<ProbedStream> streams = probeStreams(out);
+  ASSERT_EQ(streams.size(), 1u);
+  EXPECT_EQ(streams[0].colourTransfer, "bt709");
+  EXPECT_EQ(streams[0].colourPrimaries, "bt709");
+  EXPECT_EQ(streams[0].colourSpace, "bt709");
+}
+
+TEST(RenderPictures, InterlacedFootageIsMadeProgressiveAsBwdifMakesIt) {
+  TempDir dir("duvo-render-pictures");
+  struct Case {
+    const char* name;
+    bool topFieldFirst;
+    std::vector<std::string> encoding;
+  };
+  const Case cases[] = {
+      {"tff-h264", true, {"-c:v", "libx264", "-qp", "4"}},
+      {"bff-mpeg2", false, {"-c:v", "mpeg2video", "-q:v", "2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string source = dir.file(std::string(c.name) + ".ts");
+    ASSERT_TRUE(makeInterlacedFootage(source, 320, 240, 16, c.topFieldFirst, c.encoding));
+    ASSERT_GT(detectFields(source).interlaced, 12);
+
+    const std::string out = dir.file(std::string(c.name) + ".avi");
+    const ProgramResult run = runRender({"-c", "DIB", source, source, "-o", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(linesOf(run.err).front(), "duvo-render: " + source +
+                                            ": interlaced pictures are deinterlaced to one frame for each frame "
+                                            "(--no-deinterlace keeps the fields)");
+    // Frame for frame what ffmpeg's own deinterlacer makes, at the same rate.
+    const std::vector<DibImage> deinterlaced = decodeWithFfmpeg(source, "bwdif=mode=send_frame");
+    const std::vector<DibImage> got = decodeWithFfmpeg(out);
+    ASSERT_EQ(deinterlaced.size(), 16u);
+    ASSERT_EQ(got.size(), 15u);
+    for (size_t f = 0; f < got.size(); ++f)
+      EXPECT_EQ(columnsDiffer(got[f], deinterlaced[f + 1], 0), "") << "output frame " << f;
+    const FieldCount fields = detectFields(out);
+    EXPECT_GT(fields.progressive, fields.interlaced);
+    // A container that says how its frames are made says progressive.
+    const std::string flagged = dir.file(std::string(c.name) + ".mkv");
+    ASSERT_EQ(runRender({"--quiet", source, source, "-o", flagged}).exitCode, 0);
+    const std::vector<ProbedStream> streams = probeStreams(flagged);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams[0].fieldOrder, "progressive");
+
+    // Asked to keep the fields, the render takes the pictures as they are.
+    const std::string kept = dir.file(std::string(c.name) + "-kept.avi");
+    const ProgramResult keeping = runRender({"--no-deinterlace", "-c", "DIB", source, source, "-o", kept});
+    ASSERT_EQ(keeping.exitCode, 0) << keeping.err;
+    EXPECT_EQ(linesOf(keeping.err).size(), 1u) << keeping.err;
+    const std::vector<DibImage> asStored = decodeWithFfmpeg(source);
+    const std::vector<DibImage> keptFrames = decodeWithFfmpeg(kept);
+    ASSERT_EQ(keptFrames.size(), 15u);
+    for (size_t f = 0; f < keptFrames.size(); ++f)
+      EXPECT_EQ(columnsDiffer(keptFrames[f], asStored[f + 1], 0), "") << "output frame " << f;
+  }
+}
+
+TEST(RenderPictures, OutputKeepsFirstsPixelShapeUnlessFitted) {
+  TempDir dir("duvo-render-pictures");
+  // HDV's shape: pixels a third wider than high.
+  const std::string squeezed = dir.file("hdv.mp4");
+  const std::string square = dir.file("square.mp4");
+  ASSERT_TRUE(makeFootage(squeezed, 72, 54, 6, {"-vf", "setsar=4/3", "-c:v", "libx264", "-pix_fmt", "yuv420p"}));
+  ASSERT_TRUE(makeFootage(square, 72, 54, 6, {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
+  struct Case {
+    std::vector<std::string> args;
+    const char* output;
+    const char* aspect;  // as ffprobe states it
+  };
+  const Case cases[] = {
+      {{squeezed, square}, "dib.avi", "4:3"},
+      {{"-c", "MJPG", squeezed, square}, "mjpg.avi", "4:3"},
+      {{squeezed, square}, "h264.mp4", "4:3"},
+      {{squeezed, square}, "h264.mkv", "4:3"},
+      {{"-c", "apch", squeezed, square}, "prores.mov", "4:3"},
+      // Fitted, the frame is of square pixels; so is a FIRST of square pixels.
+      {{"--fit", squeezed, square}, "fit.mp4", "N/A"},
+      {{square, squeezed}, "second.mp4", "N/A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    std::vector<std::string> args = c.args;
+    const std::string out = dir.file(c.output);
+    args.insert(args.end(), {"--quiet", "-o", out});
+    const ProgramResult run = runRender(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<ProbedStream> streams = probeStreams(out);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams[0].sampleAspect, c.aspect);
+    EXPECT_EQ(streams[0].width, 72);
+  }
+}
+
+}  // namespace duvo::test::render::render_pictures
