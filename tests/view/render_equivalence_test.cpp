@@ -1,10 +1,12 @@
 // The command-line render makes the movie that a recording run of the window makes: the same
 // sources recorded through the window (scripted dialogs, manual clock) and rendered by
 // duvo-render decode to identical frames, for sources of equal and of different sizes and
-// lengths, uncompressed and through a lossless codec.
+// lengths, uncompressed and through a lossless codec, and for footage that is changed to be shown
+// (HDR brought to SDR, interlaced fields deinterlaced).
 #include <string>
 #include <vector>
 
+#include "support/camera_footage.h"
 #include "support/image_compare.h"
 #include "support/run_program.h"
 #include "testing/platform_testing.h"
@@ -68,6 +70,56 @@ TEST_P(RenderEquivalence, WindowRecordingAndRenderDecodeToTheSameFrames) {
   EXPECT_EQ(streams[0].frameRate, "30/1");
   EXPECT_EQ(streams[0].width, c.firstWidth);
   EXPECT_EQ(streams[0].height, c.firstHeight);
+}
+
+class CameraFootageEquivalence : public ViewTest {};
+
+TEST_F(CameraFootageEquivalence, HdrAndInterlacedSourcesRecordAsTheRenderMakesThem) {
+  // An HLG phone clip made from a BT.709 picture, and a camcorder's top-field-first fields.
+  const std::string sdr = tempPath("sdr.mp4");
+  const std::string first = tempPath("hlg.mp4");
+  const std::string second = tempPath("fields.ts");
+  ASSERT_TRUE(duvo::test::makeFootage(sdr, 64, 48, 14,
+                                      {"-c:v", "libx264", "-qp", "10", "-pix_fmt", "yuv420p", "-colorspace", "bt709",
+                                       "-color_primaries", "bt709", "-color_trc", "bt709"}));
+  ASSERT_TRUE(duvo::test::makeHdrCopy(sdr, first, "arib-std-b67"));
+  ASSERT_TRUE(duvo::test::makeInterlacedFootage(second, 64, 48, 14, true, {"-c:v", "libx264", "-qp", "4"}));
+
+  loadFirst(first);
+  loadSecond(second);
+  pt::deliverPendingPaints();
+  view()->m_nInterval = 3;
+  const std::string recorded = tempPath("window.avi");
+  pt::queueModal(pt::chooseFile(recorded));
+  pt::queueModal(pt::chooseCompressor(mmioFOURCC('D', 'I', 'B', ' ')));
+  command(ID_FILE_RECORD_AVI);
+  pt::queueModal(pt::closeMessageBox());
+  pt::advanceClock(33 * (14 + 5));
+  ASSERT_EQ(messages(), std::vector<std::string>{"録画が終了しました！"});
+
+  const std::string rendered = tempPath("render.avi");
+  const duvo::test::ProgramResult run =
+      duvo::test::runProgram({DUVO_RENDER_PATH, "--quiet", "-n", "3", "-c", "DIB ", first, second, "-o", rendered});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto fromWindow = duvo::test::decodeWithFfmpeg(recorded);
+  const auto fromRender = duvo::test::decodeWithFfmpeg(rendered);
+  ASSERT_EQ(fromWindow.size(), 13u);
+  ASSERT_EQ(fromRender.size(), fromWindow.size());
+  for (size_t i = 0; i < fromWindow.size(); ++i)
+    EXPECT_TRUE(duvo::test::samePixels(fromRender[i], fromWindow[i])) << "frame " << i + 1;
+  // Both changed the pictures: SECOND's turns (frames 1-3, 7-9 and 13) are not its fields as
+  // stored, nor FIRST's (4-6, 10-12) its HDR signal taken as SDR. (Where the picture filmed stood
+  // still, its two fields are one picture, which deinterlacing leaves as it is.)
+  const auto storedSecond = duvo::test::decodeWithFfmpeg(second);
+  const auto storedFirst = duvo::test::decodeWithFfmpeg(first);
+  ASSERT_EQ(storedSecond.size(), 14u);
+  ASSERT_EQ(storedFirst.size(), 14u);
+  int changed = 0;
+  for (size_t f = 1; f <= fromWindow.size(); ++f) {
+    const bool secondsTurn = (f - 1) / 3 % 2 == 0;
+    changed += !duvo::test::samePixels(fromWindow[f - 1], secondsTurn ? storedSecond[f] : storedFirst[f]);
+  }
+  EXPECT_GE(changed, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, RenderEquivalence,
