@@ -1,8 +1,9 @@
 // The cost of one frame of a recording run on the window's thread: the tick, the paint (format
 // read, decode, draw, copy into the canvas) and the append, measured through the whole tool on
 // the manual clock, so one iteration is exactly one frame. Compare with the 33 ms period. The
-// sources: 1920 x 1080 Motion JPEG AVI files, and H.264 in MP4 (High profile, B-frames, BT.709)
-// at 1920 x 1080 and 3840 x 2160. Made once into /tmp.
+// sources: 1920 x 1080 Motion JPEG AVI files, H.264 in MP4 (High profile, B-frames, BT.709)
+// at 1920 x 1080 and 3840 x 2160, and a phone's HDR at 1920 x 1080 (HEVC Main 10, HLG), which is
+// brought to SDR for the screen. Made once into /tmp.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -45,6 +46,12 @@ const char* const kH264 =
     "-color_primaries bt709 -color_trc bt709";
 const SourcePair kH2641080{"-h264-1080", "1920x1080", 400, "mp4", kH264, "testsrc2", "smptehdbars"};
 const SourcePair kH2642160{"-h264-2160", "3840x2160", 150, "mp4", kH264, "testsrc2", "smptehdbars"};
+// HDR as a phone records it by default: SDR white made HDR reference white (203 cd/m²).
+const char* const kHlg =
+    "-vf format=yuv420p,zscale=tin=709:pin=709:min=709:rin=limited:t=linear:p=709:npl=203,format=gbrpf32le,"
+    "zscale=p=2020:t=arib-std-b67:m=2020_ncl:r=limited:npl=203,format=yuv420p10le -c:v libx265 -preset superfast "
+    "-tag:v hvc1 -x265-params log-level=error:colorprim=bt2020:colormatrix=bt2020nc:transfer=arib-std-b67";
+const SourcePair kHlg1080{"-hlg-1080", "1920x1080", 300, "mp4", kHlg, "testsrc2", "smptehdbars"};
 
 std::string fixture(const SourcePair& pair, const char* role, const char* source) {
   const std::string path = std::string("/tmp/duvo-bench-") + role + pair.name + "." + pair.extension;
@@ -132,6 +139,8 @@ RECORDING_RUN(h264_1080_to_mjpeg, kH2641080, mmioFOURCC('M', 'J', 'P', 'G'));
 RECORDING_RUN(h264_1080_to_dib, kH2641080, mmioFOURCC('D', 'I', 'B', ' '));
 RECORDING_RUN(h264_2160_to_mjpeg, kH2642160, mmioFOURCC('M', 'J', 'P', 'G'));
 RECORDING_RUN(h264_2160_to_dib, kH2642160, mmioFOURCC('D', 'I', 'B', ' '));
+RECORDING_RUN(hlg_1080_to_mjpeg, kHlg1080, mmioFOURCC('M', 'J', 'P', 'G'));
+RECORDING_RUN(hlg_1080_to_dib, kHlg1080, mmioFOURCC('D', 'I', 'B', ' '));
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

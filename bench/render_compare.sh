@@ -8,7 +8,10 @@
 #   BENCH_FRAMES         frames in each source (600); the output holds one fewer
 #   BENCH_RUNS           timed rounds of each case (3)
 #   BENCH_INTERVAL       frames between switches (4)
-#   BENCH_CASES          any of: mjpeg-dib mjpeg-mjpeg dib-dib h264-h264 (all four)
+#   BENCH_CASES          any of: mjpeg-dib mjpeg-mjpeg dib-dib h264-h264 hlg-h264 i1080-h264 (all);
+#                        hlg is a phone's HDR clip (HEVC Main 10, BT.2020, HLG), i1080 a camcorder's
+#                        1080i MPEG-TS (H.264, top field first, BT.709): each needs a conversion to show
+#                        right, which ffmpeg is given with its own filters (zscale and tonemap, bwdif)
 #   BENCH_MEMORY_FRAMES  source lengths for the peak memory runs ("300 3000"; empty: none)
 #   BENCH_CACHE          where sources are made once and kept (/tmp/duvo-render-bench)
 #   BENCH_OUTPUT_DIR     where outputs are written, cat's too (BENCH_CACHE/out)
@@ -20,7 +23,7 @@ render="${DUVO_RENDER:-$root/build/duvo-render}"
 frames="${BENCH_FRAMES:-600}"
 runs="${BENCH_RUNS:-3}"
 interval="${BENCH_INTERVAL:-4}"
-cases="${BENCH_CASES:-mjpeg-dib mjpeg-mjpeg dib-dib h264-h264}"
+cases="${BENCH_CASES:-mjpeg-dib mjpeg-mjpeg dib-dib h264-h264 hlg-h264 i1080-h264}"
 memory_frames="${BENCH_MEMORY_FRAMES-300 3000}"
 cache="${BENCH_CACHE:-/tmp/duvo-render-bench}"
 out="${BENCH_OUTPUT_DIR:-$cache/out}"
@@ -67,14 +70,24 @@ say() { printf '%s\n' "$*" | tee -a "$results"; }
 # --- sources -------------------------------------------------------------------------------------
 
 # Two pictures that move and differ everywhere, so that no frame of one equals a frame of the other.
-lavfi_first() { echo "testsrc2=size=$1:rate=30"; }
-lavfi_second() { echo "gradients=size=$1:rate=30:speed=0.02"; }
+# The interlaced source is filmed at 60 pictures a second, two of them woven into each frame.
+lavfi_first() { echo "testsrc2=size=$1:rate=$2"; }
+lavfi_second() { echo "gradients=size=$1:rate=$2:speed=0.01"; }
+declare -A source_rate=([i1080]=60)
+# HDR as a phone records it: SDR white made HDR reference white (203 cd/m2).
+hlg_filter="zscale=tin=709:pin=709:min=709:rin=limited:t=linear:p=709:npl=203,format=gbrpf32le"
+hlg_filter+=",zscale=p=2020:t=arib-std-b67:m=2020_ncl:r=limited:npl=203,format=yuv420p10le"
 declare -A encode_source=(
   [mjpeg]="-c:v mjpeg -q:v 3 -pix_fmt yuvj420p"
   [dib]="-c:v rawvideo -pix_fmt bgr24"
   [h264]="-c:v libx264 -pix_fmt yuv420p"
+  [hlg]="-vf format=yuv420p,$hlg_filter -c:v libx265 -preset ultrafast -tag:v hvc1
+         -x265-params log-level=error:colorprim=bt2020:colormatrix=bt2020nc:transfer=arib-std-b67"
+  [i1080]="-vf tinterlace=interleave_top,fieldorder=tff -flags +ilme+ildct -top 1 -c:v libx264 -pix_fmt yuv420p
+           -colorspace bt709 -color_primaries bt709 -color_trc bt709"
 )
-declare -A source_ext=([mjpeg]=avi [dib]=avi [h264]=mp4)
+declare -A source_ext=([mjpeg]=avi [dib]=avi [h264]=mp4 [hlg]=mp4 [i1080]=ts)
+declare -A source_muxer=([ts]=mpegts)
 
 # Prints the path of a source, making it first when the cache does not have it yet.
 source_file() {  # which (first|second), kind (mjpeg|dib|h264), frame count, size
@@ -83,11 +96,12 @@ source_file() {  # which (first|second), kind (mjpeg|dib|h264), frame count, siz
   if [ ! -s "$path" ]; then
     note "making $path"
     local lavfi
-    lavfi="$("lavfi_$which" "$dims")"
+    lavfi="$("lavfi_$which" "$dims" "${source_rate[$kind]:-30}")"
     # Made under another name and moved, so that an interrupted run leaves no short source behind.
     # shellcheck disable=SC2086
     ffmpeg -nostdin -v error -y -f lavfi -i "$lavfi" -frames:v "$count" ${encode_source[$kind]} \
-      -f "${source_ext[$kind]}" "$path.part"
+      -f "${source_muxer[${source_ext[$kind]}]:-${source_ext[$kind]}}" "$path.part" \
+      || { rm -f "$path.part"; fail "could not make $path"; }
     mv "$path.part" "$path"
   fi
   echo "$path"
@@ -121,10 +135,18 @@ render_command() {  # first, second, output kind, output
 # Output frame f (1 .. count-1) is frame f of SECOND when (f-1)/interval is even, of FIRST when odd.
 # Each input keeps its own frames; pts set to f-1 from the frame number before the select let
 # interleave put them in order whatever timestamps the sources carry.
-ffmpeg_command() {  # first, second, output kind, output, source frame count
-  local last
+# What ffmpeg is given to show a source right, as duvo-render shows it: a deinterlacer before the
+# frames are picked (it takes the fields of the frames beside), a tone map after (only the frames
+# shown need one).
+declare -A ffmpeg_before=([i1080]="bwdif=mode=send_frame,")
+declare -A ffmpeg_after=(
+  [hlg]=",zscale=t=linear:npl=203:p=709,format=gbrpf32le,tonemap=mobius:param=0.8:desat=0:peak=4.926,zscale=t=709:m=709:r=limited,format=yuv420p"
+)
+
+ffmpeg_command() {  # first, second, output kind, output, source frame count, source kind
+  local last kind="${6:-plain}"
   last="$(last_frame "$5")"
-  local keep="setpts=(N-1)/(30*TB),select='between(n\\,1\\,$last)*%s(mod(floor((n-1)/$interval)\\,2))'"
+  local keep="${ffmpeg_before[$kind]:-}setpts=(N-1)/(30*TB),select='between(n\\,1\\,$last)*%s(mod(floor((n-1)/$interval)\\,2))'${ffmpeg_after[$kind]:-}"
   local graph
   # shellcheck disable=SC2059
   graph="[0:v]$(printf "$keep" "")[a];[1:v]$(printf "$keep" not)[b];[a][b]interleave=nb_inputs=2[v]"
@@ -230,14 +252,15 @@ paired_ratio() {  # numerator name, denominator name
     | awk '{ print $1 / $2 }' | median
 }
 
-declare -A label=([dib]="DIB" [mjpeg]="MJPG" [h264]="H264" [render]=duvo-render [ffmpeg]=ffmpeg)
+declare -A label=([dib]="DIB" [mjpeg]="MJPG" [h264]="H264" [hlg]="HLG HEVC" [i1080]="1080i H264"
+  [render]=duvo-render [ffmpeg]=ffmpeg)
 table=()
 cat_line=""
 
 time_case() {  # case name such as mjpeg-dib
   local input="${1%-*}" output="${1#*-}"
   if [ -z "${ffmpeg_codec[$output]:-}" ] || [ -z "${encode_source[$input]:-}" ]; then
-    fail "unknown case $1 (cases: mjpeg-dib mjpeg-mjpeg dib-dib h264-h264)"
+    fail "unknown case $1 (cases: mjpeg-dib mjpeg-mjpeg dib-dib h264-h264 hlg-h264 i1080-h264)"
   fi
   local first second title="${label[$input]} -> ${label[$output]}"
   first="$(source_file first "$input" "$frames")"
@@ -249,7 +272,7 @@ time_case() {  # case name such as mjpeg-dib
   local render_out="$out/render.avi" ffmpeg_out="$out/ffmpeg.avi" cat_out="$out/cat.bin"
   command_of[render]="$(render_command "$first" "$second" "$output" "$render_out")"
   prepare_of[render]="$(shell_words rm -f "$render_out")"
-  command_of[ffmpeg]="$(ffmpeg_command "$first" "$second" "$output" "$ffmpeg_out" "$frames")"
+  command_of[ffmpeg]="$(ffmpeg_command "$first" "$second" "$output" "$ffmpeg_out" "$frames" "$input")"
   prepare_of[ffmpeg]="$(shell_words rm -f "$ffmpeg_out")"
   local names=(render ffmpeg)
   if [ "$input" = dib ] && [ "$output" = dib ]; then
@@ -276,7 +299,7 @@ time_case() {  # case name such as mjpeg-dib
   render_s="$(median <<<"${times[render]}")"
   ffmpeg_s="$(median <<<"${times[ffmpeg]}")"
   table+=("$(awk -v t="$title" -v n="$output_frames" -v r="$render_s" -v f="$ffmpeg_s" -v q="$(paired_ratio ffmpeg render)" \
-    'BEGIN { printf "%-16s %16.1f %12.1f %9.2fx", t, n / r, n / f, q }')")
+    'BEGIN { printf "%-20s %16.1f %12.1f %9.2fx", t, n / r, n / f, q }')")
   if [ -n "${times[cat]:-}" ]; then
     local cat_s
     cat_s="$(median <<<"${times[cat]}")"
@@ -323,7 +346,7 @@ say "duvo-render beside ffmpeg: $size, $frames-frame sources, $output_frames out
 say "median of $runs rounds, alternating order; $(nproc) cores; $(date -u +%Y-%m-%dT%H:%MZ); $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?')"
 say ""
 if [ ${#table[@]} -gt 0 ]; then
-  say "$(printf '%-16s %16s %12s %10s' case "duvo-render fps" "ffmpeg fps" ratio)"
+  say "$(printf '%-20s %16s %12s %10s' case "duvo-render fps" "ffmpeg fps" ratio)"
   for line in "${table[@]}"; do say "$line"; done
   say "ratio = duvo-render fps / ffmpeg fps, the median of each round's own ratio (above 1: duvo-render is faster)"
 fi

@@ -37,7 +37,6 @@ Status FrameReader::openFile(const std::string& path, int videoNumber, int threa
   if (const Status result = m_loop.open(path, {AVMEDIA_TYPE_VIDEO, videoNumber}, threads); result != Status::Ok)
     return result;
   if (options.deinterlace) m_loop.deinterlace(threads);
-  m_toSdr = HdrToSdr(threads);
   // An AVI file keeps the stream's own numbering whichever way it is opened.
   if (m_loop.isAvi())
     m_numbering = std::make_unique<AviNumbering>(m_loop, path, videoNumber);

@@ -93,6 +93,8 @@ class FrameReader {
   int m_height = 0;
   AVRational m_pixelAspect{1, 1};
   bool m_pixelAspectKnown = false;
+  // Tone mapping is the heaviest step a picture can take: its slices go to every core, whichever
+  // thread reads (a render's readers take turns at it).
   HdrToSdr m_toSdr;
   FramePtr m_sdr;  // the last HDR picture read, brought to SDR
   int64_t m_sdrFrame = -1;
