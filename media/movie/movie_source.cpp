@@ -63,7 +63,11 @@ bool MovieSource::read(long frame, uint8_t* image) {
 bool MovieSource::readPicture(long frame, MoviePicture& picture) {
   // A picture that is shown turned is handed on only as an image.
   if (frame < INT32_MIN || frame > INT32_MAX || !picture.m_frame || !m_reader->storedUpright()) return false;
-  return m_reader->readPicture(static_cast<int32_t>(frame), *picture.m_frame) == Status::Ok;
+  if (m_reader->readPicture(static_cast<int32_t>(frame), *picture.m_frame) == Status::Ok &&
+      m_reader->makeShown(*picture.m_frame) == Status::Ok)
+    return true;
+  av_frame_unref(picture.m_frame);
+  return false;
 }
 
 PixelAspect MovieSource::pixelAspect() {

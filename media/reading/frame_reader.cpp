@@ -61,9 +61,7 @@ const AVFrame* FrameReader::shownPicture(int32_t frame) {
   const AVFrame* picture = m_numbering->find(frame);
   if (!picture || dynamicRangeOf(picture->color_trc) == DynamicRange::Standard) return picture;
   if (m_sdrFrame == frame) return m_sdr.get();
-  m_sdrFrame = -1;
-  if (!m_sdr && !(m_sdr = makeFrame())) return nullptr;
-  if (m_toSdr.convert(*picture, *m_sdr) != Status::Ok) return nullptr;
+  if (toSdr(*picture) != Status::Ok) return nullptr;
   m_sdrFrame = frame;
   return m_sdr.get();
 }
@@ -106,15 +104,32 @@ Status FrameReader::readScaled(int32_t frame, int width, int height, uint8_t* ds
 
 Status FrameReader::toDib(const AVFrame& picture, int width, int height, uint8_t* dst) {
   if (width <= 0 || height <= 0 || beyondLargestImage(width, height)) return Status::BadParam;
-  return m_converter.toDib(picture, width, height, dst);
+  if (dynamicRangeOf(picture.color_trc) == DynamicRange::Standard)
+    return m_converter.toDib(picture, width, height, dst);
+  if (const Status made = toSdr(picture); made != Status::Ok) return made;
+  return m_converter.toDib(*m_sdr, width, height, dst);
 }
 
 Status FrameReader::readPicture(int32_t frame, AVFrame& picture) {
   av_frame_unref(&picture);
   if (!holds(frame)) return Status::BadParam;
-  const AVFrame* found = shownPicture(frame);
+  const AVFrame* found = m_numbering->find(frame);
   if (!found) return Status::FileRead;
   return av_frame_ref(&picture, found) < 0 ? Status::Memory : Status::Ok;
+}
+
+Status FrameReader::makeShown(AVFrame& picture) {
+  if (dynamicRangeOf(picture.color_trc) == DynamicRange::Standard) return Status::Ok;
+  if (const Status made = toSdr(picture); made != Status::Ok) return made;
+  av_frame_unref(&picture);
+  av_frame_move_ref(&picture, m_sdr.get());
+  return Status::Ok;
+}
+
+Status FrameReader::toSdr(const AVFrame& picture) {
+  m_sdrFrame = -1;
+  if (!m_sdr && !(m_sdr = makeFrame())) return Status::Memory;
+  return m_toSdr.convert(picture, *m_sdr);
 }
 
 }  // namespace media

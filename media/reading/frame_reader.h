@@ -70,11 +70,14 @@ class FrameReader {
   Status read(int32_t frame, uint8_t* dst);
   // The same, scaled into width x height pixels (bicubic, as the ffmpeg program scales).
   Status readScaled(int32_t frame, int width, int height, uint8_t* dst);
-  // Frame `frame` as the decoder gave it (as stored: not turned; HDR brought to SDR), a new
-  // reference in picture, for callers that convert it themselves. picture is emptied unless it returns Status::Ok.
+  // Frame `frame` as the decoder gave it (as stored: not turned, an HDR picture still HDR), a new
+  // reference in picture, for callers that convert it themselves: a picture decoded ahead that may
+  // never be shown costs no tone mapping. picture is emptied unless it returns Status::Ok.
   Status readPicture(int32_t frame, AVFrame& picture);
+  // A picture that readPicture gave, as it is shown: an HDR one is replaced by its SDR picture.
+  Status makeShown(AVFrame& picture);
   // A picture that readPicture gave, into dst exactly as read() gives that frame.
-  Status toDib(const AVFrame& picture, uint8_t* dst) { return m_converter.toDib(picture, m_width, m_height, dst); }
+  Status toDib(const AVFrame& picture, uint8_t* dst) { return toDib(picture, m_width, m_height, dst); }
   // The same, scaled into width x height pixels exactly as readScaled() gives that frame.
   Status toDib(const AVFrame& picture, int width, int height, uint8_t* dst);
 
@@ -85,6 +88,8 @@ class FrameReader {
   // The picture of frame `frame` as it is shown (an HDR one brought to SDR); nullptr when it
   // cannot be had.
   const AVFrame* shownPicture(int32_t frame);
+  // An HDR picture brought to SDR into m_sdr.
+  Status toSdr(const AVFrame& picture);
 
   StreamDecoder m_loop;
   std::unique_ptr<FrameNumbering> m_numbering;
@@ -96,8 +101,8 @@ class FrameReader {
   // Tone mapping is the heaviest step a picture can take: its slices go to every core, whichever
   // thread reads (a render's readers take turns at it).
   HdrToSdr m_toSdr;
-  FramePtr m_sdr;  // the last HDR picture read, brought to SDR
-  int64_t m_sdrFrame = -1;
+  FramePtr m_sdr;           // the last HDR picture brought to SDR
+  int64_t m_sdrFrame = -1;  // the frame it is, when read by number
 };
 
 }  // namespace media

@@ -209,11 +209,12 @@ Status ReadAhead::decode(int64_t frame, FramePtr& picture) {
   return m_reader.readPicture(static_cast<int32_t>(frame), *picture);
 }
 
-// Keeps the picture when it is handed on as decoded; else converts it into image (resized to
-// hold it) and lets it go.
+// Keeps the picture, as it is shown (an HDR one brought to SDR), when it is handed on as decoded;
+// else converts it into image (resized to hold it) and lets it go. Only frames expected are made:
+// one decoded in passing costs no conversion.
 Status ReadAhead::make(FramePtr& picture, std::vector<uint8_t>& image) {
   if (m_pictures && m_reader.storedUpright() && picture->width == m_width && picture->height == m_height)
-    return Status::Ok;
+    return m_reader.makeShown(*picture);
   Status result = Status::Memory;
   try {
     if (image.size() != m_imageBytes) image.resize(m_imageBytes);
