@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 extern "C" {
+#include <libavutil/imgutils.h>
 #include <libavutil/mastering_display_metadata.h>
 #include <libavutil/pixdesc.h>
 }
@@ -68,6 +70,41 @@ const char* sdrFormat(const AVFrame& picture) {
   return "yuv444p";
 }
 
+bool needsEvening(const AVFrame& picture) {
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
+  return d && (picture.width % (1 << d->log2_chroma_w) != 0 || picture.height % (1 << d->log2_chroma_h) != 0);
+}
+
+// A copy of picture grown to whole chroma samples, its last column and row repeated.
+Status evenedCopy(const AVFrame& picture, AVFrame& evened) {
+  const auto format = static_cast<AVPixelFormat>(picture.format);
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
+  av_frame_unref(&evened);
+  evened.format = format;
+  evened.width = picture.width + (picture.width % (1 << d->log2_chroma_w) != 0);
+  evened.height = picture.height + (picture.height % (1 << d->log2_chroma_h) != 0);
+  if (av_frame_get_buffer(&evened, 0) < 0) return Status::Memory;
+  if (av_frame_copy_props(&evened, &picture) < 0) return Status::Memory;
+  av_image_copy(evened.data, evened.linesize, const_cast<const uint8_t**>(picture.data), picture.linesize, format,
+                picture.width, picture.height);
+  const int planes = av_pix_fmt_count_planes(format);
+  for (int p = 0; p < planes; ++p) {
+    const bool chroma = (p == 1 || p == 2) && !(d->flags & AV_PIX_FMT_FLAG_RGB);
+    const int rows = chroma ? AV_CEIL_RSHIFT(picture.height, d->log2_chroma_h) : picture.height;
+    const int evenRows = chroma ? AV_CEIL_RSHIFT(evened.height, d->log2_chroma_h) : evened.height;
+    const int bytes = av_image_get_linesize(format, picture.width, p);
+    const int evenBytes = av_image_get_linesize(format, evened.width, p);
+    const int extra = evenBytes - bytes;
+    uint8_t* data = evened.data[p];
+    if (extra > 0 && extra <= bytes)
+      for (int y = 0; y < rows; ++y)
+        std::memcpy(data + y * evened.linesize[p] + bytes, data + y * evened.linesize[p] + bytes - extra, extra);
+    for (int y = rows; y < evenRows; ++y)
+      std::memcpy(data + y * evened.linesize[p], data + (rows - 1) * evened.linesize[p], evenBytes);
+  }
+  return Status::Ok;
+}
+
 }  // namespace
 
 DynamicRange dynamicRangeOf(AVColorTransferCharacteristic transfer) {
@@ -87,10 +124,18 @@ std::string dynamicRangeName(DynamicRange range) {
 Status HdrToSdr::convert(const AVFrame& picture, AVFrame& sdr) {
   const DynamicRange range = dynamicRangeOf(picture.color_trc);
   if (range == DynamicRange::Standard) return Status::BadParam;
-  const Key key{picture.width,           picture.height,     picture.format,      picture.color_trc,
+  // zimg takes a subsampled picture only in whole chroma samples: one of an odd size goes in with
+  // its last column or row repeated, which is cut off again after.
+  const AVFrame* source = &picture;
+  if (needsEvening(picture)) {
+    if (!m_evened && !(m_evened = makeFrame())) return Status::Memory;
+    if (const Status evened = evenedCopy(picture, *m_evened); evened != Status::Ok) return evened;
+    source = m_evened.get();
+  }
+  const Key key{source->width,           picture.height,     picture.format,      picture.color_trc,
                 picture.color_primaries, picture.colorspace, picture.color_range, signalPeak(picture, range)};
   if (!m_chain.built() || !(key == m_key)) {
-    char filters[512];
+    char filters[640];
     std::snprintf(filters, sizeof filters,
                   "zscale=tin=%s:pin=%s:min=%s:rin=%s:t=linear:npl=%g:p=709,format=gbrpf32le,"
                   "tonemap=mobius:param=%g:desat=0:peak=%.6f,"
@@ -99,12 +144,12 @@ Status HdrToSdr::convert(const AVFrame& picture, AVFrame& sdr) {
                   picture.color_range == AVCOL_RANGE_JPEG ? "full" : "limited", kReferenceWhite, kRollOffFrom, key.peak,
                   sdrFormat(picture));
     m_key = {};
-    if (const Status built = m_chain.build(filters, picture, AVRational{1, 1}, m_threads); built != Status::Ok)
+    if (const Status built = m_chain.build(filters, *source, AVRational{1, 1}, m_threads); built != Status::Ok)
       return built;
     m_key = key;
   }
   // One picture in, one out: the chain holds nothing back.
-  if (const Status sent = m_chain.send(&picture); sent != Status::Ok) {
+  if (const Status sent = m_chain.send(source); sent != Status::Ok) {
     m_chain.clear();
     return sent;
   }
@@ -112,6 +157,9 @@ Status HdrToSdr::convert(const AVFrame& picture, AVFrame& sdr) {
     m_chain.clear();
     return Status::BadFormat;
   }
+  // Cut back to the picture's own size: the rows and columns kept start where they did.
+  sdr.width = picture.width;
+  sdr.height = picture.height;
   sdr.color_primaries = AVCOL_PRI_BT709;
   sdr.color_trc = AVCOL_TRC_BT709;
   sdr.colorspace = AVCOL_SPC_BT709;

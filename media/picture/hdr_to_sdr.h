@@ -48,6 +48,7 @@ class HdrToSdr {
   int m_threads;
   Key m_key;
   FilterChain m_chain;
+  FramePtr m_evened;  // a picture of an odd size grown to whole chroma samples
 };
 
 }  // namespace media
