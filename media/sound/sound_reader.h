@@ -14,7 +14,7 @@ class SoundReader {
  public:
   // Status::FileOpen: not a movie that can be read; Status::NoData: no audio stream;
   // Status::NoCompressor: no decoder for it.
-  static Status open(const std::string& path, std::unique_ptr<SoundReader>& reader);
+  static Status open(const MovieInput& source, std::unique_ptr<SoundReader>& reader);
 
   // What the decoder gives, as far as the stream says before decoding.
   int sampleRate() const { return m_sound.decoder().sample_rate; }
