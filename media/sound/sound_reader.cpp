@@ -11,7 +11,8 @@ Status SoundReader::open(const MovieInput& source, std::unique_ptr<SoundReader>&
   if (const Status result = made->m_sound.open(source, {AVMEDIA_TYPE_AUDIO, StreamChoice::kPlayed}, 1);
       result != Status::Ok)
     return result;
-  if (made->sampleRate() <= 0 || made->layout().nb_channels <= 0) return Status::BadFormat;
+  if (made->sampleRate() <= 0 || made->sampleRate() > kHighestSampleRate || made->layout().nb_channels <= 0)
+    return Status::BadFormat;
   reader = std::move(made);
   return Status::Ok;
 }

@@ -108,7 +108,7 @@ sound stereo.wav -ac 2 -c:a pcm_s16le
 ffmpeg_to "$seeds/sound/with_audio.mp4" -f lavfi -i "$(picture 8x8)" -f lavfi -i sine=duration=0.1:sample_rate=8000 \
   -frames:v 2 -c:v mjpeg -q:v 20 -c:a aac -b:a 8k -shortest
 
-# A render's input: FIRST's length (4 bytes, little-endian), FIRST, SECOND, and 8 bytes of choices
+# A render's input: FIRST's length (4 bytes, little-endian), FIRST, SECOND, and 12 bytes of choices
 # (render_fuzzer.cpp).
 mkdir -p "$seeds/render"
 pair() {
@@ -119,10 +119,10 @@ pair() {
     printf "$(printf '%s' "$choices" | sed 's/../\\x&/g')"
   } >"$seeds/render/$(basename "$first")+$(basename "$second")"
 }
-pair "$out/raw24.avi" "$out/mjpeg.avi" 0001020304050607
-pair "$out/with_audio.avi" "$out/h264.mkv" 0101000101000102
-pair "$out/rle8_start5_dropped.avi" "$out/mjpeg.mp4" 0200010001010001
-pair "$seeds/timing/irregular.mkv" "$out/pal8.avi" 0103020100010100
+pair "$out/raw24.avi" "$out/mjpeg.avi" 000102030405060700010200
+pair "$out/with_audio.avi" "$out/h264.mkv" 010100010100010201000100
+pair "$out/rle8_start5_dropped.avi" "$out/mjpeg.mp4" 020001000101000100020001
+pair "$seeds/timing/irregular.mkv" "$out/pal8.avi" 010302010001010001010002
 
 # Command lines: arguments separated by zero bytes, as options_fuzzer.cpp reads them.
 mkdir -p "$seeds/options"
@@ -132,7 +132,7 @@ args() {
   printf '%s\0' "$@" >"$seeds/options/$name"
 }
 args plain a.avi b.avi -o out.avi
-args every -n 3 -c FFV1 -q 80 -k 10 -r 24000/1001 -b 900 -s 640x480 --fit --conform -y --audio second \
+args every -n 3 -c FFV1 -q 80 -k 10 -r 24000/1001 -b 900 -s 640x480 --fit --conform --no-deinterlace -y --audio second \
   --no-progress a.mp4 b.mkv --output=out.mkv
 args ffmpeg_spellings -c:v DIB -i a.avi b.avi -o out.avi
 args help --help

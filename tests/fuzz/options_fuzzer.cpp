@@ -46,10 +46,10 @@ bool sameRequest(const RenderOptions& a, const RenderOptions& b) {
   const auto& y = b.request;
   return a.action == b.action && a.progress == b.progress && a.quiet == b.quiet && x.first == y.first &&
          x.second == y.second && x.output == y.output && x.interval == y.interval && x.overwrite == y.overwrite &&
-         x.width == y.width && x.height == y.height && x.fit == y.fit && x.conform == y.conform && x.audio == y.audio &&
-         x.settings.codec == y.settings.codec && x.settings.rate.num == y.settings.rate.num &&
-         x.settings.rate.den == y.settings.rate.den && x.settings.quality == y.settings.quality &&
-         x.settings.keyFrameEvery == y.settings.keyFrameEvery &&
+         x.width == y.width && x.height == y.height && x.fit == y.fit && x.conform == y.conform &&
+         x.deinterlace == y.deinterlace && x.audio == y.audio && x.settings.codec == y.settings.codec &&
+         x.settings.rate.num == y.settings.rate.num && x.settings.rate.den == y.settings.rate.den &&
+         x.settings.quality == y.settings.quality && x.settings.keyFrameEvery == y.settings.keyFrameEvery &&
          x.settings.kilobytesPerSecond == y.settings.kilobytesPerSecond;
 }
 

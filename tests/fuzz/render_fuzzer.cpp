@@ -1,9 +1,9 @@
 // libFuzzer target over a whole render. The input holds two movies and the choices of a command
 // line: four bytes give FIRST's length, FIRST and SECOND follow, and the last bytes pick the
-// output's container and codec, its size, --fit, --conform, the sound and the interval. The
-// command line made of them is parsed as duvo-render parses it, and the render runs for a few
-// frames into a file that is emptied for every input. A render either fails with one line that
-// says why, or appends frames and finishes its file.
+// output's container and codec, its size, --fit, --conform, --no-deinterlace, the sound and the
+// interval. The command line made of them is parsed as duvo-render parses it, and the render runs
+// for a few frames into a file that is emptied for every input. A render either fails with one
+// line that says why, or appends frames and finishes its file.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
 
@@ -27,7 +27,7 @@ using duvo::render::RenderOptions;
 // Frames rendered at most: enough to pass from one source to the other and back.
 constexpr long kMostFrames = 6;
 // Bytes at the end that the choices are taken from.
-constexpr size_t kChoiceBytes = 8;
+constexpr size_t kChoiceBytes = 12;
 
 std::string g_folder;
 
@@ -59,6 +59,7 @@ std::vector<std::string> commandLine(FuzzedDataProvider& choices, const std::str
   args.insert(args.end(), {"-n", std::to_string(choices.ConsumeIntegralInRange(1, 4))});
   if (choices.ConsumeBool()) args.push_back("--fit");
   if (choices.ConsumeBool()) args.push_back("--conform");
+  if (choices.ConsumeBool()) args.push_back("--no-deinterlace");
   if (const std::string audio = choices.PickValueInArray(kAudio); !audio.empty())
     args.insert(args.end(), {"--audio", audio});
   return args;
