@@ -10,20 +10,20 @@ namespace media {
 std::unique_ptr<MovieSound> MovieSound::open(MovieSource& source, long frame, std::string& reason) {
   double start = 0;
   const bool timed = source.frameSeconds(frame, start);
-  return openFrom(source.path(), timed, start, reason);
+  return openFrom(source.m_input, timed, start, reason);
 }
 
 std::unique_ptr<MovieSound> MovieSound::openConformed(MovieSource& source, long frame, FrameRate rate,
                                                       std::string& reason) {
   double start = 0;
   const bool timed = source.conformedFrameSeconds(frame, rate, start);
-  return openFrom(source.path(), timed, start, reason);
+  return openFrom(source.m_input, timed, start, reason);
 }
 
-std::unique_ptr<MovieSound> MovieSound::openFrom(const std::string& path, bool timed, double startSeconds,
+std::unique_ptr<MovieSound> MovieSound::openFrom(const MovieInput& input, bool timed, double startSeconds,
                                                  std::string& reason) {
   std::unique_ptr<SoundReader> reader;
-  if (const Status result = SoundReader::open(path, reader); result != Status::Ok) {
+  if (const Status result = SoundReader::open(input, reader); result != Status::Ok) {
     reason = openFailure(result, MovieStream::Sound);
     return nullptr;
   }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "media/reading/movie_input.h"
 #include "media/timing/frame_rate.h"
 
 namespace media {
@@ -33,7 +34,7 @@ class MovieSound {
   friend class MovieOutput;
   MovieSound(std::unique_ptr<SoundReader> reader, double startSeconds);
   // From startSeconds on the file's clock; `timed`: that time could be found.
-  static std::unique_ptr<MovieSound> openFrom(const std::string& path, bool timed, double startSeconds,
+  static std::unique_ptr<MovieSound> openFrom(const MovieInput& input, bool timed, double startSeconds,
                                               std::string& reason);
   std::unique_ptr<SoundReader> m_reader;
   double m_startSeconds = 0;

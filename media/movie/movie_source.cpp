@@ -28,17 +28,27 @@ constexpr size_t kRenderFramesAhead = 3;
 
 std::unique_ptr<MovieSource> MovieSource::open(const std::string& path, std::string& reason,
                                                MovieSourceOptions options) {
+  return openFrom(MovieInput(path), reason, options);
+}
+
+std::unique_ptr<MovieSource> MovieSource::openInMemory(std::span<const uint8_t> bytes, std::string& reason,
+                                                       MovieSourceOptions options) {
+  return openFrom(MovieInput::inMemory(bytes), reason, options);
+}
+
+std::unique_ptr<MovieSource> MovieSource::openFrom(const MovieInput& input, std::string& reason,
+                                                   MovieSourceOptions options) {
   std::unique_ptr<FrameReader> reader;
-  const Status result = FrameReader::openMovie(path, reader, PictureOptions{options.deinterlace});
+  const Status result = FrameReader::openMovie(input, reader, PictureOptions{options.deinterlace});
   if (result != Status::Ok) {
     reason = openFailure(result, MovieStream::Video);
     return nullptr;
   }
-  return std::unique_ptr<MovieSource>(new MovieSource(std::move(reader), path));
+  return std::unique_ptr<MovieSource>(new MovieSource(std::move(reader), input));
 }
 
-MovieSource::MovieSource(std::unique_ptr<FrameReader> reader, std::string path)
-    : m_reader(std::move(reader)), m_path(std::move(path)) {}
+MovieSource::MovieSource(std::unique_ptr<FrameReader> reader, MovieInput input)
+    : m_reader(std::move(reader)), m_input(std::move(input)) {}
 MovieSource::~MovieSource() = default;
 
 long MovieSource::start() const { return m_reader->start(); }
@@ -91,7 +101,7 @@ const FrameTimes* MovieSource::frameTimes() {
   if (!m_timesRead) {
     m_timesRead = true;
     auto times = std::make_unique<FrameTimes>();
-    if (readFrameTimes(m_path, length(), *times) == Status::Ok) m_times = std::move(times);
+    if (readFrameTimes(m_input, length(), *times) == Status::Ok) m_times = std::move(times);
   }
   return m_times.get();
 }

@@ -10,12 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "media/movie/movie_frames.h"
 #include "media/movie/movie_picture.h"
 #include "media/movie/pixel_aspect.h"
+#include "media/reading/movie_input.h"
 #include "media/timing/frame_rate.h"
 
 namespace media {
@@ -38,6 +40,10 @@ class MovieSource {
   // interlaced stream's made progressive (unless the options say not).
   static std::unique_ptr<MovieSource> open(const std::string& path, std::string& reason,
                                            MovieSourceOptions options = {});
+  // The same from a movie file's bytes in memory, which stay alive and unchanged as long as the
+  // source and any sound opened from it (MovieSound); path() is then empty.
+  static std::unique_ptr<MovieSource> openInMemory(std::span<const uint8_t> bytes, std::string& reason,
+                                                   MovieSourceOptions options = {});
   ~MovieSource();
   MovieSource(const MovieSource&) = delete;
   MovieSource& operator=(const MovieSource&) = delete;
@@ -96,15 +102,18 @@ class MovieSource {
   bool frameSeconds(long frame, double& seconds);
   bool conformedFrameSeconds(long frame, FrameRate rate, double& seconds);
 
-  const std::string& path() const { return m_path; }
+  const std::string& path() const { return m_input.path(); }
 
  private:
-  MovieSource(std::unique_ptr<FrameReader> reader, std::string path);
+  friend class MovieSound;
+  static std::unique_ptr<MovieSource> openFrom(const MovieInput& input, std::string& reason,
+                                               MovieSourceOptions options);
+  MovieSource(std::unique_ptr<FrameReader> reader, MovieInput input);
   // The frame times, read once, when first asked for; nullptr when they cannot be read.
   const FrameTimes* frameTimes();
 
   std::unique_ptr<FrameReader> m_reader;
-  std::string m_path;
+  MovieInput m_input;  // what its sound is read from as well
   std::unique_ptr<FrameTimes> m_times;
   bool m_timesRead = false;
 };

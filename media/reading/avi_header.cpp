@@ -1,7 +1,6 @@
 #include "media/reading/avi_header.h"
 
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 namespace media {
@@ -33,11 +32,8 @@ std::optional<uint32_t> findStart(const uint8_t* begin, const uint8_t* end, int&
 
 }  // namespace
 
-std::optional<uint32_t> videoStreamStart(const std::string& path, int videoNumber) {
-  std::ifstream file(path, std::ios::binary);
-  std::vector<uint8_t> bytes(kHeaderBytes);
-  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(file.gcount()));
+std::optional<uint32_t> videoStreamStart(const MovieInput& source, int videoNumber) {
+  const std::vector<uint8_t> bytes = source.head(kHeaderBytes);
   if (bytes.size() < 12 || !is(bytes.data(), "RIFF") || !is(bytes.data() + 8, "AVI ")) return std::nullopt;
   return findStart(bytes.data() + 12, bytes.data() + bytes.size(), videoNumber);
 }

@@ -3,12 +3,13 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
+
+#include "media/reading/movie_input.h"
 
 namespace media {
 
 // The first frame number (dwStart) of the videoNumber-th video stream (from 0), as its stream
 // header gives it; nothing when the header cannot be found.
-std::optional<uint32_t> videoStreamStart(const std::string& path, int videoNumber);
+std::optional<uint32_t> videoStreamStart(const MovieInput& source, int videoNumber);
 
 }  // namespace media

@@ -31,7 +31,7 @@ Status AviNumbering::begin() {
   // The first frame proves that the stream decodes, and gives the image size and the decoder's
   // reordering delay.
   const bool decoded = decodeNext();
-  if (const auto start = videoStreamStart(m_path, m_videoNumber); start && *start <= INT32_MAX) {
+  if (const auto start = videoStreamStart(m_loop.source(), m_videoNumber); start && *start <= INT32_MAX) {
     // The stream header says where numbering starts; the demuxer shows it only as the
     // timestamp of the first stored frame, which a leading dropped frame moves.
     m_start = static_cast<int32_t>(*start);
@@ -78,7 +78,7 @@ Status AviNumbering::begin() {
 int64_t AviNumbering::heldFrames() const {
   if (m_indexHeld >= 0) return m_indexHeld;
   StreamDecoder scan;
-  if (scan.openDemuxer(m_path, {AVMEDIA_TYPE_VIDEO, m_videoNumber}) != Status::Ok) return -1;
+  if (scan.openDemuxer(m_loop.source(), {AVMEDIA_TYPE_VIDEO, m_videoNumber}) != Status::Ok) return -1;
   PacketPtr packet = makePacket();
   if (!packet) return -1;
   int64_t first = INT64_MAX, last = INT64_MIN;

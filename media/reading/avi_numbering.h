@@ -13,7 +13,6 @@
 #pragma once
 
 #include <deque>
-#include <string>
 #include <utility>
 
 #include "media/reading/frame_numbering.h"
@@ -22,8 +21,7 @@ namespace media {
 
 class AviNumbering final : public FrameNumbering {
  public:
-  AviNumbering(StreamDecoder& loop, std::string path, int videoNumber)
-      : FrameNumbering(loop), m_path(std::move(path)), m_videoNumber(videoNumber) {}
+  AviNumbering(StreamDecoder& loop, int videoNumber) : FrameNumbering(loop), m_videoNumber(videoNumber) {}
 
   Status begin() override;
   const AVFrame* find(int32_t frame) override;
@@ -42,7 +40,6 @@ class AviNumbering final : public FrameNumbering {
   bool seekToKeyFrameAtOrBefore(int64_t packetTs);
   int64_t keyFrameAtOrBefore(int64_t packetTs) const;
 
-  std::string m_path;
   int m_videoNumber;
   int64_t m_indexHeld = -1;             // frames the index holds chunks for; -1: the file has no index
   int64_t m_delay = 0;                  // frame timestamp minus packet timestamp of the same frame

@@ -16,30 +16,38 @@ bool isAspect(AVRational aspect) { return aspect.num > 0 && aspect.den > 0; }
 }  // namespace
 
 Status FrameReader::open(const std::string& path, int videoNumber, std::unique_ptr<FrameReader>& reader) {
+  return open(MovieInput(path), videoNumber, reader);
+}
+
+Status FrameReader::openMovie(const std::string& path, std::unique_ptr<FrameReader>& reader, PictureOptions options) {
+  return openMovie(MovieInput(path), reader, options);
+}
+
+Status FrameReader::open(const MovieInput& source, int videoNumber, std::unique_ptr<FrameReader>& reader) {
   reader.reset();
   std::unique_ptr<FrameReader> made(new FrameReader());
-  const Status result = made->openFile(path, videoNumber, 0, PictureOptions{});
+  const Status result = made->openFile(source, videoNumber, 0, PictureOptions{});
   if (result == Status::Ok) reader = std::move(made);
   return result;
 }
 
-Status FrameReader::openMovie(const std::string& path, std::unique_ptr<FrameReader>& reader, PictureOptions options) {
+Status FrameReader::openMovie(const MovieInput& source, std::unique_ptr<FrameReader>& reader, PictureOptions options) {
   reader.reset();
   std::unique_ptr<FrameReader> made(new FrameReader());
-  const Status result = made->openFile(path, 0, 1, options);
+  const Status result = made->openFile(source, 0, 1, options);
   if (result == Status::Ok) reader = std::move(made);
   return result;
 }
 
 AVRational FrameReader::frameRate() const { return streamFrameRate(m_loop.stream(), m_loop.isAvi()); }
 
-Status FrameReader::openFile(const std::string& path, int videoNumber, int threads, PictureOptions options) {
-  if (const Status result = m_loop.open(path, {AVMEDIA_TYPE_VIDEO, videoNumber}, threads); result != Status::Ok)
+Status FrameReader::openFile(const MovieInput& source, int videoNumber, int threads, PictureOptions options) {
+  if (const Status result = m_loop.open(source, {AVMEDIA_TYPE_VIDEO, videoNumber}, threads); result != Status::Ok)
     return result;
   if (options.deinterlace) m_loop.deinterlace(threads);
   // An AVI file keeps the stream's own numbering whichever way it is opened.
   if (m_loop.isAvi())
-    m_numbering = std::make_unique<AviNumbering>(m_loop, path, videoNumber);
+    m_numbering = std::make_unique<AviNumbering>(m_loop, videoNumber);
   else
     m_numbering = std::make_unique<PresentationNumbering>(m_loop);
   if (const Status result = m_numbering->begin(); result != Status::Ok) return result;

@@ -42,6 +42,9 @@ class FrameReader {
   // run readers side by side). Status::FileOpen: not a movie that can be read; Status::NoData: no
   // video stream, or no frames; Status::NoCompressor: no decoder.
   static Status openMovie(const std::string& path, std::unique_ptr<FrameReader>& reader, PictureOptions options = {});
+  // The same from a file or from bytes in memory (movie_input.h).
+  static Status open(const MovieInput& source, int videoNumber, std::unique_ptr<FrameReader>& reader);
+  static Status openMovie(const MovieInput& source, std::unique_ptr<FrameReader>& reader, PictureOptions options = {});
 
   int32_t start() const { return m_numbering->start(); }
   int32_t length() const { return m_numbering->length(); }
@@ -83,7 +86,7 @@ class FrameReader {
 
  private:
   FrameReader() = default;
-  Status openFile(const std::string& path, int videoNumber, int threads, PictureOptions options);
+  Status openFile(const MovieInput& source, int videoNumber, int threads, PictureOptions options);
   bool holds(int32_t frame) const;
   // The picture of frame `frame` as it is shown (an HDR one brought to SDR); nullptr when it
   // cannot be had.

@@ -55,7 +55,7 @@ int64_t PresentationNumbering::presentedFrames() const {
   // Counted in a separate pass, so that the reading position stays where it is.
   StreamDecoder scan;
   std::vector<PacketFrame> frames;
-  if (scan.openDemuxer(m_loop.path(), m_loop.choice()) != Status::Ok || !readPacketFrames(scan, frames)) return -1;
+  if (scan.openDemuxer(m_loop.source(), m_loop.choice()) != Status::Ok || !readPacketFrames(scan, frames)) return -1;
   return static_cast<int64_t>(frames.size());
 }
 

@@ -2,10 +2,10 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "media/library_messages.h"
 
@@ -14,19 +14,20 @@ namespace media {
 namespace {
 
 // Whether the file begins as every AVI file does: a RIFF chunk of form "AVI ".
-bool startsAsAvi(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  char head[12] = {};
-  const size_t got = std::fread(head, 1, sizeof head, file);
-  std::fclose(file);
-  return got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "AVI ", 4) == 0;
+bool startsAsAvi(const MovieInput& source) {
+  const std::vector<uint8_t> head = source.head(12);
+  return head.size() == 12 && std::memcmp(head.data(), "RIFF", 4) == 0 && std::memcmp(head.data() + 8, "AVI ", 4) == 0;
 }
 
 // An AVI file is read by the AVI demuxer, whatever a probe of its first bytes would guess (a
 // damaged one may look like something else); any other file by the demuxer its content names.
-InputContextPtr openInputFile(const std::string& path, bool avi, AVMediaType type) {
+// Bytes in memory are read through `bytes`, and path is then empty.
+InputContextPtr openInputFile(const std::string& path, AVIOContext* bytes, bool avi, AVMediaType type) {
   AVFormatContext* raw = nullptr;
+  if (bytes) {
+    if (!(raw = avformat_alloc_context())) return nullptr;
+    raw->pb = bytes;
+  }
   if (avformat_open_input(&raw, path.c_str(), avi ? av_find_input_format("avi") : nullptr, nullptr) < 0) return nullptr;
   InputContextPtr input(raw);
   // A still picture is not a movie, whatever it is named.
@@ -61,7 +62,11 @@ AVStream* chosenStream(AVFormatContext& input, StreamChoice choice) {
 bool beyondLargestImage(int64_t width, int64_t height) { return width * std::abs(height) > kMaxImagePixels; }
 
 Status StreamDecoder::open(const std::string& path, StreamChoice choice, int threads) {
-  if (const Status result = openDemuxer(path, choice); result != Status::Ok) return result;
+  return open(MovieInput(path), choice, threads);
+}
+
+Status StreamDecoder::open(const MovieInput& source, StreamChoice choice, int threads) {
+  if (const Status result = openDemuxer(source, choice); result != Status::Ok) return result;
   const AVCodec* codec = avcodec_find_decoder(m_stream->codecpar->codec_id);
   if (!codec) return Status::NoCompressor;
   m_decoder.reset(avcodec_alloc_context3(codec));
@@ -78,15 +83,23 @@ Status StreamDecoder::open(const std::string& path, StreamChoice choice, int thr
 }
 
 Status StreamDecoder::openDemuxer(const std::string& path, StreamChoice choice) {
+  return openDemuxer(MovieInput(path), choice);
+}
+
+Status StreamDecoder::openDemuxer(const MovieInput& source, StreamChoice choice) {
   quietLibraryMessages();
-  // Opening a FIFO blocks until a writer comes, and a device may never end: only regular
-  // files are movies.
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return Status::FileOpen;
-  m_fileBytes = info.st_size;
-  m_path = path;
+  if (source.isInMemory()) {
+    m_fileBytes = static_cast<int64_t>(source.bytes().size());
+  } else {
+    // Opening a FIFO blocks until a writer comes, and a device may never end: only regular
+    // files are movies.
+    struct stat info {};
+    if (stat(source.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return Status::FileOpen;
+    m_fileBytes = info.st_size;
+  }
+  m_source = source;
   m_choice = choice;
-  m_avi = startsAsAvi(path);
+  m_avi = startsAsAvi(source);
   m_packet = makePacket();
   if (!m_packet) return Status::Memory;
   if (const Status result = openInput(); result != Status::Ok) return result;
@@ -104,7 +117,11 @@ bool StreamDecoder::readPacket(AVPacket& packet) {
 }
 
 Status StreamDecoder::openInput() {
-  m_input = openInputFile(m_path, m_avi, m_choice.type);
+  // The demuxer goes before the bytes it reads through.
+  m_input.reset();
+  m_memory.reset();
+  if (m_source.isInMemory() && !(m_memory = MemoryInput::open(m_source.bytes()))) return Status::Memory;
+  m_input = openInputFile(m_source.path(), m_memory ? m_memory->context() : nullptr, m_avi, m_choice.type);
   if (!m_input) return Status::FileOpen;
   m_stream = chosenStream(*m_input, m_choice);
   if (!m_stream) return Status::NoData;

@@ -12,6 +12,8 @@
 #include "media/ffmpeg_ptr.h"
 #include "media/picture/deinterlacer.h"
 #include "media/picture/dib_format.h"
+#include "media/reading/memory_input.h"
+#include "media/reading/movie_input.h"
 #include "media/status.h"
 
 namespace media {
@@ -46,6 +48,9 @@ class StreamDecoder {
   void deinterlace(int threads);
   // Whether pictures are deinterlaced: asked for, and the first picture received is interlaced.
   bool deinterlacing() const { return m_deinterlacer && m_deinterlacer->active(); }
+  // The same from a file or from bytes in memory, which are probed and demuxed as a file's are.
+  Status open(const MovieInput& source, StreamChoice choice, int threads);
+  Status openDemuxer(const MovieInput& source, StreamChoice choice);
 
   // The next packet of the stream, as stored; false at the end of the file.
   bool readPacket(AVPacket& packet);
@@ -57,7 +62,8 @@ class StreamDecoder {
   const AVCodecContext& decoder() const { return *m_decoder; }
   int64_t fileBytes() const { return m_fileBytes; }
   // What was opened, for a pass of its own over the same stream.
-  const std::string& path() const { return m_path; }
+  const MovieInput& source() const { return m_source; }
+  const std::string& path() const { return m_source.path(); }
   StreamChoice choice() const { return m_choice; }
 
   // The next decoded frame, in presentation order, into frame; false once the file is read and
@@ -81,10 +87,11 @@ class StreamDecoder {
   // The decoder's next picture, as it gave it.
   bool decodeFrom(AVFrame& frame, PacketGate* gate);
 
-  std::string m_path;
+  MovieInput m_source;
   StreamChoice m_choice;
   int64_t m_fileBytes = 0;
   bool m_avi = false;
+  std::unique_ptr<MemoryInput> m_memory;  // what m_input reads bytes in memory through
   InputContextPtr m_input;
   CodecContextPtr m_decoder;
   PacketPtr m_packet;

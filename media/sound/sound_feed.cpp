@@ -163,7 +163,9 @@ Status SoundFeed::resampleFrom(const AVFrame& frame) {
   m_inLayout = layout;  // taken over
   m_inRate = frame.sample_rate;
   m_inFormat = static_cast<AVSampleFormat>(frame.format);
-  if (made < 0 || !m_resampler || swr_init(m_resampler.get()) < 0) return Status::BadFormat;
+  // A frame may change the rate the stream said it has (sound_reader.h).
+  if (m_inRate > kHighestSampleRate || made < 0 || !m_resampler || swr_init(m_resampler.get()) < 0)
+    return Status::BadFormat;
   // Silence in the source's format, for the gaps.
   av_frame_unref(m_silence.get());
   m_silence->format = m_inFormat;

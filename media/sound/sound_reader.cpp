@@ -4,14 +4,15 @@
 
 namespace media {
 
-Status SoundReader::open(const std::string& path, std::unique_ptr<SoundReader>& reader) {
+Status SoundReader::open(const MovieInput& source, std::unique_ptr<SoundReader>& reader) {
   reader.reset();
   std::unique_ptr<SoundReader> made(new SoundReader());
   // The stream a player plays, decoded on the calling thread.
-  if (const Status result = made->m_sound.open(path, {AVMEDIA_TYPE_AUDIO, StreamChoice::kPlayed}, 1);
+  if (const Status result = made->m_sound.open(source, {AVMEDIA_TYPE_AUDIO, StreamChoice::kPlayed}, 1);
       result != Status::Ok)
     return result;
-  if (made->sampleRate() <= 0 || made->layout().nb_channels <= 0) return Status::BadFormat;
+  if (made->sampleRate() <= 0 || made->sampleRate() > kHighestSampleRate || made->layout().nb_channels <= 0)
+    return Status::BadFormat;
   reader = std::move(made);
   return Status::Ok;
 }

@@ -10,11 +10,16 @@
 
 namespace media {
 
+// The highest sample rate a recording is made at (some converters take 768 kHz). A stream that
+// claims more has a damaged header, and resampling it would take gigabytes for its filter.
+constexpr int kHighestSampleRate = 768'000;
+
 class SoundReader {
  public:
   // Status::FileOpen: not a movie that can be read; Status::NoData: no audio stream;
-  // Status::NoCompressor: no decoder for it.
-  static Status open(const std::string& path, std::unique_ptr<SoundReader>& reader);
+  // Status::NoCompressor: no decoder for it; Status::BadFormat: no sample rate or channels, or a
+  // rate past kHighestSampleRate.
+  static Status open(const MovieInput& source, std::unique_ptr<SoundReader>& reader);
 
   // What the decoder gives, as far as the stream says before decoding.
   int sampleRate() const { return m_sound.decoder().sample_rate; }

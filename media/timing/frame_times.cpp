@@ -36,8 +36,8 @@ int64_t startOffset(const AVFormatContext& input, const AVStream& stream) {
 // An AVI file's samples: every sample is a frame, a dropped one too (it shows the frame before
 // it), and the demuxer stamps each with its number, counted from the stream's start as it took
 // that start.
-void readAviTimes(const std::string& path, const AVStream& stream, long frames, int64_t offset, FrameTimes& times) {
-  const int64_t start = videoStreamStart(path, 0).value_or(0);
+void readAviTimes(const MovieInput& source, const AVStream& stream, long frames, int64_t offset, FrameTimes& times) {
+  const int64_t start = videoStreamStart(source, 0).value_or(0);
   times.first = static_cast<long>(start);
   const int64_t stamped = start * av_q2d(stream.time_base) > kLargestAviStart ? 0 : start;
   times.times.resize(static_cast<size_t>(frames));
@@ -77,10 +77,10 @@ Status readPresentedTimes(StreamDecoder& scan, long frames, int64_t offset, Fram
 
 }  // namespace
 
-Status readFrameTimes(const std::string& path, long frames, FrameTimes& times) {
+Status readFrameTimes(const MovieInput& source, long frames, FrameTimes& times) {
   times = FrameTimes{};
   StreamDecoder scan;
-  if (const Status opened = scan.openDemuxer(path, {AVMEDIA_TYPE_VIDEO, 0}); opened != Status::Ok) return opened;
+  if (const Status opened = scan.openDemuxer(source, {AVMEDIA_TYPE_VIDEO, 0}); opened != Status::Ok) return opened;
   const AVStream& stream = scan.stream();
   times.timeBase = stream.time_base;
   times.frameDuration = av_inv_q(streamFrameRate(stream, scan.isAvi()));
@@ -89,7 +89,7 @@ Status readFrameTimes(const std::string& path, long frames, FrameTimes& times) {
   const int64_t offset = startOffset(scan.input(), stream);
   times.fileStart = -offset;
   if (scan.isAvi()) {
-    readAviTimes(path, stream, frames, offset, times);
+    readAviTimes(source, stream, frames, offset, times);
     return Status::Ok;
   }
   return readPresentedTimes(scan, frames, offset, times);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "media/ffmpeg_ptr.h"
+#include "media/reading/movie_input.h"
 #include "media/status.h"
 
 namespace media {
@@ -30,11 +31,11 @@ struct FrameTimes {
   AVRational frameDuration{1, 30};
 };
 
-// The times of the first `frames` frames of the first video stream of the file at path. An AVI
+// The times of the first `frames` frames of the first video stream of the movie. An AVI
 // file's frames are its samples, one every time-base unit from the stream's start; any other
 // file's are the presentation times of the packets that are frames, sorted. Status::Ok, or why
 // the file cannot be read (Status::NoData: no frames).
-Status readFrameTimes(const std::string& path, long frames, FrameTimes& times);
+Status readFrameTimes(const MovieInput& source, long frames, FrameTimes& times);
 
 // In seconds on the stream's own clock, when frame `frame` (numbered as the reader numbers it) is
 // shown; a frame outside those read is counted on at the stream's rate. times holds a frame.

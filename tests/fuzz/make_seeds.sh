@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Writes the read fuzzer's seed corpus into DIR: tiny movies of a few frames, one per codec and
-# layout that the reading path treats differently. Made fresh by ffmpeg, so nothing binary is
-# kept in the repository.
+# Writes the fuzz targets' seed corpora into DIR, one folder each (DIR/read, DIR/timing,
+# DIR/sound, DIR/render, DIR/options): tiny movies of a few frames, one per codec and layout that
+# the reading path treats differently, sounds, pairs of movies for a render, command lines. Made
+# fresh by ffmpeg, so nothing binary is kept in the repository.
 # Usage: make_seeds.sh DIR
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 DIR" >&2; exit 2; }
-out="$1"
+seeds="$1"
+out="$seeds/read"
 mkdir -p "$out"
 
 # A moving test picture; small frames keep the seeds, and so the fuzzer's inputs, short. The AVI
@@ -80,3 +82,58 @@ done
 riff="$(hex_tag 'AVI ')$(list hdrl "$hdrl")$(list movi "$movi")$(chunk idx1 "$idx1")"
 hex="$(chunk RIFF "$riff")"
 printf "$(printf '%s' "$hex" | sed 's/../\\x&/g')" >"$out/rle8_start5_dropped.avi"
+
+# The times of frames: the movies above, and frames kept irregularly at their own times, which
+# --conform repeats and drops.
+mkdir -p "$seeds/timing"
+cp "$out"/* "$seeds/timing/"
+ffmpeg_to "$seeds/timing/irregular.mkv" -f lavfi -i "$(picture 8x8)" -vf "select='not(mod(n\,3))+eq(n\,4)'" \
+  -fps_mode vfr -frames:v 4 -c:v mpeg4 -q:v 20
+ffmpeg_to "$seeds/timing/irregular.ts" -f lavfi -i "$(picture 8x8)" -vf "select='lt(n\,2)+eq(n\,5)'" \
+  -fps_mode vfr -frames:v 3 -c:v mpeg2video -q:v 20
+
+# Sound in each form the render reads it in: beside video and alone, PCM, AAC, Opus, MP3, FLAC.
+mkdir -p "$seeds/sound"
+cp "$out/with_audio.avi" "$out/audio_only.avi" "$seeds/sound/"
+sound() {
+  local name="$1"
+  shift
+  ffmpeg_to "$seeds/sound/$name" -f lavfi -i sine=duration=0.05:sample_rate=8000 "$@"
+}
+sound aac.m4a -c:a aac -b:a 8k
+sound opus.mkv -c:a libopus -b:a 6k
+sound mp3.mp3 -c:a libmp3lame -b:a 8k
+sound flac.mka -c:a flac
+sound stereo.wav -ac 2 -c:a pcm_s16le
+ffmpeg_to "$seeds/sound/with_audio.mp4" -f lavfi -i "$(picture 8x8)" -f lavfi -i sine=duration=0.1:sample_rate=8000 \
+  -frames:v 2 -c:v mjpeg -q:v 20 -c:a aac -b:a 8k -shortest
+
+# A render's input: FIRST's length (4 bytes, little-endian), FIRST, SECOND, and 12 bytes of choices
+# (render_fuzzer.cpp).
+mkdir -p "$seeds/render"
+pair() {
+  local first="$1" second="$2" choices="$3"
+  {
+    printf "$(printf '%s' "$(hex_le32 "$(stat -c %s "$first")")" | sed 's/../\\x&/g')"
+    cat "$first" "$second"
+    printf "$(printf '%s' "$choices" | sed 's/../\\x&/g')"
+  } >"$seeds/render/$(basename "$first")+$(basename "$second")"
+}
+pair "$out/raw24.avi" "$out/mjpeg.avi" 000102030405060700010200
+pair "$out/with_audio.avi" "$out/h264.mkv" 010100010100010201000100
+pair "$out/rle8_start5_dropped.avi" "$out/mjpeg.mp4" 020001000101000100020001
+pair "$seeds/timing/irregular.mkv" "$out/pal8.avi" 010302010001010001010002
+
+# Command lines: arguments separated by zero bytes, as options_fuzzer.cpp reads them.
+mkdir -p "$seeds/options"
+args() {
+  local name="$1"
+  shift
+  printf '%s\0' "$@" >"$seeds/options/$name"
+}
+args plain a.avi b.avi -o out.avi
+args every -n 3 -c FFV1 -q 80 -k 10 -r 24000/1001 -b 900 -s 640x480 --fit --conform --no-deinterlace -y --audio second \
+  --no-progress a.mp4 b.mkv --output=out.mkv
+args ffmpeg_spellings -c:v DIB -i a.avi b.avi -o out.avi
+args help --help
+args ended -- -a.avi -b.avi -o out.avi

@@ -1,7 +1,9 @@
-// libFuzzer target over the reading path. The input is a movie file: it is opened through the
-// AVIFile service and through the render's MovieSource, and a few frames picked by the input's
-// last bytes are read, in the order picked, into buffers of exactly the size reported. A crash,
-// a hang, a read past a buffer or an allocation past the memory limit is a fault.
+// libFuzzer target over the reading path. The input is a movie file, read from memory: it is
+// opened as a stream of the AVIFile service and as the render's MovieSource, and a few frames
+// picked by the input's last bytes are read, in the order picked, into buffers of exactly the
+// size reported. A crash, a hang, a read past a buffer or an allocation past the memory limit is
+// a fault. One input in kFileEvery is also written out and opened by its path through the
+// service's own call, which must find what the bytes in memory gave.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
@@ -10,17 +12,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "media/library_messages.h"
+#include "fuzz_check.h"
 #include "media/movie/movie_source.h"
+#include "media/reading/frame_reader.h"
+#include "vfw/avi_result.h"
 #include "vfw/avifile.h"
+#include "vfw/read_stream.h"
 #include "win/types.h"
-
-extern "C" {
-#include <libavutil/cpu.h>
-}
 
 namespace {
 
@@ -28,15 +30,8 @@ namespace {
 // up to 768 MiB, which a run under the fuzzer's memory limit cannot hold several times over.
 constexpr size_t kReadBudget = size_t{64} << 20;
 constexpr int kMaxReads = 5;
-
-// A fault that no sanitizer sees: the service contradicting itself.
-#define REQUIRE(condition)                                          \
-  do {                                                              \
-    if (!(condition)) {                                             \
-      std::fprintf(stderr, "read_fuzzer: %s failed\n", #condition); \
-      std::abort();                                                 \
-    }                                                               \
-  } while (0)
+// Writing a file for every input would take most of the time an input takes.
+constexpr uint32_t kFileEvery = 32;
 
 std::string g_path;
 
@@ -67,51 +62,81 @@ size_t leastFrameBytes(const uint8_t* data, size_t size) {
   return avi ? 8 : 1;
 }
 
-void readThroughTheService(FuzzedDataProvider& picks, size_t fileBytes, size_t frameBytes) {
+// Which inputs go through a file as well: picked by their content, so that an input does the
+// same thing every time it is run.
+bool throughAFile(std::span<const uint8_t> movie) {
+  uint32_t hash = 2166136261u;
+  for (uint8_t byte : movie) hash = (hash ^ byte) * 16777619u;
+  return hash % kFileEvery == 0;
+}
+
+// The service's own open of the file holding the same bytes finds the same stream, or fails
+// alike.
+void openTheFileAlike(std::span<const uint8_t> movie, HRESULT opened, PAVISTREAM fromMemory) {
+  if (!writeInput(movie.data(), movie.size())) std::abort();
   PAVISTREAM stream = nullptr;
-  if (AVIStreamOpenFromFileA(&stream, g_path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr) != AVIERR_OK) {
-    REQUIRE(stream == nullptr);
+  const HRESULT result = AVIStreamOpenFromFileA(&stream, g_path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr);
+  FUZZ_REQUIRE(result == opened);
+  if (result != AVIERR_OK) {
+    FUZZ_REQUIRE(stream == nullptr);
     return;
   }
+  FUZZ_REQUIRE(AVIStreamStart(stream) == AVIStreamStart(fromMemory));
+  FUZZ_REQUIRE(AVIStreamLength(stream) == AVIStreamLength(fromMemory));
+  FUZZ_REQUIRE(AVIStreamRelease(stream) == 0);
+}
+
+void readThroughTheService(FuzzedDataProvider& picks, std::span<const uint8_t> movie, size_t frameBytes) {
+  // Opened as AVIStreamOpenFromFileA opens a file, from the bytes in memory.
+  std::unique_ptr<media::FrameReader> reader;
+  const HRESULT opened =
+      platform::vfw::aviResult(media::FrameReader::open(media::MovieInput::inMemory(movie), 0, reader));
+  PAVISTREAM stream = opened == AVIERR_OK ? new platform::vfw::ReadStream(std::move(reader)) : nullptr;
+  if (throughAFile(movie)) openTheFileAlike(movie, opened, stream);
+  if (opened != AVIERR_OK) {
+    FUZZ_REQUIRE(reader == nullptr);
+    return;
+  }
+  const size_t fileBytes = movie.size();
   const LONG start = AVIStreamStart(stream);
   const LONG length = AVIStreamLength(stream);
-  REQUIRE(length >= 0);
+  FUZZ_REQUIRE(length >= 0);
   // Every frame, a dropped one too, takes a chunk of the file, however short.
-  REQUIRE(static_cast<size_t>(length) <= fileBytes / frameBytes);
-  REQUIRE(static_cast<int64_t>(start) + length <= INT32_MAX);
+  FUZZ_REQUIRE(static_cast<size_t>(length) <= fileBytes / frameBytes);
+  FUZZ_REQUIRE(static_cast<int64_t>(start) + length <= INT32_MAX);
 
   LONG formatSize = 0;
-  REQUIRE(AVIStreamReadFormat(stream, start, nullptr, &formatSize) == AVIERR_OK);
-  REQUIRE(formatSize == sizeof(BITMAPINFOHEADER));
+  FUZZ_REQUIRE(AVIStreamReadFormat(stream, start, nullptr, &formatSize) == AVIERR_OK);
+  FUZZ_REQUIRE(formatSize == sizeof(BITMAPINFOHEADER));
   BITMAPINFOHEADER header{};
-  REQUIRE(AVIStreamReadFormat(stream, start, &header, &formatSize) == AVIERR_OK);
-  REQUIRE(header.biWidth > 0 && header.biHeight > 0 && header.biBitCount == 24);
+  FUZZ_REQUIRE(AVIStreamReadFormat(stream, start, &header, &formatSize) == AVIERR_OK);
+  FUZZ_REQUIRE(header.biWidth > 0 && header.biHeight > 0 && header.biBitCount == 24);
   LONG needed = 0;
-  REQUIRE(AVIStreamRead(stream, start, 1, nullptr, 0, &needed, nullptr) == AVIERR_OK);
-  REQUIRE(needed > 0 && static_cast<DWORD>(needed) == header.biSizeImage);
+  FUZZ_REQUIRE(AVIStreamRead(stream, start, 1, nullptr, 0, &needed, nullptr) == AVIERR_OK);
+  FUZZ_REQUIRE(needed > 0 && static_cast<DWORD>(needed) == header.biSizeImage);
 
   if (static_cast<size_t>(needed) <= kReadBudget) {
     std::vector<uint8_t> image(static_cast<size_t>(needed));
     for (long frame : framesToRead(picks, start, length)) {
       LONG bytes = -1, samples = -1;
       const HRESULT result = AVIStreamRead(stream, frame, 1, image.data(), needed, &bytes, &samples);
-      REQUIRE(result == AVIERR_OK ? bytes == needed && samples == 1 : bytes == 0 && samples == 0);
-      if (frame < start || frame >= start + length) REQUIRE(result != AVIERR_OK);
+      FUZZ_REQUIRE(result == AVIERR_OK ? bytes == needed && samples == 1 : bytes == 0 && samples == 0);
+      if (frame < start || frame >= start + length) FUZZ_REQUIRE(result != AVIERR_OK);
     }
   }
-  REQUIRE(AVIStreamRelease(stream) == 0);
+  FUZZ_REQUIRE(AVIStreamRelease(stream) == 0);
 }
 
-void readAsARenderSource(FuzzedDataProvider& picks) {
+void readAsARenderSource(FuzzedDataProvider& picks, std::span<const uint8_t> movie) {
   std::string reason;
-  std::unique_ptr<media::MovieSource> source = media::MovieSource::open(g_path, reason);
+  std::unique_ptr<media::MovieSource> source = media::MovieSource::openInMemory(movie, reason);
   if (!source) {
-    REQUIRE(!reason.empty());
+    FUZZ_REQUIRE(!reason.empty());
     return;
   }
-  REQUIRE(source->width() > 0 && source->height() > 0 && source->length() >= 0);
+  FUZZ_REQUIRE(source->width() > 0 && source->height() > 0 && source->length() >= 0);
   const size_t bytes = source->imageBytes();
-  REQUIRE(bytes > 0);
+  FUZZ_REQUIRE(bytes > 0);
   if (bytes > kReadBudget) return;
   std::vector<uint8_t> image(bytes);
   for (long frame : framesToRead(picks, source->start(), source->length())) source->read(frame, image.data());
@@ -122,20 +147,18 @@ void readAsARenderSource(FuzzedDataProvider& picks) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char pattern[] = "/tmp/duvo-read-fuzzer-XXXXXX";
   if (!mkdtemp(pattern)) std::abort();
-  g_path = std::string(pattern) + "/input.avi";
+  // No extension: a file is probed by its content alone, as bytes in memory are.
+  g_path = std::string(pattern) + "/input";
   std::atexit(removeInputFolder);
-  media::quietLibraryMessages(media::LibraryMessages::None);
-  // Decoders run on the calling thread alone: an input then does the same thing every time it
-  // is run, and runs are several times faster than with a pool of threads made per open.
-  av_cpu_force_count(1);
+  duvo::fuzz::prepareEngine();
   AVIFileInit();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!writeInput(data, size)) std::abort();
+  const std::span<const uint8_t> movie(data, size);
   FuzzedDataProvider picks(data, size);
-  readThroughTheService(picks, size, leastFrameBytes(data, size));
-  readAsARenderSource(picks);
+  readThroughTheService(picks, movie, leastFrameBytes(data, size));
+  readAsARenderSource(picks, movie);
   return 0;
 }

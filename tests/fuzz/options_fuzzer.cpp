@@ -1,0 +1,80 @@
+// libFuzzer target over duvo-render's command line. The input is an argument vector: its
+// arguments separated by zero bytes. Whatever it holds, the parser never crashes, gives the same
+// answer when asked twice (getopt keeps its state in globals), and either refuses with a message,
+// which the program prints before it exits with status 2, or gives a request that the render can
+// start from.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "render/RenderOptions.h"
+
+namespace {
+
+using duvo::render::RenderAction;
+using duvo::render::RenderOptions;
+
+// More than any command line of the render takes.
+constexpr size_t kMostArguments = 24;
+
+std::vector<std::string> argumentsOf(const uint8_t* data, size_t size) {
+  std::vector<std::string> arguments = {"duvo-render"};
+  std::string argument;
+  for (size_t i = 0; i < size && arguments.size() < kMostArguments; ++i) {
+    if (data[i] != 0) {
+      argument += static_cast<char>(data[i]);
+      continue;
+    }
+    arguments.push_back(argument);
+    argument.clear();
+  }
+  if (!argument.empty() && arguments.size() < kMostArguments) arguments.push_back(argument);
+  return arguments;
+}
+
+// As main() hands them over: writable strings, and a null after the last.
+bool parse(std::vector<std::string> arguments, RenderOptions& options, std::string& error) {
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  return duvo::render::parseRenderOptions(static_cast<int>(arguments.size()), argv.data(), options, error);
+}
+
+bool sameRequest(const RenderOptions& a, const RenderOptions& b) {
+  const auto& x = a.request;
+  const auto& y = b.request;
+  return a.action == b.action && a.progress == b.progress && a.quiet == b.quiet && x.first == y.first &&
+         x.second == y.second && x.output == y.output && x.interval == y.interval && x.overwrite == y.overwrite &&
+         x.width == y.width && x.height == y.height && x.fit == y.fit && x.conform == y.conform &&
+         x.deinterlace == y.deinterlace && x.audio == y.audio && x.settings.codec == y.settings.codec &&
+         x.settings.rate.num == y.settings.rate.num && x.settings.rate.den == y.settings.rate.den &&
+         x.settings.quality == y.settings.quality && x.settings.keyFrameEvery == y.settings.keyFrameEvery &&
+         x.settings.kilobytesPerSecond == y.settings.kilobytesPerSecond;
+}
+
+}  // namespace
+
+static_assert(duvo::render::kExitUsage == 2, "a command line the render refuses ends it with status 2");
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::vector<std::string> arguments = argumentsOf(data, size);
+  RenderOptions options, again;
+  std::string error, errorAgain;
+  const bool parsed = parse(arguments, options, error);
+  FUZZ_REQUIRE(parse(arguments, again, errorAgain) == parsed);
+  if (!parsed) {
+    // main() prints "duvo-render: ERROR" and a hint, and returns kExitUsage.
+    FUZZ_REQUIRE(!error.empty() && error == errorAgain);
+    return 0;
+  }
+  FUZZ_REQUIRE(error.empty() && sameRequest(options, again));
+  if (options.action != RenderAction::Render) return 0;
+  const auto& request = options.request;
+  FUZZ_REQUIRE(!request.first.empty() && !request.second.empty());
+  FUZZ_REQUIRE(request.interval >= 1);
+  FUZZ_REQUIRE(request.width >= 0 && request.height >= 0 && (request.width == 0) == (request.height == 0));
+  FUZZ_REQUIRE(request.settings.rate.num > 0 && request.settings.rate.den > 0);
+  FUZZ_REQUIRE(request.settings.quality >= -1 && request.settings.quality <= 100);
+  return 0;
+}

@@ -1,0 +1,117 @@
+// libFuzzer target over a whole render. The input holds two movies and the choices of a command
+// line: four bytes give FIRST's length, FIRST and SECOND follow, and the last bytes pick the
+// output's container and codec, its size, --fit, --conform, --no-deinterlace, the sound and the
+// interval. The command line made of them is parsed as duvo-render parses it, and the render runs
+// for a few frames into a file that is emptied for every input. A render either fails with one
+// line that says why, or appends frames and finishes its file.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "render/RenderJob.h"
+#include "render/RenderOptions.h"
+
+namespace {
+
+using duvo::render::RenderJob;
+using duvo::render::RenderOptions;
+
+// Frames rendered at most: enough to pass from one source to the other and back.
+constexpr long kMostFrames = 6;
+// Bytes at the end that the choices are taken from.
+constexpr size_t kChoiceBytes = 12;
+
+std::string g_folder;
+
+void removeFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(g_folder, ignored);
+}
+
+bool writeFile(const std::string& path, const uint8_t* data, size_t size) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(data, 1, size, file) == size;
+  return std::fclose(file) == 0 && written;
+}
+
+// The command line the choices make. Output sizes stay small: a source may be as large as
+// 16384 x 16384, whose canvas alone would take most of the memory a run may use.
+std::vector<std::string> commandLine(FuzzedDataProvider& choices, const std::string& first, const std::string& second) {
+  static const char* const kOutputs[] = {"out.avi", "out.mkv", "out.mp4"};
+  static const char* const kCodecs[] = {"", "DIB", "FFV1", "MJPG"};
+  static const char* const kSizes[] = {"16x16", "32x24", "30x18", "2x2"};
+  static const char* const kRates[] = {"30", "25", "24000/1001", "1"};
+  static const char* const kAudio[] = {"", "first", "second"};
+  std::vector<std::string> args = {"duvo-render", first, second,
+                                   "-y",          "-o",  g_folder + "/" + choices.PickValueInArray(kOutputs)};
+  if (const std::string codec = choices.PickValueInArray(kCodecs); !codec.empty())
+    args.insert(args.end(), {"-c", codec});
+  args.insert(args.end(), {"-s", choices.PickValueInArray(kSizes), "-r", choices.PickValueInArray(kRates)});
+  args.insert(args.end(), {"-n", std::to_string(choices.ConsumeIntegralInRange(1, 4))});
+  if (choices.ConsumeBool()) args.push_back("--fit");
+  if (choices.ConsumeBool()) args.push_back("--conform");
+  if (choices.ConsumeBool()) args.push_back("--no-deinterlace");
+  if (const std::string audio = choices.PickValueInArray(kAudio); !audio.empty())
+    args.insert(args.end(), {"--audio", audio});
+  return args;
+}
+
+bool parse(std::vector<std::string> args, RenderOptions& options, std::string& error) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  return duvo::render::parseRenderOptions(static_cast<int>(args.size()), argv.data(), options, error);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char pattern[] = "/tmp/duvo-render-fuzzer-XXXXXX";
+  if (!mkdtemp(pattern)) std::abort();
+  g_folder = pattern;
+  std::atexit(removeFolder);
+  duvo::fuzz::prepareEngine();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 4 + kChoiceBytes) return 0;
+  FuzzedDataProvider choices(data + size - kChoiceBytes, kChoiceBytes);
+  uint32_t firstBytes = 0;
+  std::memcpy(&firstBytes, data, 4);
+  const size_t movies = size - 4 - kChoiceBytes;
+  const size_t cut = std::min<size_t>(firstBytes, movies);
+  const std::string first = g_folder + "/first", second = g_folder + "/second";
+  if (!writeFile(first, data + 4, cut) || !writeFile(second, data + 4 + cut, movies - cut)) std::abort();
+
+  RenderOptions options;
+  std::string error;
+  FUZZ_REQUIRE(parse(commandLine(choices, first, second), options, error));
+  std::unique_ptr<RenderJob> job = RenderJob::prepare(options.request, error);
+  if (!job) {
+    FUZZ_REQUIRE(!error.empty());
+    return 0;
+  }
+  FUZZ_REQUIRE(error.empty() && job->totalFrames() > 0);
+  std::atomic<bool> stop{false};
+  long done = 0;
+  const bool finished = job->run(
+      stop,
+      [&](long frames) {
+        FUZZ_REQUIRE(frames == done + 1);
+        done = frames;
+        if (frames >= kMostFrames) stop = true;
+      },
+      error);
+  FUZZ_REQUIRE(finished ? job->framesWritten() == done : !error.empty());
+  return 0;
+}
