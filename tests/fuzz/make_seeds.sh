@@ -39,6 +39,21 @@ make h264.avi 16x16 5 -c:v libx264 -preset ultrafast -g 3 -bf 1 -crf 40 -bsf:v f
 # Other containers: the render reads them forward, in presentation order.
 make h264.mkv 16x16 4 -c:v libx264 -preset ultrafast -g 2 -bf 1 -crf 40 -bsf:v filter_units=remove_types=6
 make mjpeg.mp4 16x16 2 -c:v mjpeg -q:v 20
+# Footage that is changed to be shown: HDR brought to SDR (HLG in HEVC Main 10, PQ tagged in
+# Matroska), fields deinterlaced (MPEG-2 in MPEG-TS, flagged interlaced; H.264 bottom field
+# first).
+hdr() {
+  local transfer="$1"
+  shift
+  echo "format=yuv420p,zscale=tin=709:pin=709:min=709:rin=limited:t=linear:p=709:npl=203,format=gbrpf32le,zscale=p=2020:t=$transfer:m=2020_ncl:r=limited:npl=203,format=yuv420p10le"
+}
+make hlg.mp4 16x16 3 -vf "$(hdr arib-std-b67)" -c:v libx265 -preset ultrafast -crf 40 \
+  -x265-params log-level=error:colorprim=bt2020:colormatrix=bt2020nc:transfer=arib-std-b67
+make pq.mkv 24x16 2 -vf "$(hdr smpte2084)" -c:v libx265 -preset ultrafast -crf 40 \
+  -x265-params log-level=error:colorprim=bt2020:colormatrix=bt2020nc:transfer=smpte2084:max-cll=1000,400
+make fields.ts 32x32 6 -vf tinterlace=interleave_top,fieldorder=tff -flags +ilme+ildct -top 1 -c:v mpeg2video -q:v 20
+make fields_bff.mkv 16x16 4 -vf tinterlace=interleave_bottom,fieldorder=bff -flags +ilme+ildct -top 0 \
+  -c:v libx264 -preset ultrafast -crf 40 -bsf:v filter_units=remove_types=6
 # Audio beside the video, and audio alone.
 ffmpeg_to "$out/with_audio.avi" -f lavfi -i "$(picture 8x6)" -f lavfi -i sine=duration=0.1:sample_rate=8000 \
   -frames:v 2 -c:v rawvideo -pix_fmt bgr24 -c:a pcm_u8 -shortest
@@ -123,6 +138,8 @@ pair "$out/raw24.avi" "$out/mjpeg.avi" 000102030405060700010200
 pair "$out/with_audio.avi" "$out/h264.mkv" 010100010100010201000100
 pair "$out/rle8_start5_dropped.avi" "$out/mjpeg.mp4" 020001000101000100020001
 pair "$seeds/timing/irregular.mkv" "$out/pal8.avi" 010302010001010001010002
+pair "$out/hlg.mp4" "$out/fields.ts" 000100000000000000000000
+pair "$out/fields_bff.mkv" "$out/pq.mkv" 010001000100010001000100
 
 # Command lines: arguments separated by zero bytes, as options_fuzzer.cpp reads them.
 mkdir -p "$seeds/options"
