@@ -132,7 +132,7 @@ Status HdrToSdr::convert(const AVFrame& picture, AVFrame& sdr) {
     if (const Status evened = evenedCopy(picture, *m_evened); evened != Status::Ok) return evened;
     source = m_evened.get();
   }
-  const Key key{source->width,           picture.height,     picture.format,      picture.color_trc,
+  const Key key{source->width,           source->height,     picture.format,      picture.color_trc,
                 picture.color_primaries, picture.colorspace, picture.color_range, signalPeak(picture, range)};
   if (!m_chain.built() || !(key == m_key)) {
     char filters[640];
