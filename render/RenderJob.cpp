@@ -97,10 +97,9 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
   // The recording takes the first source's frame size, unless one is asked for.
   const int width = state->width = request.width > 0 ? request.width : state->first->width();
   const int height = state->height = request.height > 0 ? request.height : state->first->height();
-  // Drawn 1:1, the frame keeps FIRST's pixel shape, which the output carries; fitted, square pixels.
-  if (!request.fit) state->request.settings.pixelAspect = state->first->pixelAspect();
   if (!request.fit) {
-    const media::PixelAspect frameAspect = state->request.settings.pixelAspect;
+    // Drawn 1:1, the frame keeps FIRST's pixel shape, which the output carries; fitted, square pixels.
+    const media::PixelAspect frameAspect = state->request.settings.pixelAspect = state->first->pixelAspect();
     const auto drawn = [&](const std::string& name, MovieSource& source) {
       return canvasWarning(name, source.width(), source.height(), source.pixelAspect(), width, height, frameAspect);
     };
