@@ -9,6 +9,7 @@
 
 #include "fuzz_check.h"
 #include "render/RenderOptions.h"
+#include "render_arguments.h"
 
 namespace {
 
@@ -33,14 +34,6 @@ std::vector<std::string> argumentsOf(const uint8_t* data, size_t size) {
   return arguments;
 }
 
-// As main() hands them over: writable strings, and a null after the last.
-bool parse(std::vector<std::string> arguments, RenderOptions& options, std::string& error) {
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  return duvo::render::parseRenderOptions(static_cast<int>(arguments.size()), argv.data(), options, error);
-}
-
 bool sameRequest(const RenderOptions& a, const RenderOptions& b) {
   const auto& x = a.request;
   const auto& y = b.request;
@@ -61,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> arguments = argumentsOf(data, size);
   RenderOptions options, again;
   std::string error, errorAgain;
-  const bool parsed = parse(arguments, options, error);
-  FUZZ_REQUIRE(parse(arguments, again, errorAgain) == parsed);
+  const bool parsed = duvo::fuzz::parseArguments(arguments, options, error);
+  FUZZ_REQUIRE(duvo::fuzz::parseArguments(arguments, again, errorAgain) == parsed);
   if (!parsed) {
     // main() prints "duvo-render: ERROR" and a hint, and returns kExitUsage.
     FUZZ_REQUIRE(!error.empty() && error == errorAgain);

@@ -18,6 +18,7 @@
 #include "fuzz_check.h"
 #include "render/RenderJob.h"
 #include "render/RenderOptions.h"
+#include "render_arguments.h"
 
 namespace {
 
@@ -65,13 +66,6 @@ std::vector<std::string> commandLine(FuzzedDataProvider& choices, const std::str
   return args;
 }
 
-bool parse(std::vector<std::string> args, RenderOptions& options, std::string& error) {
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  return duvo::render::parseRenderOptions(static_cast<int>(args.size()), argv.data(), options, error);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -95,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   RenderOptions options;
   std::string error;
-  FUZZ_REQUIRE(parse(commandLine(choices, first, second), options, error));
+  FUZZ_REQUIRE(duvo::fuzz::parseArguments(commandLine(choices, first, second), options, error));
   std::unique_ptr<RenderJob> job = RenderJob::prepare(options.request, error);
   if (!job) {
     FUZZ_REQUIRE(!error.empty());
