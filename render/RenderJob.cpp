@@ -29,6 +29,8 @@ struct RenderJob::State {
   std::unique_ptr<MovieOutput> output;
   int width = 0;  // the output's frame size
   int height = 0;
+  FitRect firstSize;  // the size each source's images are read at: as shown, or fitted in
+  FitRect secondSize;
   std::vector<std::string> notes;
   std::vector<std::string> warnings;
   SourceFrames firstFrames;  // which of its frames each frame of the run shows
@@ -38,6 +40,12 @@ struct RenderJob::State {
 };
 
 namespace {
+
+// Whether a source's images, read at `size`, are the output's whole frame as the source shows
+// them: its pictures can then go to the encoder as decoded.
+bool wholeFrame(const FitRect& size, const MovieSource& source, int width, int height) {
+  return size.width == width && size.height == height && size.width == source.width() && size.height == source.height();
+}
 
 // The warnings (or notes) that say something, in order; the same file given twice is told of once.
 void addWarnings(std::vector<std::string>& to, std::initializer_list<std::string> warnings) {
@@ -105,6 +113,20 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
     };
     addWarnings(state->warnings, {drawn(request.first, *state->first), drawn(request.second, *state->second)});
   }
+  // The size each source's images are read at: as shown, or fitted into the canvas.
+  const auto imageSize = [&](MovieSource& source) {
+    if (!request.fit) return FitRect{0, 0, source.width(), source.height()};
+    const media::PixelAspect aspect = source.pixelAspect();
+    return fitIntoCanvas(source.width(), source.height(), aspect.num, aspect.den, width, height);
+  };
+  state->firstSize = imageSize(*state->first);
+  state->secondSize = imageSize(*state->second);
+  // The output keeps the colour matrix of the pictures that go on as decoded, FIRST's before
+  // SECOND's, so that they need no conversion.
+  for (auto [source, size] :
+       {std::pair{state->first.get(), state->firstSize}, {state->second.get(), state->secondSize}})
+    if (!state->request.settings.pictureMatrix && wholeFrame(size, *source, width, height))
+      state->request.settings.pictureMatrix = source->pictureMatrix();
   addWarnings(state->warnings, {freezeWarning(request.first, request.second, state->firstFrames, state->start,
                                               state->end, request.interval)});
   // A codec asked for was found with the options; only the container's choice is left to make.
@@ -157,21 +179,13 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
     if (second.read(s.secondFrames.sourceFrame(s.start), shown.data()))
       canvas->showInView(shown.data(), second.width(), second.height());
   }
-  // The size each source's images are read at: as shown, or fitted into the canvas. Asked once
-  // here: the sources belong to their decoding threads from now on.
-  const auto imageSize = [&](MovieSource& source) {
-    if (!fit) return FitRect{0, 0, source.width(), source.height()};
-    const media::PixelAspect aspect = source.pixelAspect();
-    return fitIntoCanvas(source.width(), source.height(), aspect.num, aspect.den, s.width, s.height);
-  };
-  const FitRect firstSize = imageSize(first), secondSize = imageSize(second);
-  const int firstWidth = firstSize.width, firstHeight = firstSize.height;
-  const int secondWidth = secondSize.width, secondHeight = secondSize.height;
+  const int firstWidth = s.firstSize.width, firstHeight = s.firstSize.height;
+  const int secondWidth = s.secondSize.width, secondHeight = s.secondSize.height;
   // Pictures go on as decoded only when they are the output's frame as they are.
   const bool firstPictures =
-      s.output->takesPictures(firstWidth, firstHeight) && firstWidth == first.width() && firstHeight == first.height();
-  const bool secondPictures = s.output->takesPictures(secondWidth, secondHeight) && secondWidth == second.width() &&
-                              secondHeight == second.height();
+      s.output->takesPictures(firstWidth, firstHeight) && wholeFrame(s.firstSize, first, s.width, s.height);
+  const bool secondPictures =
+      s.output->takesPictures(secondWidth, secondHeight) && wholeFrame(s.secondSize, second, s.width, s.height);
 
   const long firstFrame = FirstRecordedFrame(s.start);
   std::vector<long> fromFirst, fromSecond;

@@ -88,6 +88,7 @@ std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int wi
   s.stream->setPixelAspect(AVRational{settings.pixelAspect.num, settings.pixelAspect.den});
 
   EncoderSettings options;
+  options.pictureMatrix = settings.pictureMatrix;
   if (settings.quality >= 0 && settings.quality <= 100) options.quality = long{settings.quality} * 100;
   if (settings.keyFrameEvery > 0)
     options.keyFrameEvery = static_cast<int>(std::min<long>(settings.keyFrameEvery, INT32_MAX));

@@ -5,12 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "media/movie/movie_codecs.h"
 #include "media/movie/movie_picture.h"
 #include "media/movie/movie_sound.h"
 #include "media/movie/pixel_aspect.h"
+#include "media/picture/colour_matrix.h"
 #include "media/timing/frame_rate.h"
 
 namespace media {
@@ -22,6 +24,10 @@ struct MovieSettings {
   long keyFrameEvery = 0;             // 0: the codec's choice
   long kilobytesPerSecond = 0;        // 0: no data rate asked
   PixelAspect pixelAspect;            // stored with the stream, for the containers that keep it
+  // The matrix of the pictures that appendPicture() will be given (MovieSource::pictureMatrix()):
+  // a YUV output that states its matrix takes a BT.601 or BT.709 one as its own, so that they
+  // are encoded as they are. None: the output's matrix goes by its size.
+  std::optional<ColourMatrix> pictureMatrix;
 };
 
 // An output movie of one video stream named "VIDEO" at the settings' frame rate, and a sound

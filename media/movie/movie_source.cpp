@@ -85,6 +85,12 @@ PixelAspect MovieSource::pixelAspect() {
   return PixelAspect{aspect.num, aspect.den};
 }
 
+std::optional<ColourMatrix> MovieSource::pictureMatrix() {
+  MoviePicture first;
+  if (!readPicture(start(), first)) return std::nullopt;
+  return yuvMatrixOf(static_cast<AVPixelFormat>(first.m_frame->format), first.m_frame->colorspace);
+}
+
 std::unique_ptr<MovieFrames> MovieSource::readAhead(std::vector<long> frames, int width, int height, bool pictures) {
   const auto count = static_cast<int64_t>(frames.size());
   auto schedule = std::make_unique<ListedFrames>(std::move(frames), kRenderFramesAhead);

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "media/movie/movie_frames.h"
 #include "media/movie/movie_picture.h"
 #include "media/movie/pixel_aspect.h"
+#include "media/picture/colour_matrix.h"
 #include "media/reading/movie_input.h"
 #include "media/timing/frame_rate.h"
 
@@ -80,6 +82,10 @@ class MovieSource {
   // The shape of a shown pixel, as the ffmpeg program takes it: the container's word, else the
   // picture's; turned with the picture. May decode the first frame when first asked.
   PixelAspect pixelAspect();
+  // The colour matrix of the pictures readPicture() gives, as shown (an HDR one's once brought to
+  // SDR); none for pictures that are not YUV or a stream that is shown turned. Decodes the first
+  // frame.
+  std::optional<ColourMatrix> pictureMatrix();
   // read() scaled into width x height pixels (at most 16384 x 16384), bicubic as the ffmpeg
   // program scales; the image holds bgr24RowBytes(width) * height bytes.
   bool read(long frame, int width, int height, uint8_t* image);

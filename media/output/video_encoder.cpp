@@ -89,7 +89,7 @@ Status VideoEncoder::configure(const CompressorInfo& info, const EncoderSettings
   if (settings.pixelAspect.num != settings.pixelAspect.den) c.sample_aspect_ratio = settings.pixelAspect;
   // Set before opening: libx264 writes them into the bitstream, and the stream's parameters,
   // which the container stores, are taken from the context.
-  m_colour = outputColour(codec->id, c.pix_fmt, m_height, settings.containerTagsColour);
+  m_colour = outputColour(codec->id, c.pix_fmt, m_height, settings.containerTagsColour, settings.pictureMatrix);
   c.colorspace = m_colour.space;
   c.color_range = m_colour.range;
   c.color_primaries = m_colour.primaries;
@@ -167,13 +167,7 @@ bool VideoEncoder::encodesYuv() const { return dibToYuvTakes(m_context->pix_fmt)
 
 bool VideoEncoder::takesPicture(const AVFrame& picture) const {
   if (!encodesYuv() || picture.width != m_context->width || picture.height != m_height) return false;
-  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
-  // Three components without RGB, a palette or a hardware surface: YUV (XYZ aside).
-  const bool yuv =
-      d && d->nb_components >= 3 &&
-      !(d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BAYER)) &&
-      picture.format != AV_PIX_FMT_XYZ12LE && picture.format != AV_PIX_FMT_XYZ12BE;
-  return yuv && matrixOfTag(picture.colorspace) == m_colour.matrix;
+  return yuvMatrixOf(static_cast<AVPixelFormat>(picture.format), picture.colorspace) == m_colour.matrix;
 }
 
 Status VideoEncoder::encodePicture(const AVFrame& picture, int64_t sample, const PacketSink& sink) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "media/ffmpeg_ptr.h"
 #include "media/output/compressor_catalogue.h"
@@ -26,6 +27,8 @@ struct EncoderSettings {
   bool globalHeader = false;         // the codec's set-up goes to the container's header
   bool containerTagsColour = false;  // the container stores the stream's colour tags
   AVRational pixelAspect{1, 1};      // the shape of the pixels, for the bitstreams that state it
+  // The matrix of the pictures that will be handed over as decoded (outputColour).
+  std::optional<ColourMatrix> pictureMatrix;
 };
 
 class VideoEncoder {

@@ -1,5 +1,9 @@
 #include "media/picture/colour_matrix.h"
 
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
 namespace media {
 
 LumaWeights lumaWeights(ColourMatrix matrix) {
@@ -23,6 +27,16 @@ ColourMatrix matrixOfTag(AVColorSpace space) {
     case AVCOL_SPC_BT2020_CL: return ColourMatrix::Bt2020;
     default: return ColourMatrix::Bt601;
   }
+}
+
+std::optional<ColourMatrix> yuvMatrixOf(AVPixelFormat format, AVColorSpace space) {
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
+  const bool yuv =
+      d && d->nb_components >= 3 &&
+      !(d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BAYER)) &&
+      format != AV_PIX_FMT_XYZ12LE && format != AV_PIX_FMT_XYZ12BE;
+  if (!yuv) return std::nullopt;
+  return matrixOfTag(space);
 }
 
 AVColorSpace tagOfMatrix(ColourMatrix matrix) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>  // before FFmpeg's headers, which C++ needs its constant macros for
+#include <optional>
 
 extern "C" {
 #include <libavutil/pixfmt.h>
@@ -25,6 +26,9 @@ LumaWeights lumaWeights(ColourMatrix matrix);
 // The matrix a picture tagged `space` is converted with, as the ffmpeg program converts it:
 // untagged pictures, and tags libswscale has no coefficients for, are BT.601.
 ColourMatrix matrixOfTag(AVColorSpace space);
+// The matrix of a picture stored as `format` and tagged `space`: none for a format that is not
+// YUV (RGB, a palette, grey, Bayer, XYZ, a hardware surface).
+std::optional<ColourMatrix> yuvMatrixOf(AVPixelFormat format, AVColorSpace space);
 // The tag an output names the matrix with (BT.601 as SMPTE 170M).
 AVColorSpace tagOfMatrix(ColourMatrix matrix);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>  // before FFmpeg's headers, which C++ needs its constant macros for
+#include <optional>
 
 extern "C" {
 #include <libavcodec/codec_id.h>
@@ -25,7 +26,9 @@ struct OutputColour {
 };
 
 // The colour of an output of `codec`, fed `format`, `lines` high, in a container that stores
-// colour tags (Matroska, MP4, QuickTime) or not (AVI).
-OutputColour outputColour(AVCodecID codec, AVPixelFormat format, int lines, bool containerTagsColour);
+// colour tags (Matroska, MP4, QuickTime) or not (AVI), whose pictures are handed over as decoded
+// in `pictureMatrix` (none: every frame comes as a 24-bit image).
+OutputColour outputColour(AVCodecID codec, AVPixelFormat format, int lines, bool containerTagsColour,
+                          std::optional<ColourMatrix> pictureMatrix = std::nullopt);
 
 }  // namespace media

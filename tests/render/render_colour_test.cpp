@@ -1,7 +1,8 @@
-// Renders at 1280 x 720 into H.264 are BT.709, tagged so, whatever the sources' matrix: ffmpeg,
-// which honours the tags, decodes the output to what it decodes the sources to. Pictures of
-// another matrix than the output's go through the 24-bit image; pictures of its own go to the
-// encoder as they are.
+// Renders at 1280 x 720 into H.264 are tagged with the matrix they are converted with, and ffmpeg,
+// which honours the tags, decodes the output to what it decodes the sources to. The output keeps
+// the matrix of FIRST's YUV pictures, BT.601 for untagged ones, so that they go to the encoder as
+// they are; without YUV pictures it is BT.709, as HD video is made. Pictures of another matrix
+// than the output's go through the 24-bit image.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -20,8 +21,9 @@ struct ColourSourceCase {
   const char* name;
   std::vector<std::string> encodeArgs;  // how ffmpeg makes the sources from the canvases
   const char* output;
+  ColourTags tags;  // the output's, as ffprobe names them
   // About 2 dB under the figures measured: 44.5 dB through the 24-bit image, 49 as handed over.
-  // A BT.601 picture handed over to the BT.709 output gives 26 to 35 dB.
+  // A picture handed over in another matrix than the output's tag gives 26 to 35 dB.
   double minimumPsnr;
 };
 
@@ -65,7 +67,7 @@ TEST_P(RenderColour, OutputDecodesAsTheSourcesDo) {
   const ProgramResult result =
       runRender({"-c", "H264", "-n", std::to_string(kColourInterval), first, second, "-o", out});
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(probeColourTags(out), (ColourTags{"tv", "bt709", "bt709", "bt709"}));
+  EXPECT_EQ(probeColourTags(out), c.tags);
 
   const std::vector<std::pair<int, int>> sizes(3, {kColourWidth, kColourHeight});
   const std::vector<std::vector<DibImage>> decoded = decodeAllWithFfmpeg({first, second, out}, sizes);
@@ -80,20 +82,25 @@ TEST_P(RenderColour, OutputDecodesAsTheSourcesDo) {
   }
 }
 
+const ColourTags kBt709{"tv", "bt709", "bt709", "bt709"};
+const ColourTags kBt601{"tv", "smpte170m", "unknown", "unknown"};
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Sources, RenderColour,
     ::testing::Values(
         // RGB pictures always go through the 24-bit image.
-        ColourSourceCase{"LosslessIntoMp4", {"-c:v", "ffv1", "-pix_fmt", "bgr0"}, "out.mp4", 42},
-        // Untagged 4:2:0, which ffmpeg makes and reads as BT.601: converted through RGB.
-        ColourSourceCase{"UntaggedH264IntoMp4", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}, "out.mp4", 42},
+        ColourSourceCase{"LosslessIntoMp4", {"-c:v", "ffv1", "-pix_fmt", "bgr0"}, "out.mp4", kBt709, 42},
+        // Untagged 4:2:0, which ffmpeg makes and reads as BT.601: kept so, and said.
+        ColourSourceCase{"UntaggedH264IntoMp4", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}, "out.mp4", kBt601, 47},
+        // The same into AVI, which stores no tags: H.264's own bitstream says it.
+        ColourSourceCase{"UntaggedH264IntoAvi", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}, "out.avi", kBt601, 47},
         // BT.709 4:2:0 tagged so: handed to the encoder as it is, without a second loss.
         ColourSourceCase{"Bt709H264IntoMkv",
                          {"-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p", "-c:v", "libx264",
                           "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range",
                           "tv"},
-                         "out.mkv", 47}),
+                         "out.mkv", kBt709, 47}),
     colourSourceName);
 // clang-format on
 
