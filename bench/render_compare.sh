@@ -2,14 +2,20 @@
 # Times duvo-render beside the ffmpeg program doing the same alternation of two 1920 x 1080, 30 fps
 # sources, beside `cat` for uncompressed frames, and measures duvo-render's peak memory for a short
 # and a long source. Prints a table (output frames per second and ratios) and keeps it in a file.
+# Each case also gets its limit: the CPU time that decoding every frame of both sources (one
+# thread each, as duvo-render decodes them) and encoding the output's frames from raw pictures
+# (the same encoder and settings) take, over the cores. duvo-render's wall time is printed as a
+# multiple of it; the conversions that some footage needs to be shown (tone mapping,
+# deinterlacing) are not in it.
 #   bench/render_compare.sh
 # Settings, from the environment:
 #   DUVO_RENDER          the binary (default: build/duvo-render under the repository)
 #   BENCH_FRAMES         frames in each source (600); the output holds one fewer
 #   BENCH_RUNS           timed rounds of each case (3)
 #   BENCH_INTERVAL       frames between switches (4)
-#   BENCH_CASES          any of: mjpeg-dib mjpeg-mjpeg dib-dib h264-h264 hlg-h264 i1080-h264 (all);
-#                        hlg is a phone's HDR clip (HEVC Main 10, BT.2020, HLG), i1080 a camcorder's
+#   BENCH_CASES          any of: mjpeg-dib mjpeg-mjpeg dib-dib h264-h264 cam-h264 hlg-h264 i1080-h264
+#                        (all); cam is H.264 as a phone writes it (High profile, B-frames, a key frame
+#                        a second, 16 Mbit/s of a grainy picture, BT.709), hlg is a phone's HDR clip (HEVC Main 10, BT.2020, HLG), i1080 a camcorder's
 #                        1080i MPEG-TS (H.264, top field first, BT.709): each needs a conversion to show
 #                        right, which ffmpeg is given with its own filters (zscale and tonemap, bwdif)
 #   BENCH_MEMORY_FRAMES  source lengths for the peak memory runs ("300 3000"; empty: none)
@@ -23,7 +29,8 @@ render="${DUVO_RENDER:-$root/build/duvo-render}"
 frames="${BENCH_FRAMES:-600}"
 runs="${BENCH_RUNS:-3}"
 interval="${BENCH_INTERVAL:-4}"
-cases="${BENCH_CASES:-mjpeg-dib mjpeg-mjpeg dib-dib h264-h264 hlg-h264 i1080-h264}"
+all_cases="mjpeg-dib mjpeg-mjpeg dib-dib h264-h264 cam-h264 hlg-h264 i1080-h264"
+cases="${BENCH_CASES:-$all_cases}"
 memory_frames="${BENCH_MEMORY_FRAMES-300 3000}"
 cache="${BENCH_CACHE:-/tmp/duvo-render-bench}"
 out="${BENCH_OUTPUT_DIR:-$cache/out}"
@@ -81,12 +88,14 @@ declare -A encode_source=(
   [mjpeg]="-c:v mjpeg -q:v 3 -pix_fmt yuvj420p"
   [dib]="-c:v rawvideo -pix_fmt bgr24"
   [h264]="-c:v libx264 -pix_fmt yuv420p"
+  [cam]="-vf noise=alls=6:allf=t,format=yuv420p -c:v libx264 -preset fast -profile:v high -bf 3 -g 30
+         -b:v 16M -maxrate 20M -bufsize 20M -colorspace bt709 -color_primaries bt709 -color_trc bt709"
   [hlg]="-vf format=yuv420p,$hlg_filter -c:v libx265 -preset ultrafast -tag:v hvc1
          -x265-params log-level=error:colorprim=bt2020:colormatrix=bt2020nc:transfer=arib-std-b67"
   [i1080]="-vf tinterlace=interleave_top,fieldorder=tff -flags +ilme+ildct -top 1 -c:v libx264 -pix_fmt yuv420p
            -colorspace bt709 -color_primaries bt709 -color_trc bt709"
 )
-declare -A source_ext=([mjpeg]=avi [dib]=avi [h264]=mp4 [hlg]=mp4 [i1080]=ts)
+declare -A source_ext=([mjpeg]=avi [dib]=avi [h264]=mp4 [cam]=mp4 [hlg]=mp4 [i1080]=ts)
 declare -A source_muxer=([ts]=mpegts)
 
 # Prints the path of a source, making it first when the cache does not have it yet.
@@ -126,7 +135,12 @@ declare -A ffmpeg_codec=(
   [dib]="-c:v rawvideo -pix_fmt bgr24"
   [mjpeg]="-c:v mjpeg -q:v 4 -pix_fmt yuvj420p"
   [h264]="-c:v libx264 -pix_fmt yuv420p -bf 0"
+  [raw-yuv420p]="-c:v rawvideo -pix_fmt yuv420p"
+  [raw-bgr24]="-c:v rawvideo -pix_fmt bgr24"
 )
+declare -A ffmpeg_format=([raw-yuv420p]=rawvideo [raw-bgr24]=rawvideo)
+# The raw pictures each output's encoder takes.
+declare -A raw_format=([dib]=bgr24 [mjpeg]=yuv420p [h264]=yuv420p)
 
 render_command() {  # first, second, output kind, output
   shell_words "$render" --no-progress -y -n "$interval" -c "${render_codec[$3]}" "$1" "$2" -o "$4"
@@ -152,7 +166,7 @@ ffmpeg_command() {  # first, second, output kind, output, source frame count, so
   graph="[0:v]$(printf "$keep" "")[a];[1:v]$(printf "$keep" not)[b];[a][b]interleave=nb_inputs=2[v]"
   # shellcheck disable=SC2086
   shell_words ffmpeg -nostdin -v error -y -i "$1" -i "$2" -filter_complex "$graph" -map '[v]' \
-    -r 30 ${ffmpeg_codec[$3]} -f avi "$4"
+    -r 30 ${ffmpeg_codec[$3]} -f "${ffmpeg_format[$3]:-avi}" "$4"
 }
 
 frame_count() {  # the frames a reader finds in a video
@@ -232,27 +246,48 @@ time_round() {
   fi
 }
 
+# The limit of one round: the CPU seconds of each of limit_commands (decoding each source, encoding
+# the output's frames from raw pictures), added up and shared by the cores. Appended to
+# times[limit]; nothing without GNU time.
+limit_commands=()
+measure_limit() {
+  [ ${#limit_commands[@]} -gt 0 ] && [ -x /usr/bin/time ] || return 0
+  local cpu=0 command used
+  for command in "${limit_commands[@]}"; do
+    /usr/bin/time -f '%U %S' -o "$work/cpu.txt" bash -c "$command" >/dev/null 2>"$work/err" \
+      || fail "a limit's command failed: $command"$'\n'"$(tail -n 5 "$work/err")"
+    used="$(awk '{ print $1 + $2 }' "$work/cpu.txt")"
+    cpu="$(awk -v a="$cpu" -v b="$used" 'BEGIN { print a + b }')"
+  done
+  times[limit]+="$(awk -v c="$cpu" -v n="$(nproc)" 'BEGIN { printf "%.6f", c / n }') "
+}
+
 # Runs the rounds, turning the order round every other time so that neither command always runs
 # on a machine warmed, or slowed, by the other.
 time_rounds() {
   local names=("$@") reversed=() i round name
   for ((i = ${#names[@]} - 1; i >= 0; i--)); do reversed+=("${names[i]}"); done
   for name in "${names[@]}"; do times[$name]=""; done
+  times[limit]=""
   for ((round = 1; round <= runs; round++)); do
     note "  round $round of $runs"
     if ((round % 2)); then time_round "${names[@]}"; else time_round "${reversed[@]}"; fi
+    measure_limit
   done
 }
 
 median() { tr ' ' '\n' | awk 'NF' | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# The median over rounds of one command's time over another's, both from the same round.
-paired_ratio() {  # numerator name, denominator name
+# One command's time over another's in each round, one figure a line.
+round_ratios() {  # numerator name, denominator name
   paste -d' ' <(tr ' ' '\n' <<<"${times[$1]}" | awk 'NF') <(tr ' ' '\n' <<<"${times[$2]}" | awk 'NF') \
-    | awk '{ print $1 / $2 }' | median
+    | awk '{ print $1 / $2 }'
 }
+# Their median, and their spread as "lowest-highest".
+paired_ratio() { round_ratios "$1" "$2" | median; }
+ratio_spread() { round_ratios "$1" "$2" | sort -g | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.2f-%.2f", low, high }'; }
 
-declare -A label=([dib]="DIB" [mjpeg]="MJPG" [h264]="H264" [hlg]="HLG HEVC" [i1080]="1080i H264"
+declare -A label=([dib]="DIB" [mjpeg]="MJPG" [h264]="H264" [cam]="camera H264" [hlg]="HLG HEVC" [i1080]="1080i H264"
   [render]=duvo-render [ffmpeg]=ffmpeg)
 table=()
 cat_line=""
@@ -260,7 +295,7 @@ cat_line=""
 time_case() {  # case name such as mjpeg-dib
   local input="${1%-*}" output="${1#*-}"
   if [ -z "${ffmpeg_codec[$output]:-}" ] || [ -z "${encode_source[$input]:-}" ]; then
-    fail "unknown case $1 (cases: mjpeg-dib mjpeg-mjpeg dib-dib h264-h264 hlg-h264 i1080-h264)"
+    fail "unknown case $1 (cases: $all_cases)"
   fi
   local first second title="${label[$input]} -> ${label[$output]}"
   first="$(source_file first "$input" "$frames")"
@@ -281,7 +316,24 @@ time_case() {  # case name such as mjpeg-dib
     prepare_of[cat]="$(shell_words rm -f "$cat_out")"
     names+=(cat)
   fi
+  # The output's frames as raw pictures, from ffmpeg's own alternation (with the same conversions),
+  # for the limit's encoding.
+  limit_commands=()
+  if [ -x /usr/bin/time ]; then
+    local raw="$work/output.yuv"
+    local format="${raw_format[$output]}"
+    eval "$(ffmpeg_command "$first" "$second" "raw-$format" "$raw" "$frames" "$input")" \
+      || fail "could not make the raw output frames for $title's limit"
+    local source_file_name
+    for source_file_name in "$first" "$second"; do
+      limit_commands+=("$(shell_words ffmpeg -nostdin -v error -threads 1 -i "$source_file_name" -f null -)")
+    done
+    # shellcheck disable=SC2086
+    limit_commands+=("$(shell_words ffmpeg -nostdin -v error -f rawvideo -pix_fmt "$format" -s "$size" -r 30 -i "$raw" \
+      ${ffmpeg_codec[$output]} -f null -)")
+  fi
   time_rounds "${names[@]}"
+  rm -f "$work/output.yuv"
 
   # The last round's outputs are still there: both must hold the frames that were asked for.
   local name count
@@ -298,8 +350,11 @@ time_case() {  # case name such as mjpeg-dib
   local render_s ffmpeg_s
   render_s="$(median <<<"${times[render]}")"
   ffmpeg_s="$(median <<<"${times[ffmpeg]}")"
+  local limit_multiple="-"
+  [ -z "${times[limit]}" ] || limit_multiple="$(printf '%.2fx' "$(paired_ratio render limit)")"
   table+=("$(awk -v t="$title" -v n="$output_frames" -v r="$render_s" -v f="$ffmpeg_s" -v q="$(paired_ratio ffmpeg render)" \
-    'BEGIN { printf "%-20s %16.1f %12.1f %9.2fx", t, n / r, n / f, q }')")
+    -v s="$(ratio_spread ffmpeg render)" -v l="$limit_multiple" \
+    'BEGIN { printf "%-20s %16.1f %12.1f %9.2fx %11s %8s", t, n / r, n / f, q, s, l }')")
   if [ -n "${times[cat]:-}" ]; then
     local cat_s
     cat_s="$(median <<<"${times[cat]}")"
@@ -346,9 +401,12 @@ say "duvo-render beside ffmpeg: $size, $frames-frame sources, $output_frames out
 say "median of $runs rounds, alternating order; $(nproc) cores; $(date -u +%Y-%m-%dT%H:%MZ); $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?')"
 say ""
 if [ ${#table[@]} -gt 0 ]; then
-  say "$(printf '%-20s %16s %12s %10s' case "duvo-render fps" "ffmpeg fps" ratio)"
+  say "$(printf '%-20s %16s %12s %10s %11s %8s' case "duvo-render fps" "ffmpeg fps" ratio spread limit)"
   for line in "${table[@]}"; do say "$line"; done
-  say "ratio = duvo-render fps / ffmpeg fps, the median of each round's own ratio (above 1: duvo-render is faster)"
+  say "ratio = duvo-render fps / ffmpeg fps, the median of each round's own ratio (above 1: duvo-render is faster);"
+  say "spread = the lowest and highest of those ratios; limit = duvo-render's wall time over the limit's"
+  say "(decoding both sources' frames and encoding the output's from raw pictures, CPU time over $(nproc) cores),"
+  say "the median over rounds (1.00x: no time beyond the codecs' own work)"
 fi
 [ -z "$cat_line" ] || { say ""; say "$cat_line"; }
 if [ ${#memory_lines[@]} -gt 0 ]; then
