@@ -10,6 +10,8 @@
 #   bench/render_compare.sh
 # Settings, from the environment:
 #   DUVO_RENDER          the binary (default: build/duvo-render under the repository)
+#   DUVO_RENDER_BEFORE   an earlier build of it, timed in the same rounds (none): the table then
+#                        gives its ratio to ffmpeg too, and how much faster the binary is than it
 #   BENCH_FRAMES         frames in each source (600); the output holds one fewer
 #   BENCH_RUNS           timed rounds of each case (3)
 #   BENCH_INTERVAL       frames between switches (4)
@@ -26,6 +28,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 render="${DUVO_RENDER:-$root/build/duvo-render}"
+render_before="${DUVO_RENDER_BEFORE:-}"
 frames="${BENCH_FRAMES:-600}"
 runs="${BENCH_RUNS:-3}"
 interval="${BENCH_INTERVAL:-4}"
@@ -43,6 +46,7 @@ note() { echo "render_compare: $*" >&2; }
 if [ ! -x "$render" ]; then
   fail "no duvo-render at $render: build it (cmake --build build) or set DUVO_RENDER"
 fi
+[ -z "$render_before" ] || [ -x "$render_before" ] || fail "no duvo-render at $render_before (DUVO_RENDER_BEFORE)"
 for tool in ffmpeg ffprobe awk; do
   command -v "$tool" >/dev/null || fail "$tool is needed"
 done
@@ -142,8 +146,8 @@ declare -A ffmpeg_format=([raw-yuv420p]=rawvideo [raw-bgr24]=rawvideo)
 # The raw pictures each output's encoder takes.
 declare -A raw_format=([dib]=bgr24 [mjpeg]=yuv420p [h264]=yuv420p)
 
-render_command() {  # first, second, output kind, output
-  shell_words "$render" --no-progress -y -n "$interval" -c "${render_codec[$3]}" "$1" "$2" -o "$4"
+render_command() {  # first, second, output kind, output[, binary]
+  shell_words "${5:-$render}" --no-progress -y -n "$interval" -c "${render_codec[$3]}" "$1" "$2" -o "$4"
 }
 
 # Output frame f (1 .. count-1) is frame f of SECOND when (f-1)/interval is even, of FIRST when odd.
@@ -310,6 +314,11 @@ time_case() {  # case name such as mjpeg-dib
   command_of[ffmpeg]="$(ffmpeg_command "$first" "$second" "$output" "$ffmpeg_out" "$frames" "$input")"
   prepare_of[ffmpeg]="$(shell_words rm -f "$ffmpeg_out")"
   local names=(render ffmpeg)
+  if [ -n "$render_before" ]; then
+    command_of[before]="$(render_command "$first" "$second" "$output" "$render_out" "$render_before")"
+    prepare_of[before]="${prepare_of[render]}"
+    names+=(before)
+  fi
   if [ "$input" = dib ] && [ "$output" = dib ]; then
     # Copying the sources on the same file system: the floor for uncompressed frames.
     command_of[cat]="$(shell_words cat "$first" "$second")> $(shell_words "$cat_out")"
@@ -355,6 +364,11 @@ time_case() {  # case name such as mjpeg-dib
   table+=("$(awk -v t="$title" -v n="$output_frames" -v r="$render_s" -v f="$ffmpeg_s" -v q="$(paired_ratio ffmpeg render)" \
     -v s="$(ratio_spread ffmpeg render)" -v l="$limit_multiple" \
     'BEGIN { printf "%-20s %16.1f %12.1f %9.2fx %11s %8s", t, n / r, n / f, q, s, l }')")
+  if [ -n "$render_before" ]; then
+    table[-1]+="$(awk -v n="$output_frames" -v b="$(median <<<"${times[before]}")" -v q="$(paired_ratio ffmpeg before)" \
+      -v g="$(paired_ratio before render)" -v s="$(ratio_spread before render)" \
+      'BEGIN { printf " %11.1f %8.2fx %8.2fx %11s", n / b, q, g, s }')"
+  fi
   if [ -n "${times[cat]:-}" ]; then
     local cat_s
     cat_s="$(median <<<"${times[cat]}")"
@@ -401,12 +415,15 @@ say "duvo-render beside ffmpeg: $size, $frames-frame sources, $output_frames out
 say "median of $runs rounds, alternating order; $(nproc) cores; $(date -u +%Y-%m-%dT%H:%MZ); $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?')"
 say ""
 if [ ${#table[@]} -gt 0 ]; then
-  say "$(printf '%-20s %16s %12s %10s %11s %8s' case "duvo-render fps" "ffmpeg fps" ratio spread limit)"
+  header="$(printf '%-20s %16s %12s %10s %11s %8s' case "duvo-render fps" "ffmpeg fps" ratio spread limit)"
+  [ -z "$render_before" ] || header+="$(printf ' %11s %9s %9s %11s' "before fps" "before" "gain" "spread")"
+  say "$header"
   for line in "${table[@]}"; do say "$line"; done
   say "ratio = duvo-render fps / ffmpeg fps, the median of each round's own ratio (above 1: duvo-render is faster);"
   say "spread = the lowest and highest of those ratios; limit = duvo-render's wall time over the limit's"
   say "(decoding both sources' frames and encoding the output's from raw pictures, CPU time over $(nproc) cores),"
   say "the median over rounds (1.00x: no time beyond the codecs' own work)"
+  [ -z "$render_before" ] || say "before = $render_before's ratio to ffmpeg; gain = its time over duvo-render's, with its spread"
 fi
 [ -z "$cat_line" ] || { say ""; say "$cat_line"; }
 if [ ${#memory_lines[@]} -gt 0 ]; then
