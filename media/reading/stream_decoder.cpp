@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "media/library_messages.h"
+#include "media/picture/colour_tags.h"
 
 namespace media {
 
@@ -125,6 +126,7 @@ Status StreamDecoder::openInput() {
   if (!m_input) return Status::FileOpen;
   m_stream = chosenStream(*m_input, m_choice);
   if (!m_stream) return Status::NoData;
+  keepKnownColourTags(*m_stream->codecpar);
   for (unsigned i = 0; i < m_input->nb_streams; ++i)
     if (m_input->streams[i] != m_stream) m_input->streams[i]->discard = AVDISCARD_ALL;
   return Status::Ok;
@@ -168,7 +170,10 @@ bool StreamDecoder::decodeFrom(AVFrame& frame, PacketGate* gate) {
   AVCodecContext* decoder = m_decoder.get();
   for (;;) {
     const int received = avcodec_receive_frame(decoder, &frame);
-    if (received == 0) return true;
+    if (received == 0) {
+      keepKnownColourTags(frame);
+      return true;
+    }
     if (received == AVERROR_EOF || (received == AVERROR(EAGAIN) && m_drained)) {
       m_endOfInput = true;
       return false;

@@ -43,7 +43,9 @@ TEST(SoundRate, RefusesARatePastAnyRecordingsAndReadsTheHighestReal) {
     ASSERT_TRUE(source) << reason;
     std::unique_ptr<media::MovieSound> sound = media::MovieSound::open(*source, 0, reason);
     EXPECT_EQ(sound != nullptr, c.read) << reason;
-    if (!c.read) EXPECT_EQ(reason, "has sound that cannot be read");
+    if (!c.read) {
+      EXPECT_EQ(reason, "has sound that cannot be read");
+    }
   }
 }
 
