@@ -105,6 +105,19 @@ Status evenedCopy(const AVFrame& picture, AVFrame& evened) {
   return Status::Ok;
 }
 
+// The filters that bring picture to SDR, leaving in `format`.
+std::string filtersFor(const AVFrame& picture, DynamicRange range, double peak, const char* format) {
+  char filters[640];
+  std::snprintf(filters, sizeof filters,
+                "zscale=tin=%s:pin=%s:min=%s:rin=%s:t=linear:npl=%g:p=709,format=gbrpf32le,"
+                "tonemap=mobius:param=%g:desat=0:peak=%.6f,"
+                "zscale=t=709:m=709:r=limited,format=%s",
+                transferName(range), primariesName(picture.color_primaries), matrixName(picture.colorspace),
+                picture.color_range == AVCOL_RANGE_JPEG ? "full" : "limited", kReferenceWhite, kRollOffFrom, peak,
+                format);
+  return filters;
+}
+
 }  // namespace
 
 DynamicRange dynamicRangeOf(AVColorTransferCharacteristic transfer) {
@@ -124,6 +137,42 @@ std::string dynamicRangeName(DynamicRange range) {
 Status HdrToSdr::convert(const AVFrame& picture, AVFrame& sdr) {
   const DynamicRange range = dynamicRangeOf(picture.color_trc);
   if (range == DynamicRange::Standard) return Status::BadParam;
+  const double peak = signalPeak(picture, range);
+  const bool byTable = m_route == Route::Table && ColourTable::takes(static_cast<AVPixelFormat>(picture.format));
+  const Status made = byTable ? convertByTable(picture, range, peak, sdr) : convertByFilters(picture, range, peak, sdr);
+  if (made != Status::Ok) return made;
+  sdr.color_primaries = AVCOL_PRI_BT709;
+  sdr.color_trc = AVCOL_TRC_BT709;
+  sdr.colorspace = AVCOL_SPC_BT709;
+  sdr.color_range = AVCOL_RANGE_MPEG;
+  av_frame_remove_side_data(&sdr, AV_FRAME_DATA_CONTENT_LIGHT_LEVEL);
+  av_frame_remove_side_data(&sdr, AV_FRAME_DATA_MASTERING_DISPLAY_METADATA);
+  return Status::Ok;
+}
+
+Status HdrToSdr::convertByTable(const AVFrame& picture, DynamicRange range, double peak, AVFrame& sdr) {
+  const Key key{
+      0, 0, picture.format, picture.color_trc, picture.color_primaries, picture.colorspace, picture.color_range, peak};
+  if (!m_table.filled() || !(key == m_tableKey)) {
+    // The filters convert every point of the lattice once, in 16 bits.
+    const auto format = static_cast<AVPixelFormat>(picture.format);
+    FramePtr lattice = ColourTable::lattice(format);
+    FramePtr converted = makeFrame();
+    if (!lattice || !converted) return Status::Memory;
+    FilterChain chain;
+    const std::string filters = filtersFor(picture, range, peak, "yuv444p16le");
+    if (const Status built = chain.build(filters, *lattice, AVRational{1, 1}, 1); built != Status::Ok) return built;
+    if (chain.send(lattice.get()) != Status::Ok || chain.receive(*converted) != FilterChain::Out::Picture)
+      return Status::BadFormat;
+    m_tableKey = {};
+    if (const Status filled = m_table.fill(*converted, format); filled != Status::Ok) return filled;
+    m_tableKey = key;
+  }
+  if (const Status looked = m_table.apply(picture, sdr); looked != Status::Ok) return looked;
+  return av_frame_copy_props(&sdr, &picture) < 0 ? Status::Memory : Status::Ok;
+}
+
+Status HdrToSdr::convertByFilters(const AVFrame& picture, DynamicRange range, double peak, AVFrame& sdr) {
   // zimg takes a subsampled picture only in whole chroma samples: one of an odd size goes in with
   // its last column or row repeated, which is cut off again after.
   const AVFrame* source = &picture;
@@ -133,18 +182,12 @@ Status HdrToSdr::convert(const AVFrame& picture, AVFrame& sdr) {
     source = m_evened.get();
   }
   const Key key{source->width,           source->height,     picture.format,      picture.color_trc,
-                picture.color_primaries, picture.colorspace, picture.color_range, signalPeak(picture, range)};
+                picture.color_primaries, picture.colorspace, picture.color_range, peak};
   if (!m_chain.built() || !(key == m_key)) {
-    char filters[640];
-    std::snprintf(filters, sizeof filters,
-                  "zscale=tin=%s:pin=%s:min=%s:rin=%s:t=linear:npl=%g:p=709,format=gbrpf32le,"
-                  "tonemap=mobius:param=%g:desat=0:peak=%.6f,"
-                  "zscale=t=709:m=709:r=limited,format=%s",
-                  transferName(range), primariesName(picture.color_primaries), matrixName(picture.colorspace),
-                  picture.color_range == AVCOL_RANGE_JPEG ? "full" : "limited", kReferenceWhite, kRollOffFrom, key.peak,
-                  sdrFormat(picture));
     m_key = {};
-    if (const Status built = m_chain.build(filters, *source, AVRational{1, 1}, m_threads); built != Status::Ok)
+    if (const Status built =
+            m_chain.build(filtersFor(picture, range, peak, sdrFormat(picture)), *source, AVRational{1, 1}, m_threads);
+        built != Status::Ok)
       return built;
     m_key = key;
   }
@@ -160,12 +203,6 @@ Status HdrToSdr::convert(const AVFrame& picture, AVFrame& sdr) {
   // Cut back to the picture's own size: the rows and columns kept start where they did.
   sdr.width = picture.width;
   sdr.height = picture.height;
-  sdr.color_primaries = AVCOL_PRI_BT709;
-  sdr.color_trc = AVCOL_TRC_BT709;
-  sdr.colorspace = AVCOL_SPC_BT709;
-  sdr.color_range = AVCOL_RANGE_MPEG;
-  av_frame_remove_side_data(&sdr, AV_FRAME_DATA_CONTENT_LIGHT_LEVEL);
-  av_frame_remove_side_data(&sdr, AV_FRAME_DATA_MASTERING_DISPLAY_METADATA);
   return Status::Ok;
 }
 

@@ -12,11 +12,17 @@
 //   Reference white itself comes out at 95% of SDR white's signal, leaving the rest of the
 //   range to the highlights;
 // - it leaves in 8 bits, video range, tagged BT.709, subsampled as it came.
+//
+// The filters run once for each kind of picture, over a lattice of every colour (colour_table.h);
+// pictures are then looked up in the table that gives, at a few operations a pixel where the
+// filters take some twenty times that. Pictures the table does not take (RGB, packed formats) go
+// through the filters themselves.
 #pragma once
 
 #include <string>
 
 #include "media/ffmpeg_ptr.h"
+#include "media/picture/colour_table.h"
 #include "media/picture/filter_chain.h"
 #include "media/status.h"
 
@@ -30,8 +36,13 @@ std::string dynamicRangeName(DynamicRange range);
 
 class HdrToSdr {
  public:
-  // Slices of each picture are shared out over `threads` threads (0: as many as the machine has).
-  explicit HdrToSdr(int threads = 0) : m_threads(threads) {}
+  // How pictures are converted: looked up in a table the filters made, where the table takes
+  // them, or by the filters themselves (which the table is checked against).
+  enum class Route { Table, Filters };
+
+  // Slices of each picture the filters take are shared out over `threads` threads (0: as many as
+  // the machine has).
+  explicit HdrToSdr(int threads = 0, Route route = Route::Table) : m_threads(threads), m_route(route) {}
 
   // An HDR picture (dynamicRangeOf its transfer not Standard) as an SDR screen shows it, into
   // sdr (a new picture of the same size). Status::BadFormat when the filters refuse it.
@@ -45,9 +56,15 @@ class HdrToSdr {
     double peak = 0;
     bool operator==(const Key&) const = default;
   };
+  Status convertByFilters(const AVFrame& picture, DynamicRange range, double peak, AVFrame& sdr);
+  Status convertByTable(const AVFrame& picture, DynamicRange range, double peak, AVFrame& sdr);
+
   int m_threads;
+  Route m_route;
   Key m_key;
   FilterChain m_chain;
+  Key m_tableKey;
+  ColourTable m_table;
   FramePtr m_evened;  // a picture of an odd size grown to whole chroma samples
 };
 
