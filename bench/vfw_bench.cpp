@@ -1,6 +1,6 @@
 // Throughput of the video services at 1920 x 1080: reading Motion JPEG frames in order, and
-// writing them uncompressed ("DIB ") and as Motion JPEG. bench/compare.sh runs the ffmpeg
-// program on the same work for comparison.
+// writing them uncompressed ("DIB ") and as Motion JPEG; and of the picture conversions. bench/compare.sh runs the
+// ffmpeg program on the same work for comparison.
 //
 // The source file is $DUVO_BENCH_SOURCE (a 1920 x 1080 Motion JPEG AVI); outputs go to
 // $DUVO_BENCH_OUTPUT_DIR (default /tmp).
@@ -8,14 +8,17 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "media/picture/colour_matrix.h"
 #include "media/picture/dib_conversion.h"
 #include "media/picture/dib_format.h"
+#include "media/picture/hdr_to_sdr.h"
 #include "media/picture/pixel_range.h"
 #include "media/picture/yuv_to_dib.h"
+#include "media/reading/frame_reader.h"
 #include "vfw/vfw.h"
 
 namespace {
@@ -171,9 +174,36 @@ void BM_ConvertFullChromaIntoDib(benchmark::State& state) {
   }
 }
 
+// An HDR picture as a phone records it, 1920 x 1080 HLG in 10 bits with a camera's grain, made by
+// the ffmpeg program and decoded once, brought to SDR: looked up in the table (0) beside the
+// filters that made the table (1), one thread each.
+void BM_HdrToSdr(benchmark::State& state) {
+  const std::string path = outputPath("duvo-bench-hlg.mkv");
+  const std::string make =
+      "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=1920x1080 -frames:v 1 -vf "
+      "noise=alls=6:allf=t,zscale=tin=709:pin=709:min=709:t=linear:p=709:npl=203,format=gbrpf32le,"
+      "zscale=p=2020:t=arib-std-b67:m=2020_ncl:r=limited:npl=203,format=yuv420p10le -c:v ffv1 " +
+      path;
+  std::unique_ptr<media::FrameReader> reader;
+  media::FramePtr hdr = media::makeFrame(), sdr = media::makeFrame();
+  if (std::system(make.c_str()) != 0 || media::FrameReader::openMovie(path, reader) != media::Status::Ok ||
+      reader->readPicture(0, *hdr) != media::Status::Ok) {
+    state.SkipWithError("ffmpeg could not make the HLG picture");
+    return;
+  }
+  const auto route = state.range(0) == 0 ? media::HdrToSdr::Route::Table : media::HdrToSdr::Route::Filters;
+  media::HdrToSdr toSdr(1, route);
+  if (toSdr.convert(*hdr, *sdr) != media::Status::Ok) {  // the table is made here, before the timing
+    state.SkipWithError("the picture was not converted");
+    return;
+  }
+  for (auto _ : state) toSdr.convert(*hdr, *sdr);
+}
+
 BENCHMARK(BM_ReadInOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ConvertIntoDib)->Arg(1920)->Arg(1918)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertFullChromaIntoDib)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HdrToSdr)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteUncompressed)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteMotionJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 

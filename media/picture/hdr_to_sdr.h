@@ -14,9 +14,9 @@
 // - it leaves in 8 bits, video range, tagged BT.709, subsampled as it came.
 //
 // The filters run once for each kind of picture, over a lattice of every colour (colour_table.h);
-// pictures are then looked up in the table that gives, at a few operations a pixel where the
-// filters take some twenty times that. Pictures the table does not take (RGB, packed formats) go
-// through the filters themselves.
+// pictures are then looked up in the table that gives. Beside the other work of showing a
+// picture, that is what lets a pair of 1080p HLG movies play in real time on two cores. Pictures
+// the table does not take (RGB, packed formats) go through the filters themselves.
 #pragma once
 
 #include <string>
