@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 extern "C" {
 #include <libavutil/pixdesc.h>
 }
@@ -11,11 +15,15 @@ namespace media {
 
 namespace {
 
+using Point = ColourTable::Point;
 constexpr int kN = ColourTable::kPoints;
-// Steps between neighbouring points of the table, in points.
-constexpr int kLumaStep = kN * kN;
-constexpr int kBlueStep = kN;
-constexpr int kRedStep = 1;
+// Steps between neighbouring points of the table, in points. Luma varies fastest: the colour
+// differences change slowly across a picture and are shared by the pixels of a chroma sample,
+// so that a picture's grain moves along a column of 65 points, a few cache lines, rather than
+// over the table.
+constexpr int kLumaStep = 1;
+constexpr int kRedStep = kN;
+constexpr int kBlueStep = kN * kN;
 
 // The 4:4:4 format of the depth, little-endian as every planar format read here.
 AVPixelFormat fullChromaFormat(int depth) {
@@ -27,93 +35,140 @@ int depthOf(AVPixelFormat format) { return av_pix_fmt_desc_get(format)->comp[0].
 
 int maxCode(int depth) { return (1 << depth) - 1; }
 
-// The code value of point i of an axis.
-int pointCode(int i, int depth) { return (i * maxCode(depth) + (kN - 1) / 2) / (kN - 1); }
+// The code value of point i of an axis: every 2^(depth - 6) codes, so that round values (mid
+// grey, the ends of video range in most depths) are points themselves, and the highest code.
+static_assert(kN == 65);
+int pointSpacingBits(int depth) { return depth - 6; }
+int pointCode(int i, int depth) { return std::min(i << pointSpacingBits(depth), maxCode(depth)); }
 
 template <typename Sample>
 const Sample* row(const AVFrame& picture, int plane, int y) {
   return reinterpret_cast<const Sample*>(picture.data[plane] + static_cast<ptrdiff_t>(y) * picture.linesize[plane]);
 }
 
-// The three channels at a place in the lattice, by tetrahedral interpolation between the four
-// points of the cell that enclose it: 16-bit values times 256. The tetrahedron is the path from
-// the cell's first corner along the axes in the order of the place's distances along them, the
-// greatest first; chosen without branches, which noise in a picture would mispredict.
-struct Looked {
-  int32_t y, cb, cr;
-};
-
-inline Looked lookUp(const std::array<uint16_t, 4>* points, uint32_t luma, uint32_t blue, uint32_t red) {
-  struct Axis {
-    int along, step;
-  };
-  Axis a{static_cast<int>(luma & 511), kLumaStep}, b{static_cast<int>(blue & 511), kBlueStep},
-      c{static_cast<int>(red & 511), kRedStep};
-  const auto order = [](Axis& first, Axis& second) {
-    const bool swap = second.along > first.along;
-    const Axis low = swap ? first : second;
-    first = swap ? second : first;
-    second = low;
-  };
-  order(a, b);
-  order(b, c);
-  order(a, b);
-  const std::array<uint16_t, 4>* c0 =
-      points + (luma >> 9) * kLumaStep + (blue >> 9) * kBlueStep + (red >> 9) * kRedStep;
-  const std::array<uint16_t, 4>* c1 = c0 + a.step;
-  const std::array<uint16_t, 4>* c2 = c1 + b.step;
-  const std::array<uint16_t, 4>* c3 = c0 + (kLumaStep + kBlueStep + kRedStep);
-  const int w0 = 256 - a.along, w1 = a.along - b.along, w2 = b.along - c.along, w3 = c.along;
-  const auto mix = [&](int channel) {
-    return w0 * (*c0)[channel] + w1 * (*c1)[channel] + w2 * (*c2)[channel] + w3 * (*c3)[channel];
-  };
-  return {mix(0), mix(1), mix(2)};
+// Points are mixed in 32-bit lanes, Y, Cb, Cr and one unused, with the processor's
+// multiply-add of 16-bit pairs where it has one.
+#if defined(__SSE2__)
+using Mixed = __m128i;
+inline Mixed load(const Point& p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p.data())); }
+// a * wa + b * wb in each lane.
+inline Mixed mix(const Point& a, const Point& b, int wa, int wb) {
+  return _mm_madd_epi16(_mm_unpacklo_epi16(load(a), load(b)), _mm_set1_epi32(wb << 16 | (wa & 0xffff)));
 }
+inline Mixed plus(Mixed a, Mixed b) { return _mm_add_epi32(a, b); }
+inline Mixed none() { return _mm_setzero_si128(); }
+inline Point narrowed(Mixed m, int shift) {
+  Point p;
+  const __m128i rounded = _mm_srai_epi32(_mm_add_epi32(m, _mm_set1_epi32(1 << (shift - 1))), shift);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p.data()), _mm_packs_epi32(rounded, rounded));
+  return p;
+}
+inline int32_t lane(Mixed m, int channel) {
+  return _mm_cvtsi128_si32(channel == 0 ? m : channel == 1 ? _mm_srli_si128(m, 4) : _mm_srli_si128(m, 8));
+}
+#else
+using Mixed = std::array<int32_t, 3>;
+inline Mixed mix(const Point& a, const Point& b, int wa, int wb) {
+  return {a[0] * wa + b[0] * wb, a[1] * wa + b[1] * wb, a[2] * wa + b[2] * wb};
+}
+inline Mixed plus(Mixed a, Mixed b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+inline Mixed none() { return {}; }
+inline Point narrowed(Mixed m, int shift) {
+  const auto one = [&](int32_t v) { return static_cast<int16_t>((v + (1 << (shift - 1))) >> shift); };
+  return {one(m[0]), one(m[1]), one(m[2]), 0};
+}
+inline int32_t lane(Mixed m, int channel) { return m[channel]; }
+#endif
 
-// 16-bit values times 256, summed over 2^shift pixels, as 8 bits, rounded (the top 128 16-bit
+// 15-bit values times 256, summed over 2^shift pixels, as 8 bits, rounded (the top 64 15-bit
 // values round up to 255 too).
 inline uint8_t eightBits(int32_t sum, int shift) {
-  return static_cast<uint8_t>(std::min((sum + (1 << (15 + shift))) >> (16 + shift), 255));
+  return static_cast<uint8_t>(std::min((sum + (1 << (14 + shift))) >> (15 + shift), 255));
+}
+
+// What one picture is looked up with.
+struct Lookup {
+  const Point* points;
+  const uint32_t* cells;
+  int top;  // the highest code value of the table's depth
+  uint32_t cellOf(int code) const { return cells[std::min(code, top)]; }
+};
+
+// The pixels of one chroma sample, Columns x Rows of them from x0 of the rows given, looked up
+// with the sample by trilinear interpolation, in two steps: the sample's place between the
+// columns of luma points around it is mixed once, for the luma points its pixels need, and each
+// pixel then only mixes the two of them around its luma. The sample out is the mean of what its
+// pixels got.
+template <int Columns, int Rows, typename Sample>
+inline void lookUpBlock(const Lookup& table, const Sample* const (&lumaIn)[2], uint8_t* const (&lumaOut)[2], int x0,
+                        uint32_t blue, uint32_t red, uint8_t& blueOut, uint8_t& redOut) {
+  uint32_t lumas[Rows][Columns];
+  int lowest = kN, highest = 0;
+  for (int dy = 0; dy < Rows; ++dy)
+    for (int dx = 0; dx < Columns; ++dx) {
+      lumas[dy][dx] = table.cellOf(lumaIn[dy][x0 + dx]);
+      lowest = std::min(lowest, static_cast<int>(lumas[dy][dx] >> 9));
+      highest = std::max(highest, static_cast<int>(lumas[dy][dx] >> 9));
+    }
+  // Places between the colour-difference points in 128ths, so that the four weights (16384 in
+  // all) and a 15-bit point multiply within 32 bits.
+  const int fb = static_cast<int>((blue & 511) + 1) >> 1, fr = static_cast<int>((red & 511) + 1) >> 1;
+  const Point* column = table.points + (blue >> 9) * kBlueStep + (red >> 9) * kRedStep;
+  const int w00 = (128 - fb) * (128 - fr), w01 = (128 - fb) * fr, w10 = fb * (128 - fr), w11 = fb * fr;
+  Point levels[kN];
+  for (int level = lowest; level <= highest + 1; ++level) {
+    const Point* at = column + level * kLumaStep;
+    levels[level] =
+        narrowed(plus(mix(at[0], at[kRedStep], w00, w01), mix(at[kBlueStep], at[kBlueStep + kRedStep], w10, w11)), 14);
+  }
+  constexpr int kShift = (Columns >> 1) + (Rows >> 1);
+  Mixed sum = none();
+  for (int dy = 0; dy < Rows; ++dy)
+    for (int dx = 0; dx < Columns; ++dx) {
+      const int level = static_cast<int>(lumas[dy][dx] >> 9), along = static_cast<int>(lumas[dy][dx] & 511);
+      const Mixed got = mix(levels[level], levels[level + 1], 256 - along, along);
+      lumaOut[dy][x0 + dx] = eightBits(lane(got, 0), 0);
+      sum = plus(sum, got);
+    }
+  blueOut = eightBits(lane(sum, 1), kShift);
+  redOut = eightBits(lane(sum, 2), kShift);
+}
+
+// One row of chroma samples and its Rows rows of pixels, subsampled 2^ShiftW across; a last
+// sample over fewer columns (an odd width) looks its pixels up alike.
+template <int ShiftW, int Rows, typename Sample>
+void lookUpRow(const Lookup& table, const AVFrame& in, AVFrame& out, int cy, int y0) {
+  const Sample* const lumaIn[2] = {row<Sample>(in, 0, y0), row<Sample>(in, 0, y0 + Rows - 1)};
+  uint8_t* const lumaOut[2] = {out.data[0] + static_cast<ptrdiff_t>(y0) * out.linesize[0],
+                               out.data[0] + static_cast<ptrdiff_t>(y0 + Rows - 1) * out.linesize[0]};
+  const Sample* blueIn = row<Sample>(in, 1, cy);
+  const Sample* redIn = row<Sample>(in, 2, cy);
+  uint8_t* blueOut = out.data[1] + static_cast<ptrdiff_t>(cy) * out.linesize[1];
+  uint8_t* redOut = out.data[2] + static_cast<ptrdiff_t>(cy) * out.linesize[2];
+  const int whole = in.width >> ShiftW;
+  for (int cx = 0; cx < whole; ++cx)
+    lookUpBlock<1 << ShiftW, Rows>(table, lumaIn, lumaOut, cx << ShiftW, table.cellOf(blueIn[cx]),
+                                   table.cellOf(redIn[cx]), blueOut[cx], redOut[cx]);
+  if (whole << ShiftW < in.width)
+    lookUpBlock<1, Rows>(table, lumaIn, lumaOut, whole << ShiftW, table.cellOf(blueIn[whole]),
+                         table.cellOf(redIn[whole]), blueOut[whole], redOut[whole]);
+}
+
+template <int ShiftW, int ShiftH, typename Sample>
+void lookUpPicture(const Lookup& table, const AVFrame& in, AVFrame& out) {
+  const int whole = in.height >> ShiftH;
+  for (int cy = 0; cy < whole; ++cy) lookUpRow<ShiftW, 1 << ShiftH, Sample>(table, in, out, cy, cy << ShiftH);
+  if (whole << ShiftH < in.height) lookUpRow<ShiftW, 1, Sample>(table, in, out, whole, whole << ShiftH);
 }
 
 template <typename Sample>
-void lookUpPicture(const std::array<uint16_t, 4>* points, const uint32_t* cells, int top, const AVFrame& in,
-                   const AVPixelFormat format, AVFrame& out) {
-  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
-  const int shiftW = d->log2_chroma_w, shiftH = d->log2_chroma_h;
-  const int chromaW = AV_CEIL_RSHIFT(in.width, shiftW), chromaH = AV_CEIL_RSHIFT(in.height, shiftH);
-  const auto cellOf = [cells, top](int code) { return cells[std::min(code, top)]; };
-  for (int cy = 0; cy < chromaH; ++cy) {
-    const int y0 = cy << shiftH, rows = std::min(1 << shiftH, in.height - y0);
-    // The one or two rows of pixels of this row of chroma samples; bytes out are written only
-    // once a block is done, so that the compiler need not read anything again after them.
-    const Sample* __restrict lumaIn[2] = {row<Sample>(in, 0, y0), row<Sample>(in, 0, y0 + rows - 1)};
-    uint8_t* __restrict lumaOut[2] = {out.data[0] + static_cast<ptrdiff_t>(y0) * out.linesize[0],
-                                      out.data[0] + static_cast<ptrdiff_t>(y0 + rows - 1) * out.linesize[0]};
-    const Sample* __restrict blueIn = row<Sample>(in, 1, cy);
-    const Sample* __restrict redIn = row<Sample>(in, 2, cy);
-    uint8_t* __restrict blueOut = out.data[1] + static_cast<ptrdiff_t>(cy) * out.linesize[1];
-    uint8_t* __restrict redOut = out.data[2] + static_cast<ptrdiff_t>(cy) * out.linesize[2];
-    for (int cx = 0; cx < chromaW; ++cx) {
-      const uint32_t blue = cellOf(blueIn[cx]), red = cellOf(redIn[cx]);
-      const int x0 = cx << shiftW, columns = std::min(1 << shiftW, in.width - x0);
-      // A block holds 1, 2 or 4 pixels.
-      const int shift = (columns >> 1) + (rows >> 1);
-      int32_t blueSum = 0, redSum = 0;
-      uint8_t luma[2][2];
-      for (int dy = 0; dy < rows; ++dy)
-        for (int dx = 0; dx < columns; ++dx) {
-          const Looked got = lookUp(points, cellOf(lumaIn[dy][x0 + dx]), blue, red);
-          luma[dy][dx] = eightBits(got.y, 0);
-          blueSum += got.cb;
-          redSum += got.cr;
-        }
-      for (int dy = 0; dy < rows; ++dy)
-        for (int dx = 0; dx < columns; ++dx) lumaOut[dy][x0 + dx] = luma[dy][dx];
-      blueOut[cx] = eightBits(blueSum, shift);
-      redOut[cx] = eightBits(redSum, shift);
-    }
-  }
+void lookUpPicture(const Lookup& table, const AVFrame& in, AVFrame& out, int shiftW, int shiftH) {
+  if (shiftH)
+    lookUpPicture<1, 1, Sample>(table, in, out);
+  else if (shiftW)
+    lookUpPicture<1, 0, Sample>(table, in, out);
+  else
+    lookUpPicture<0, 0, Sample>(table, in, out);
 }
 
 }  // namespace
@@ -162,17 +217,19 @@ Status ColourTable::fill(const AVFrame& converted, AVPixelFormat format) {
   m_points.assign(static_cast<size_t>(kN) * kN * kN, Point{});
   for (int y = 0; y < kN; ++y)
     for (int x = 0; x < kN * kN; ++x) {
-      Point& point = m_points[static_cast<size_t>(y) * kLumaStep + x];  // x is blue * kN + red
-      for (int plane = 0; plane < 3; ++plane) point[plane] = row<uint16_t>(converted, plane, y)[x];
+      // x is blue * kN + red.
+      Point& point = m_points[static_cast<size_t>(x / kN) * kBlueStep + (x % kN) * kRedStep + y * kLumaStep];
+      for (int plane = 0; plane < 3; ++plane)
+        point[plane] = static_cast<int16_t>(std::min((row<uint16_t>(converted, plane, y)[x] + 1) >> 1, 32767));
     }
   const int depth = depthOf(format);
   m_cells.resize(static_cast<size_t>(maxCode(depth)) + 1);
   for (int code = 0; code <= maxCode(depth); ++code) {
-    // The place on the axis in 256ths of a cell, rounded.
-    const int64_t place = (int64_t{code} * (kN - 1) * 256 + maxCode(depth) / 2) / maxCode(depth);
-    int64_t cell = place >> 8, within = place & 255;
-    if (cell == kN - 1) cell = kN - 2, within = 256;
-    m_cells[static_cast<size_t>(code)] = static_cast<uint32_t>(cell << 9 | within);
+    // The cell the code lies in, and its place there in 256ths, rounded.
+    const int cell = std::min(code >> pointSpacingBits(depth), kN - 2);
+    const int low = pointCode(cell, depth), width = pointCode(cell + 1, depth) - low;
+    const int within = ((code - low) * 256 + width / 2) / width;
+    m_cells[static_cast<size_t>(code)] = static_cast<uint32_t>(cell) << 9 | static_cast<uint32_t>(within);
   }
   m_format = format;
   return Status::Ok;
@@ -186,11 +243,11 @@ Status ColourTable::apply(const AVFrame& picture, AVFrame& out) const {
   out.width = picture.width;
   out.height = picture.height;
   if (av_frame_get_buffer(&out, 0) < 0) return Status::Memory;
-  const int top = static_cast<int>(m_cells.size()) - 1;
+  const Lookup table{m_points.data(), m_cells.data(), static_cast<int>(m_cells.size()) - 1};
   if (depthOf(m_format) > 8)
-    lookUpPicture<uint16_t>(m_points.data(), m_cells.data(), top, picture, m_format, out);
+    lookUpPicture<uint16_t>(table, picture, out, d->log2_chroma_w, d->log2_chroma_h);
   else
-    lookUpPicture<uint8_t>(m_points.data(), m_cells.data(), top, picture, m_format, out);
+    lookUpPicture<uint8_t>(table, picture, out, d->log2_chroma_w, d->log2_chroma_h);
   return Status::Ok;
 }
 

@@ -1,7 +1,7 @@
 // A conversion of YUV pictures taken once, at the points of a lattice over every code value, and
 // then applied to each picture by interpolating between the points, as a 3D LUT is. The
 // conversion itself is whatever made the table (hdr_to_sdr.h has libavfilter make it): looking a
-// picture up costs a few operations a pixel, whatever the conversion costs. Internal.
+// picture up costs the same few operations a pixel, whatever the conversion costs. Internal.
 //
 // Pictures are looked up in planar YUV of 8 to 16 bits (4:4:4, 4:2:2 or 4:2:0), and come out
 // in 8 bits, subsampled as they came. Each pixel is looked up with the chroma sample it lies in;
@@ -20,8 +20,8 @@ namespace media {
 class ColourTable {
  public:
   // Points on each axis. 65 (a step of 16 codes in 10 bits) keeps a flat colour within a code
-  // value of the conversion the table was taken from, HLG's and PQ's darks included; 33 left
-  // dark colours up to 6 codes off.
+  // value of the conversion the table was taken from; with 33, an HLG clip came out some 5 dB
+  // further from the SDR picture it was made from.
   static constexpr int kPoints = 65;
 
   // Whether pictures of this format can be looked up.
@@ -40,9 +40,12 @@ class ColourTable {
   // size in 8 bits, subsampled as it is.
   Status apply(const AVFrame& picture, AVFrame& out) const;
 
- private:
-  using Point = std::array<uint16_t, 4>;  // Y, Cb, Cr as converted, in 16 bits; one unused
+ public:
+  // Y, Cb, Cr as converted, in 15 bits (a multiply-add of the processor takes signed 16-bit
+  // samples); the fourth unused.
+  using Point = std::array<int16_t, 4>;
 
+ private:
   std::vector<Point> m_points;
   // For each code value of an axis: the lattice cell it lies in, times 512, plus its place in the
   // cell in 256ths (256 only at the last code).
