@@ -46,12 +46,15 @@ const char* const kH264 =
     "-color_primaries bt709 -color_trc bt709";
 const SourcePair kH2641080{"-h264-1080", "1920x1080", 400, "mp4", kH264, "testsrc2", "smptehdbars"};
 const SourcePair kH2642160{"-h264-2160", "3840x2160", 150, "mp4", kH264, "testsrc2", "smptehdbars"};
-// HDR as a phone records it by default: SDR white made HDR reference white (203 cd/m²).
+// HDR as a phone records it by default: SDR white made HDR reference white (203 cd/m²), with a
+// camera sensor's grain, kept at a phone's 16 Mbit/s (grain costs the decoder, and a colour
+// lookup, more than a clean picture does).
 const char* const kHlg =
-    "-vf format=yuv420p,zscale=tin=709:pin=709:min=709:rin=limited:t=linear:p=709:npl=203,format=gbrpf32le,"
+    "-vf format=yuv420p,noise=alls=6:allf=t+u,"
+    "zscale=tin=709:pin=709:min=709:rin=limited:t=linear:p=709:npl=203,format=gbrpf32le,"
     "zscale=p=2020:t=arib-std-b67:m=2020_ncl:r=limited:npl=203,format=yuv420p10le -c:v libx265 -preset superfast "
-    "-tag:v hvc1 -x265-params log-level=error:colorprim=bt2020:colormatrix=bt2020nc:transfer=arib-std-b67";
-const SourcePair kHlg1080{"-hlg-1080", "1920x1080", 300, "mp4", kHlg, "testsrc2", "smptehdbars"};
+    "-b:v 16M -tag:v hvc1 -x265-params log-level=error:colorprim=bt2020:colormatrix=bt2020nc:transfer=arib-std-b67";
+const SourcePair kHlg1080{"-hlg-grain-1080", "1920x1080", 300, "mp4", kHlg, "testsrc2", "smptehdbars"};
 
 std::string fixture(const SourcePair& pair, const char* role, const char* source) {
   const std::string path = std::string("/tmp/duvo-bench-") + role + pair.name + "." + pair.extension;
