@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -150,25 +153,52 @@ Status HdrToSdr::convert(const AVFrame& picture, AVFrame& sdr) {
   return Status::Ok;
 }
 
+namespace {
+
+// The tables made so far, the latest last: the window's two readers, a render's two sources and
+// the next movie opened of the same kind share one.
+constexpr size_t kTablesKept = 4;
+std::mutex g_tablesMutex;
+std::vector<std::pair<HdrToSdr::Key, std::shared_ptr<const ColourTable>>> g_tables;
+
+// The table for pictures like picture, made by the filters over its lattice; nullptr, with why
+// in status, when they refuse it.
+std::shared_ptr<const ColourTable> tableFor(const AVFrame& picture, DynamicRange range, double peak,
+                                            const HdrToSdr::Key& key, Status& status) {
+  const std::lock_guard lock(g_tablesMutex);
+  for (const auto& [made, table] : g_tables)
+    if (made == key) return table;
+  const auto format = static_cast<AVPixelFormat>(picture.format);
+  FramePtr lattice = ColourTable::lattice(format);
+  FramePtr converted = makeFrame();
+  auto table = std::make_shared<ColourTable>();
+  status = Status::Memory;
+  if (!lattice || !converted) return nullptr;
+  // Every point of the lattice once, in 16 bits.
+  FilterChain chain;
+  if ((status = chain.build(filtersFor(picture, range, peak, "yuv444p16le"), *lattice, AVRational{1, 1}, 1)) !=
+      Status::Ok)
+    return nullptr;
+  status = Status::BadFormat;
+  if (chain.send(lattice.get()) != Status::Ok || chain.receive(*converted) != FilterChain::Out::Picture) return nullptr;
+  if ((status = table->fill(*converted, format)) != Status::Ok) return nullptr;
+  if (g_tables.size() == kTablesKept) g_tables.erase(g_tables.begin());
+  g_tables.emplace_back(key, table);
+  return table;
+}
+
+}  // namespace
+
 Status HdrToSdr::convertByTable(const AVFrame& picture, DynamicRange range, double peak, AVFrame& sdr) {
   const Key key{
       0, 0, picture.format, picture.color_trc, picture.color_primaries, picture.colorspace, picture.color_range, peak};
-  if (!m_table.filled() || !(key == m_tableKey)) {
-    // The filters convert every point of the lattice once, in 16 bits.
-    const auto format = static_cast<AVPixelFormat>(picture.format);
-    FramePtr lattice = ColourTable::lattice(format);
-    FramePtr converted = makeFrame();
-    if (!lattice || !converted) return Status::Memory;
-    FilterChain chain;
-    const std::string filters = filtersFor(picture, range, peak, "yuv444p16le");
-    if (const Status built = chain.build(filters, *lattice, AVRational{1, 1}, 1); built != Status::Ok) return built;
-    if (chain.send(lattice.get()) != Status::Ok || chain.receive(*converted) != FilterChain::Out::Picture)
-      return Status::BadFormat;
-    m_tableKey = {};
-    if (const Status filled = m_table.fill(*converted, format); filled != Status::Ok) return filled;
+  if (!m_table || !(key == m_tableKey)) {
+    m_table = nullptr;
+    Status made = Status::Ok;
+    if (!(m_table = tableFor(picture, range, peak, key, made))) return made;
     m_tableKey = key;
   }
-  if (const Status looked = m_table.apply(picture, sdr); looked != Status::Ok) return looked;
+  if (const Status looked = m_table->apply(picture, sdr); looked != Status::Ok) return looked;
   return av_frame_copy_props(&sdr, &picture) < 0 ? Status::Memory : Status::Ok;
 }
 

@@ -13,12 +13,14 @@
 //   range to the highlights;
 // - it leaves in 8 bits, video range, tagged BT.709, subsampled as it came.
 //
-// The filters run once for each kind of picture, over a lattice of every colour (colour_table.h);
+// The filters run once for each kind of picture in the process, over a lattice of every colour
+// (colour_table.h), which takes some 40 ms;
 // pictures are then looked up in the table that gives. Beside the other work of showing a
 // picture, that is what lets a pair of 1080p HLG movies play in real time on two cores. Pictures
 // the table does not take (RGB, packed formats) go through the filters themselves.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "media/ffmpeg_ptr.h"
@@ -48,14 +50,15 @@ class HdrToSdr {
   // sdr (a new picture of the same size). Status::BadFormat when the filters refuse it.
   Status convert(const AVFrame& picture, AVFrame& sdr);
 
- private:
-  // The chain is made again when a picture is unlike the one it was made for.
+  // What a chain or a table is made for: a picture unlike it needs another.
   struct Key {
     int width = 0, height = 0, format = -1;
     int transfer = 0, primaries = 0, matrix = 0, range = 0;
     double peak = 0;
     bool operator==(const Key&) const = default;
   };
+
+ private:
   Status convertByFilters(const AVFrame& picture, DynamicRange range, double peak, AVFrame& sdr);
   Status convertByTable(const AVFrame& picture, DynamicRange range, double peak, AVFrame& sdr);
 
@@ -64,7 +67,8 @@ class HdrToSdr {
   Key m_key;
   FilterChain m_chain;
   Key m_tableKey;
-  ColourTable m_table;
+  // Shared with every converter of the process that has pictures of the same kind.
+  std::shared_ptr<const ColourTable> m_table;
   FramePtr m_evened;  // a picture of an odd size grown to whole chroma samples
 };
 
