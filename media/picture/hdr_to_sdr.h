@@ -14,10 +14,10 @@
 // - it leaves in 8 bits, video range, tagged BT.709, subsampled as it came.
 //
 // The filters run once for each kind of picture in the process, over a lattice of every colour
-// (colour_table.h), which takes under a tenth of a second;
-// pictures are then looked up in the table that gives. Beside the other work of showing a
-// picture, that is what lets a pair of 1080p HLG movies play in real time on two cores. Pictures
-// the table does not take (RGB, packed formats) go through the filters themselves.
+// (colour_table.h), which takes under a tenth of a second; pictures are then looked up in the
+// table that gives. Beside the other work of showing a picture, that is what lets a pair of
+// 1080p HLG movies play in real time on two cores. Pictures the table does not take (RGB,
+// packed formats) go through the filters themselves.
 #pragma once
 
 #include <memory>
