@@ -188,7 +188,7 @@ bool ReadAhead::decodeOne(Worker::Lock& lock) {
   FramePtr picture = makeFrame();
   const Status result = picture ? decode(frame, picture) : Status::Memory;
   lock.lock();
-  m_decodingPosition = -1;
+  m_decodingPosition.reset();
 
   // Dropped meanwhile, or passed by the caller.
   if (generation != m_generation || position < m_wanted) return true;

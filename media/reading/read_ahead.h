@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "media/ffmpeg_ptr.h"
@@ -117,8 +118,9 @@ class ReadAhead {
   std::deque<Entry> m_ahead;  // frames in order, from the first still wanted
   Entry m_last;               // the frame read() handed out last; the caller's thread's alone
   std::vector<std::vector<uint8_t>> m_spare;
-  int64_t m_next = 0;               // no position before this is decoded by the thread any more
-  int64_t m_decodingPosition = -1;  // the position the thread is decoding, -1 while it is not
+  int64_t m_next = 0;  // no position before this is decoded by the thread any more
+  // The position the thread is decoding, none while it is not (a stream may start at -1).
+  std::optional<int64_t> m_decodingPosition;
   uint64_t m_decodingGeneration = 0;
   int64_t m_wanted = -1;      // the position the caller reads or last read
   uint64_t m_generation = 0;  // moves on whenever the work ahead is dropped
