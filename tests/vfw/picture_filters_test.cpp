@@ -27,8 +27,9 @@ struct Size {
 };
 const Size kSizes[] = {{1, 1}, {2, 2}, {3, 4}, {17, 9}, {40, 31}, {520, 7}};
 
-// A picture of the size, every sample of each plane `value` scaled to its depth.
-FramePtr makePicture(Size size, AVPixelFormat format, int value) {
+// A picture of the size, every luma sample `value` and every chroma sample `blue` and `red`, in
+// the format's depth (mid grey's colour differences when not given).
+FramePtr makePicture(Size size, AVPixelFormat format, int value, int blue = -1, int red = -1) {
   FramePtr picture = media::makeFrame();
   picture->width = size.width;
   picture->height = size.height;
@@ -38,7 +39,8 @@ FramePtr makePicture(Size size, AVPixelFormat format, int value) {
   for (int plane = 0; plane < 3; ++plane) {
     const int rows = plane == 0 ? size.height : (size.height + 1) / 2;
     const int columns = plane == 0 ? size.width : (size.width + 1) / 2;
-    const int sample = plane == 0 ? value : (deep ? 512 : 128);
+    const int grey = deep ? 512 : 128;
+    const int sample = plane == 0 ? value : plane == 1 ? (blue < 0 ? grey : blue) : (red < 0 ? grey : red);
     for (int y = 0; y < rows; ++y) {
       uint8_t* row = picture->data[plane] + y * picture->linesize[plane];
       for (int x = 0; x < columns; ++x) {
@@ -227,13 +229,8 @@ TEST(HdrToSdr, TheTableGivesTheFiltersColoursAtEverySize) {
       for (const Colour colour : colours) {
         SCOPED_TRACE(testing::Message() << av_color_transfer_name(transfer) << " " << size.width << " x " << size.height
                                         << " Y " << colour.y << " Cb " << colour.cb << " Cr " << colour.cr);
-        FramePtr hdr = hdrLike(makePicture(size, AV_PIX_FMT_YUV420P10LE, colour.y), transfer);
+        FramePtr hdr = hdrLike(makePicture(size, AV_PIX_FMT_YUV420P10LE, colour.y, colour.cb, colour.cr), transfer);
         ASSERT_TRUE(hdr);
-        for (int plane = 1; plane < 3; ++plane)
-          for (int y = 0; y < (size.height + 1) / 2; ++y)
-            for (int x = 0; x < (size.width + 1) / 2; ++x)
-              reinterpret_cast<uint16_t*>(hdr->data[plane] + y * hdr->linesize[plane])[x] =
-                  static_cast<uint16_t>(plane == 1 ? colour.cb : colour.cr);
         const Routes got = convertBothWays(converters, *hdr);
         for (int plane = 0; plane < 3; ++plane) EXPECT_LE(differenceOf(*got.table, *got.filters, plane).largest, 1);
       }
