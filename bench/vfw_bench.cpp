@@ -1,6 +1,6 @@
 // Throughput of the video services at 1920 x 1080: reading Motion JPEG frames in order, and
-// writing them uncompressed ("DIB ") and as Motion JPEG; and of the picture conversions. bench/compare.sh runs the
-// ffmpeg program on the same work for comparison.
+// writing them uncompressed ("DIB ") and as Motion JPEG; and of the picture conversions.
+// bench/compare.sh runs the ffmpeg program on the same work for comparison.
 //
 // The source file is $DUVO_BENCH_SOURCE (a 1920 x 1080 Motion JPEG AVI); outputs go to
 // $DUVO_BENCH_OUTPUT_DIR (default /tmp).
