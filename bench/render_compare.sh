@@ -234,8 +234,11 @@ time_round() {
       for name in "$@"; do note "  $name: ${command_of[$name]}"; done
       fail "a timed command failed; run the commands above by hand to see why"
     fi
-    while IFS=, read -r name seconds _; do
+    # command,mean,stddev,median,user,system,min,max: the CPU time is user and system together.
+    local seconds user system
+    while IFS=, read -r name seconds _ _ user system _; do
       times[$name]+="$seconds "
+      times[$name-cpu]+="$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.6f", u + s }') "
     done < <(tail -n +2 "$work/round.csv")
   else
     for name in "$@"; do
@@ -251,19 +254,25 @@ time_round() {
 }
 
 # The limit of one round: the CPU seconds of each of limit_commands (decoding each source, encoding
-# the output's frames from raw pictures), added up and shared by the cores. Appended to
-# times[limit]; nothing without GNU time.
+# the output's frames from raw pictures, the encoding last), added up and shared by the cores.
+# Appended to times[limit]; nothing without GNU time. The encoding's own wall time, and its CPU
+# time shared by the cores, go to times[encoder] and times[encoder-share]: how busy the encoder
+# alone keeps the cores.
 limit_commands=()
 measure_limit() {
   [ ${#limit_commands[@]} -gt 0 ] && [ -x /usr/bin/time ] || return 0
-  local cpu=0 command used
+  local cpu=0 command used wall
   for command in "${limit_commands[@]}"; do
-    /usr/bin/time -f '%U %S' -o "$work/cpu.txt" bash -c "$command" >/dev/null 2>"$work/err" \
+    /usr/bin/time -f '%U %S %e' -o "$work/cpu.txt" bash -c "$command" >/dev/null 2>"$work/err" \
       || fail "a limit's command failed: $command"$'\n'"$(tail -n 5 "$work/err")"
     used="$(awk '{ print $1 + $2 }' "$work/cpu.txt")"
+    wall="$(awk '{ print $3 }' "$work/cpu.txt")"
     cpu="$(awk -v a="$cpu" -v b="$used" 'BEGIN { print a + b }')"
   done
   times[limit]+="$(awk -v c="$cpu" -v n="$(nproc)" 'BEGIN { printf "%.6f", c / n }') "
+  times[limit-cpu]+="$cpu "
+  times[encoder]+="$wall "
+  times[encoder-share]+="$(awk -v c="$used" -v n="$(nproc)" 'BEGIN { printf "%.6f", c / n }') "
 }
 
 # Runs the rounds, turning the order round every other time so that neither command always runs
@@ -271,8 +280,8 @@ measure_limit() {
 time_rounds() {
   local names=("$@") reversed=() i round name
   for ((i = ${#names[@]} - 1; i >= 0; i--)); do reversed+=("${names[i]}"); done
-  for name in "${names[@]}"; do times[$name]=""; done
-  times[limit]=""
+  for name in "${names[@]}"; do times[$name]="" times[$name-cpu]=""; done
+  times[limit]="" times[limit-cpu]="" times[encoder]="" times[encoder-share]=""
   for ((round = 1; round <= runs; round++)); do
     note "  round $round of $runs"
     if ((round % 2)); then time_round "${names[@]}"; else time_round "${reversed[@]}"; fi
@@ -359,11 +368,20 @@ time_case() {  # case name such as mjpeg-dib
   local render_s ffmpeg_s
   render_s="$(median <<<"${times[render]}")"
   ffmpeg_s="$(median <<<"${times[ffmpeg]}")"
-  local limit_multiple="-"
-  [ -z "${times[limit]}" ] || limit_multiple="$(printf '%.2fx' "$(paired_ratio render limit)")"
+  # Each program's wall time, and its CPU time, over the limit's.
+  local -A of_limit=([render]="- -" [ffmpeg]="- -")
+  local encoder_busy="-"
+  if [ -n "${times[limit]}" ]; then
+    encoder_busy="$(printf '%.2fx' "$(paired_ratio encoder encoder-share)")"
+    for name in render ffmpeg; do
+      of_limit[$name]="$(printf '%.2fx' "$(paired_ratio "$name" limit)")"
+      [ -z "${times[$name-cpu]}" ] || of_limit[$name]+=" $(printf '%.2fx' "$(paired_ratio "$name-cpu" limit-cpu)")"
+    done
+  fi
   table+=("$(awk -v t="$title" -v n="$output_frames" -v r="$render_s" -v f="$ffmpeg_s" -v q="$(paired_ratio ffmpeg render)" \
-    -v s="$(ratio_spread ffmpeg render)" -v l="$limit_multiple" \
-    'BEGIN { printf "%-20s %16.1f %12.1f %9.2fx %11s %8s", t, n / r, n / f, q, s, l }')")
+    -v s="$(ratio_spread ffmpeg render)" -v l="${of_limit[render]}" -v m="${of_limit[ffmpeg]}" -v e="$encoder_busy" \
+    'BEGIN { split(l, a, " "); split(m, b, " ")
+             printf "%-20s %16.1f %12.1f %9.2fx %11s %8s %8s %8s %8s %8s", t, n / r, n / f, q, s, a[1], a[2], b[1], b[2], e }')")
   if [ -n "$render_before" ]; then
     table[-1]+="$(awk -v n="$output_frames" -v b="$(median <<<"${times[before]}")" -v q="$(paired_ratio ffmpeg before)" \
       -v g="$(paired_ratio before render)" -v s="$(ratio_spread before render)" \
@@ -415,14 +433,19 @@ say "duvo-render beside ffmpeg: $size, $frames-frame sources, $output_frames out
 say "median of $runs rounds, alternating order; $(nproc) cores; $(date -u +%Y-%m-%dT%H:%MZ); $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?')"
 say ""
 if [ ${#table[@]} -gt 0 ]; then
-  header="$(printf '%-20s %16s %12s %10s %11s %8s' case "duvo-render fps" "ffmpeg fps" ratio spread limit)"
+  header="$(printf '%-20s %16s %12s %10s %11s %8s %8s %8s %8s %8s' case "duvo-render fps" "ffmpeg fps" ratio spread \
+    limit "cpu" "ffmpeg" "cpu" "encoder")"
   [ -z "$render_before" ] || header+="$(printf ' %11s %9s %9s %11s' "before fps" "before" "gain" "spread")"
   say "$header"
   for line in "${table[@]}"; do say "$line"; done
   say "ratio = duvo-render fps / ffmpeg fps, the median of each round's own ratio (above 1: duvo-render is faster);"
   say "spread = the lowest and highest of those ratios; limit = duvo-render's wall time over the limit's"
   say "(decoding both sources' frames and encoding the output's from raw pictures, CPU time over $(nproc) cores),"
-  say "the median over rounds (1.00x: no time beyond the codecs' own work)"
+  say "the median over rounds (1.00x: no time beyond the codecs' own work); cpu = the CPU time (user and"
+  say "system, all threads) over the limit's CPU time (1.00x: no work beyond the codecs', so a wall time"
+  say "above the limit is time the cores stood idle); ffmpeg, cpu: the same for ffmpeg; encoder = the"
+  say "limit's encoding alone, its wall time over its CPU time shared by the cores (1.00x: it keeps every"
+  say "core busy; above: the cores it leaves idle, which the decoding may fill)"
   [ -z "$render_before" ] || say "before = $render_before's ratio to ffmpeg; gain = its time over duvo-render's, with its spread"
 fi
 [ -z "$cat_line" ] || { say ""; say "$cat_line"; }
