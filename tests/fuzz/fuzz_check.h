@@ -18,7 +18,7 @@ namespace duvo::fuzz {
 
 // No library messages, and decoders on the calling thread alone: an input then does the same
 // thing every time it is run, and runs are several times faster than with a pool of threads
-// made per open.
+// made per open. No allocation by the libraries above 512 MiB.
 void prepareEngine();
 
 }  // namespace duvo::fuzz
