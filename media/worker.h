@@ -24,19 +24,9 @@ class Worker {
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
 
-  // How the thread's claim on the processor stands beside the other threads of the process.
-  enum class Priority {
-    Normal,
-    // Behind them (a nice value of kBackgroundNice): it takes the time they leave a core idle,
-    // and little of the time they need. The render's reading, beside the encoder that waits for
-    // nothing but is busy on every core.
-    Background,
-  };
-  static constexpr int kBackgroundNice = 10;
-
   // Runs loop on a new thread. False when no thread can start (the system has none to give, or
   // a test says so at the fault point "std::thread"); nothing runs then.
-  bool start(std::function<void()> loop, Priority priority = Priority::Normal);
+  bool start(std::function<void()> loop);
   // A thread was started and is not joined yet.
   bool running() const { return m_thread.joinable(); }
 

@@ -94,10 +94,7 @@ std::optional<ColourMatrix> MovieSource::pictureMatrix() {
 std::unique_ptr<MovieFrames> MovieSource::readAhead(std::vector<long> frames, int width, int height, bool pictures) {
   const auto count = static_cast<int64_t>(frames.size());
   auto schedule = std::make_unique<ListedFrames>(std::move(frames), kRenderFramesAhead);
-  // The encoder that takes these frames does most of a render's work, on every core: the reading
-  // takes the time it leaves idle rather than slowing it.
-  auto ahead = std::make_unique<ReadAhead>(*m_reader, std::move(schedule), ReadAhead::Making{width, height, pictures},
-                                           Worker::Priority::Background);
+  auto ahead = std::make_unique<ReadAhead>(*m_reader, std::move(schedule), ReadAhead::Making{width, height, pictures});
   return std::unique_ptr<MovieFrames>(new MovieFrames(std::move(ahead), count));
 }
 

@@ -29,8 +29,7 @@ ReadAhead::ReadAhead(std::unique_ptr<FrameReader> reader)
   m_owned = std::move(reader);
 }
 
-ReadAhead::ReadAhead(FrameReader& reader, std::unique_ptr<ReadSchedule> schedule, Making making,
-                     Worker::Priority priority)
+ReadAhead::ReadAhead(FrameReader& reader, std::unique_ptr<ReadSchedule> schedule, Making making)
     : m_reader(reader),
       m_schedule(std::move(schedule)),
       m_start(reader.start()),
@@ -40,7 +39,6 @@ ReadAhead::ReadAhead(FrameReader& reader, std::unique_ptr<ReadSchedule> schedule
       m_pictures(making.pictures),
       m_imageBytes(bgr24ImageBytes(m_width, m_height)),
       m_capacity(capacityFor(m_imageBytes, m_schedule->mostAhead())),
-      m_priority(priority),
       m_next(m_schedule->first()) {}
 
 ReadAhead::~ReadAhead() { m_worker.stop(); }
@@ -48,7 +46,7 @@ ReadAhead::~ReadAhead() { m_worker.stop(); }
 void ReadAhead::begin() {
   Worker::Lock lock(m_worker.mutex());
   if (m_active || m_noThread) return;
-  m_active = m_worker.start([this] { work(); }, m_priority);
+  m_active = m_worker.start([this] { work(); });
   m_noThread = !m_active;
 }
 

@@ -49,10 +49,8 @@ class ReadAhead {
 
   // The window's: the reader's frames as they are asked for, as images of their shown size.
   explicit ReadAhead(std::unique_ptr<FrameReader> reader);
-  // Frames of `reader`, which must outlive this and is not used elsewhere meanwhile, read by a
-  // thread of the given priority.
-  ReadAhead(FrameReader& reader, std::unique_ptr<ReadSchedule> schedule, Making making,
-            Worker::Priority priority = Worker::Priority::Normal);
+  // Frames of `reader`, which must outlive this and is not used elsewhere meanwhile.
+  ReadAhead(FrameReader& reader, std::unique_ptr<ReadSchedule> schedule, Making making);
   // Stops the thread, after the frame it is working on.
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
@@ -114,7 +112,6 @@ class ReadAhead {
   const bool m_pictures;
   const size_t m_imageBytes;
   const size_t m_capacity;
-  const Worker::Priority m_priority;
 
   // Under the worker's lock. It wakes the thread for room, a frame wanted, or the end, and tells
   // the caller of a frame decoded or made.

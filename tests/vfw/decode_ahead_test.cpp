@@ -11,11 +11,9 @@
 #include <vector>
 
 #include "media/fault_point.h"
-#include "media/movie/movie_frames.h"
 #include "media/movie/movie_source.h"
 #include "media/picture/dib_format.h"
 #include "media/reading/frame_reader.h"
-#include "media/worker.h"
 #include "process_threads.h"
 #include "source_fixtures.h"
 #include "testing/faults.h"
@@ -211,26 +209,6 @@ TEST(ReadAheadThread, EndsWithItsStream) {
   }
   AVIFileExit();
   EXPECT_EQ(platform::testing::openAviStreamCount(), 0u);
-}
-
-// A render's reading gives way to its encoder: the thread reading ahead runs behind the others
-// of the process, while the caller's own thread keeps its priority.
-TEST(ReadAheadThread, TheRendersReadingRunsBehindTheOtherThreads) {
-  const std::string path = moviePath("h264_mp4");
-  ASSERT_FALSE(path.empty());
-  std::string reason;
-  std::unique_ptr<media::MovieSource> source = media::MovieSource::open(path, reason);
-  ASSERT_TRUE(source) << reason;
-  const int callers = duvo::test::threadNiceValues().front();
-  ASSERT_LT(callers, media::Worker::kBackgroundNice);
-  const size_t before = threadCount();
-  std::unique_ptr<media::MovieFrames> frames = source->readAhead({0, 1, 2, 3}, 96, 64, false);
-  media::MovieFrames::Frame frame;
-  ASSERT_TRUE(frames->next(frame) && frame.read);
-  ASSERT_EQ(threadCount(), before + 1);
-  const std::vector<int> nice = duvo::test::threadNiceValues();
-  EXPECT_EQ(nice.front(), callers);
-  EXPECT_EQ(std::count(nice.begin(), nice.end(), media::Worker::kBackgroundNice), 1);
 }
 
 // When no thread can start, the caller's thread reads each frame as it is asked for, and gives

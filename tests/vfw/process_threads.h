@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
 namespace duvo::test {
 
@@ -11,8 +10,5 @@ size_t threadCount();
 // Waits up to two seconds for the count to come back down: a joined thread leaves the system's
 // list a moment after the join returns.
 bool threadsBackTo(size_t count);
-// The nice value of each thread of this process (Linux keeps one for each), the calling
-// thread's first.
-std::vector<int> threadNiceValues();
 
 }  // namespace duvo::test
