@@ -375,7 +375,11 @@ time_case() {  # case name such as mjpeg-dib
     encoder_busy="$(printf '%.2fx' "$(paired_ratio encoder encoder-share)")"
     for name in render ffmpeg; do
       of_limit[$name]="$(printf '%.2fx' "$(paired_ratio "$name" limit)")"
-      [ -z "${times[$name-cpu]}" ] || of_limit[$name]+=" $(printf '%.2fx' "$(paired_ratio "$name-cpu" limit-cpu)")"
+      if [ -n "${times[$name-cpu]}" ]; then
+        of_limit[$name]+=" $(printf '%.2fx' "$(paired_ratio "$name-cpu" limit-cpu)")"
+      else
+        of_limit[$name]+=" -"  # timed without hyperfine: no CPU time
+      fi
     done
   fi
   table+=("$(awk -v t="$title" -v n="$output_frames" -v r="$render_s" -v f="$ffmpeg_s" -v q="$(paired_ratio ffmpeg render)" \
