@@ -175,14 +175,14 @@ void BM_ConvertFullChromaIntoDib(benchmark::State& state) {
 }
 
 // An HDR picture as a phone records it, 1920 x 1080 HLG in 10 bits with a camera's grain, made by
-// the ffmpeg program and decoded once, brought to SDR: looked up in the table (0) beside the
-// filters that made the table (1), one thread each.
+// the ffmpeg program and decoded once, brought to SDR: looked up in the table (0) beside each
+// pixel worked out exactly (1), one thread each.
 void BM_HdrToSdr(benchmark::State& state) {
   const std::string path = outputPath("duvo-bench-hlg.mkv");
   const std::string make =
       "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=1920x1080 -frames:v 1 -vf "
-      "noise=alls=6:allf=t,zscale=tin=709:pin=709:min=709:t=linear:p=709:npl=203,format=gbrpf32le,"
-      "zscale=p=2020:t=arib-std-b67:m=2020_ncl:r=limited:npl=203,format=yuv420p10le -c:v ffv1 " +
+      "noise=alls=6:allf=t,zscale=tin=709:pin=709:min=709:t=linear:p=709:npl=203:agamma=0,format=gbrpf32le,"
+      "zscale=p=2020:t=arib-std-b67:m=2020_ncl:r=limited:npl=203:agamma=0,format=yuv420p10le -c:v ffv1 " +
       path;
   std::unique_ptr<media::FrameReader> reader;
   media::FramePtr hdr = media::makeFrame(), sdr = media::makeFrame();
@@ -191,8 +191,8 @@ void BM_HdrToSdr(benchmark::State& state) {
     state.SkipWithError("ffmpeg could not make the HLG picture");
     return;
   }
-  const auto route = state.range(0) == 0 ? media::HdrToSdr::Route::Table : media::HdrToSdr::Route::Filters;
-  media::HdrToSdr toSdr(1, route);
+  const auto route = state.range(0) == 0 ? media::HdrToSdr::Route::Curves : media::HdrToSdr::Route::Exact;
+  media::HdrToSdr toSdr(media::HdrToSdr::Headroom::None, route);
   if (toSdr.convert(*hdr, *sdr) != media::Status::Ok) {  // the table is made here, before the timing
     state.SkipWithError("the picture was not converted");
     return;

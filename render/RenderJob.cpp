@@ -200,10 +200,13 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
   {
     // A source of the output's size goes to an encoder of YUV without the trip through a 24-bit
     // image; it covers the canvas whole, so the canvas is the picture.
+    // HDR pictures that go on as decoded roll their highlights off into the codes above nominal
+    // white where the output keeps them.
+    const bool aboveWhite = s.output->keepsCodesAboveWhite();
     std::unique_ptr<MovieFrames> firstFrames =
-        first.readAhead(std::move(fromFirst), firstWidth, firstHeight, firstPictures);
+        first.readAhead(std::move(fromFirst), firstWidth, firstHeight, firstPictures, aboveWhite);
     std::unique_ptr<MovieFrames> secondFrames =
-        second.readAhead(std::move(fromSecond), secondWidth, secondHeight, secondPictures);
+        second.readAhead(std::move(fromSecond), secondWidth, secondHeight, secondPictures, aboveWhite);
     for (long f = firstFrame; f < s.end && !stop.load(); ++f) {
       const bool fromSecondSource = RecordedFrameFromSecondSource(f, s.request.interval);
       MovieFrames& frames = fromSecondSource ? *secondFrames : *firstFrames;

@@ -145,6 +145,10 @@ bool MovieOutput::takesPictures(int width, int height) const {
   return !m_finished && m_streams && m_streams->compressed->takesPictures() && width == m_width && height == m_height;
 }
 
+bool MovieOutput::keepsCodesAboveWhite() const {
+  return !m_finished && m_streams && m_streams->compressed->keepsCodesAboveWhite();
+}
+
 bool MovieOutput::appendPicture(const MoviePicture& picture) {
   if (!takesPictures(picture.width(), picture.height())) return false;
   // A picture of another matrix than the output's (or not YUV at all) goes through its 24-bit

@@ -91,10 +91,12 @@ std::optional<ColourMatrix> MovieSource::pictureMatrix() {
   return yuvMatrixOf(static_cast<AVPixelFormat>(first.m_frame->format), first.m_frame->colorspace);
 }
 
-std::unique_ptr<MovieFrames> MovieSource::readAhead(std::vector<long> frames, int width, int height, bool pictures) {
+std::unique_ptr<MovieFrames> MovieSource::readAhead(std::vector<long> frames, int width, int height, bool pictures,
+                                                    bool aboveWhite) {
   const auto count = static_cast<int64_t>(frames.size());
   auto schedule = std::make_unique<ListedFrames>(std::move(frames), kRenderFramesAhead);
-  auto ahead = std::make_unique<ReadAhead>(*m_reader, std::move(schedule), ReadAhead::Making{width, height, pictures});
+  auto ahead = std::make_unique<ReadAhead>(*m_reader, std::move(schedule),
+                                           ReadAhead::Making{width, height, pictures, aboveWhite});
   return std::unique_ptr<MovieFrames>(new MovieFrames(std::move(ahead), count));
 }
 

@@ -91,9 +91,12 @@ class MovieSource {
   bool read(long frame, int width, int height, uint8_t* image);
   // The frames listed (numbered as read() numbers them), in that order, decoded ahead on a thread
   // of their own: as images of width x height, as read(frame, width, height, image) gives them,
-  // or, with `pictures`, a frame that readPicture() would give at that size as that picture. A
-  // frame that read() cannot read is not read there either. The source is theirs until they go.
-  std::unique_ptr<MovieFrames> readAhead(std::vector<long> frames, int width, int height, bool pictures);
+  // or, with `pictures`, a frame that readPicture() would give at that size as that picture (an
+  // HDR one's, with `aboveWhite`, rolling its highlights off into the codes above nominal white,
+  // for an output that keeps them). A frame that read() cannot read is not read there either.
+  // The source is theirs until they go.
+  std::unique_ptr<MovieFrames> readAhead(std::vector<long> frames, int width, int height, bool pictures,
+                                         bool aboveWhite = false);
   // The stream brought to `rate` by its frame times: frame i at that rate shows frame frames[i]
   // (numbered as read() numbers them), picked as the ffmpeg program's fps filter picks them with
   // round=near. Reads the file's frame times once (without decoding) for this and the times

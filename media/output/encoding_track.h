@@ -42,6 +42,7 @@ class EncodingTrack {
   // For the render: whether decoded pictures can be written, whether this one can (its size
   // and matrix), and writing one as frame `sample`, after any image still queued.
   bool takesPictures() const { return m_encoder && m_encoder->encodesYuv(); }
+  bool keepsCodesAboveWhite() const { return m_encoder && m_encoder->encodesVideoRange(); }
   bool takesPicture(const AVFrame& picture) const { return m_encoder && m_encoder->takesPicture(picture); }
   Status writePicture(int64_t sample, const AVFrame& picture);
 

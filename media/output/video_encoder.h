@@ -48,6 +48,9 @@ class VideoEncoder {
   Status encodePicture(const AVFrame& picture, int64_t sample, const PacketSink& sink);
   // Whether the encoder takes the YUV that pictures convert to directly.
   bool encodesYuv() const;
+  // Whether it encodes YUV of video range, which keeps the codes above nominal white of the
+  // pictures it takes.
+  bool encodesVideoRange() const { return encodesYuv() && !m_colour.fullRange; }
   // Whether encodePicture takes the picture: YUV of the encoder's size and of the output's
   // matrix (untagged counts as BT.601). libswscale changes the range between YUV formats, never
   // the matrix: a picture of another one has to go through RGB.

@@ -1,51 +1,24 @@
 #include "media/picture/hdr_to_sdr.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <mutex>
+#include <cmath>
 #include <utility>
 #include <vector>
 
 extern "C" {
-#include <libavutil/imgutils.h>
 #include <libavutil/mastering_display_metadata.h>
 #include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
 }
+
+#include "media/picture/colour_matrix.h"
 
 namespace media {
 
 namespace {
 
-// BT.2408's HDR reference white, which an SDR screen shows as its white.
+// BT.2408's HDR reference white, which the light of a picture is measured against.
 constexpr double kReferenceWhite = 203.0;
-// Where the roll-off begins, as a share of reference white.
-constexpr double kRollOffFrom = 0.8;
-
-const char* transferName(DynamicRange range) { return range == DynamicRange::Pq ? "smpte2084" : "arib-std-b67"; }
-
-// zimg's names; what a picture leaves untagged is what HDR footage is made with.
-const char* primariesName(AVColorPrimaries primaries) {
-  switch (primaries) {
-    case AVCOL_PRI_BT709: return "709";
-    case AVCOL_PRI_SMPTE170M: return "170m";
-    case AVCOL_PRI_SMPTE240M: return "240m";
-    case AVCOL_PRI_SMPTE432: return "smpte432";
-    default: return "2020";
-  }
-}
-
-const char* matrixName(AVColorSpace space) {
-  switch (space) {
-    case AVCOL_SPC_BT709: return "709";
-    case AVCOL_SPC_BT470BG: return "470bg";
-    case AVCOL_SPC_SMPTE170M: return "170m";
-    case AVCOL_SPC_BT2020_CL: return "2020_cl";
-    case AVCOL_SPC_ICTCP: return "ictcp";
-    case AVCOL_SPC_RGB: return "gbr";
-    default: return "2020_ncl";
-  }
-}
 
 // The brightest the picture's light reaches, over reference white: what its metadata says of the
 // content (MaxCLL) or the screen it was mastered on, else what its transfer can carry (PQ's
@@ -64,61 +37,65 @@ double signalPeak(const AVFrame& picture, DynamicRange range) {
   return std::max(nits / kReferenceWhite, 1.0);
 }
 
-// 8 bits, subsampled as the picture is.
-const char* sdrFormat(const AVFrame& picture) {
-  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
-  if (!d || (d->flags & AV_PIX_FMT_FLAG_RGB) || d->nb_components < 3) return "yuv444p";
-  if (d->log2_chroma_w == 1 && d->log2_chroma_h == 1) return "yuv420p";
-  if (d->log2_chroma_w == 1 && d->log2_chroma_h == 0) return "yuv422p";
-  return "yuv444p";
-}
-
-bool needsEvening(const AVFrame& picture) {
-  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
-  return d && (picture.width % (1 << d->log2_chroma_w) != 0 || picture.height % (1 << d->log2_chroma_h) != 0);
-}
-
-// A copy of picture grown to whole chroma samples, its last column and row repeated.
-Status evenedCopy(const AVFrame& picture, AVFrame& evened) {
-  const auto format = static_cast<AVPixelFormat>(picture.format);
+// The format a picture of `format` is converted in: itself where the curves take it, else planar
+// YUV of 16 bits, subsampled as it is where they take that (RGB as 4:4:4).
+AVPixelFormat tableFormatFor(AVPixelFormat format) {
+  if (ToneCurves::takes(format)) return format;
   const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
-  av_frame_unref(&evened);
-  evened.format = format;
-  evened.width = picture.width + (picture.width % (1 << d->log2_chroma_w) != 0);
-  evened.height = picture.height + (picture.height % (1 << d->log2_chroma_h) != 0);
-  if (av_frame_get_buffer(&evened, 0) < 0) return Status::Memory;
-  if (av_frame_copy_props(&evened, &picture) < 0) return Status::Memory;
-  av_image_copy(evened.data, evened.linesize, const_cast<const uint8_t**>(picture.data), picture.linesize, format,
-                picture.width, picture.height);
-  const int planes = av_pix_fmt_count_planes(format);
-  for (int p = 0; p < planes; ++p) {
-    const bool chroma = (p == 1 || p == 2) && !(d->flags & AV_PIX_FMT_FLAG_RGB);
-    const int rows = chroma ? AV_CEIL_RSHIFT(picture.height, d->log2_chroma_h) : picture.height;
-    const int evenRows = chroma ? AV_CEIL_RSHIFT(evened.height, d->log2_chroma_h) : evened.height;
-    const int bytes = av_image_get_linesize(format, picture.width, p);
-    const int evenBytes = av_image_get_linesize(format, evened.width, p);
-    const int extra = evenBytes - bytes;
-    uint8_t* data = evened.data[p];
-    if (extra > 0 && extra <= bytes)
-      for (int y = 0; y < rows; ++y)
-        std::memcpy(data + y * evened.linesize[p] + bytes, data + y * evened.linesize[p] + bytes - extra, extra);
-    for (int y = rows; y < evenRows; ++y)
-      std::memcpy(data + y * evened.linesize[p], data + (rows - 1) * evened.linesize[p], evenBytes);
-  }
-  return Status::Ok;
+  if (!d || (d->flags & (AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_PAL)) || d->nb_components < 3)
+    return AV_PIX_FMT_NONE;
+  if (d->flags & AV_PIX_FMT_FLAG_RGB) return AV_PIX_FMT_YUV444P16LE;
+  if (d->log2_chroma_w == 1 && d->log2_chroma_h == 1) return AV_PIX_FMT_YUV420P16LE;
+  if (d->log2_chroma_w == 1 && d->log2_chroma_h == 0) return AV_PIX_FMT_YUV422P16LE;
+  return AV_PIX_FMT_YUV444P16LE;
 }
 
-// The filters that bring picture to SDR, leaving in `format`.
-std::string filtersFor(const AVFrame& picture, DynamicRange range, double peak, const char* format) {
-  char filters[640];
-  std::snprintf(filters, sizeof filters,
-                "zscale=tin=%s:pin=%s:min=%s:rin=%s:t=linear:npl=%g:p=709,format=gbrpf32le,"
-                "tonemap=mobius:param=%g:desat=0:peak=%.6f,"
-                "zscale=t=709:m=709:r=limited,format=%s",
-                transferName(range), primariesName(picture.color_primaries), matrixName(picture.colorspace),
-                picture.color_range == AVCOL_RANGE_JPEG ? "full" : "limited", kReferenceWhite, kRollOffFrom, peak,
-                format);
-  return filters;
+ToneMapping::Source sourceOf(const AVFrame& picture, DynamicRange range, double peak) {
+  ToneMapping::Source source;
+  source.pq = range == DynamicRange::Pq;
+  source.primaries = picture.color_primaries;
+  source.matrix = picture.colorspace;
+  source.fullRange = picture.color_range == AVCOL_RANGE_JPEG;
+  source.depth = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format))->comp[0].depth;
+  source.peak = peak;
+  return source;
+}
+
+template <typename Sample>
+const Sample* row(const AVFrame& picture, int plane, int y) {
+  return reinterpret_cast<const Sample*>(picture.data[plane] + static_cast<ptrdiff_t>(y) * picture.linesize[plane]);
+}
+
+uint8_t rounded(double code) { return static_cast<uint8_t>(std::clamp(std::lround(code), 1L, 254L)); }
+
+// Each pixel worked out in double precision with the chroma sample it lies in; a chroma sample
+// out is that of the mean of its pixels' signals, as the curves give it.
+template <typename Sample>
+void convertExactly(const ToneMapping& mapping, const AVFrame& in, AVFrame& out, int shiftW, int shiftH) {
+  const int columns = AV_CEIL_RSHIFT(in.width, shiftW), rows = AV_CEIL_RSHIFT(in.height, shiftH);
+  for (int cy = 0; cy < rows; ++cy)
+    for (int cx = 0; cx < columns; ++cx) {
+      const int blue = row<Sample>(in, 1, cy)[cx], red = row<Sample>(in, 2, cy)[cx];
+      double blueSum = 0, redSum = 0, lumaSum = 0;
+      int pixels = 0;
+      for (int y = cy << shiftH; y < std::min(in.height, (cy + 1) << shiftH); ++y)
+        for (int x = cx << shiftW; x < std::min(in.width, (cx + 1) << shiftW); ++x) {
+          const std::array<double, 3> light = mapping.lightOf(row<Sample>(in, 0, y)[x], blue, red);
+          const double r = ToneMapping::signalOfLight(light[0]), g = ToneMapping::signalOfLight(light[1]),
+                       b = ToneMapping::signalOfLight(light[2]);
+          const double luma = kBt709Red * r + (1 - kBt709Red - kBt709Blue) * g + kBt709Blue * b;
+          out.data[0][static_cast<ptrdiff_t>(y) * out.linesize[0] + x] =
+              rounded(kLumaCodeOffset + kLumaCodeScale * luma);
+          blueSum += b;
+          redSum += r;
+          lumaSum += luma;
+          ++pixels;
+        }
+      out.data[1][static_cast<ptrdiff_t>(cy) * out.linesize[1] + cx] =
+          rounded(kChromaCodeOffset + kBlueCodeScale * (blueSum - lumaSum) / pixels);
+      out.data[2][static_cast<ptrdiff_t>(cy) * out.linesize[2] + cx] =
+          rounded(kChromaCodeOffset + kRedCodeScale * (redSum - lumaSum) / pixels);
+    }
 }
 
 }  // namespace
@@ -137,102 +114,78 @@ std::string dynamicRangeName(DynamicRange range) {
   }
 }
 
+const AVFrame* HdrToSdr::tableLayout(const AVFrame& picture, Status& status) {
+  const auto format = static_cast<AVPixelFormat>(picture.format);
+  const AVPixelFormat wanted = tableFormatFor(format);
+  status = Status::BadFormat;
+  if (wanted == AV_PIX_FMT_NONE) return nullptr;
+  if (wanted == format) return &picture;
+  status = Status::Memory;
+  if (!m_repacked && !(m_repacked = makeFrame())) return nullptr;
+  m_repacker.reset(sws_getCachedContext(m_repacker.release(), picture.width, picture.height, format, picture.width,
+                                        picture.height, wanted, SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr,
+                                        nullptr));
+  status = Status::BadFormat;
+  if (!m_repacker) return nullptr;
+  const bool rgb = av_pix_fmt_desc_get(format)->flags & AV_PIX_FMT_FLAG_RGB;
+  // RGB is carried in BT.2020's matrix at full range, which the colour science then undoes.
+  if (rgb) setScalerColour(m_repacker.get(), ColourMatrix::Bt2020, true, true);
+  av_frame_unref(m_repacked.get());
+  m_repacked->format = wanted;
+  m_repacked->width = picture.width;
+  m_repacked->height = picture.height;
+  status = Status::Memory;
+  if (av_frame_get_buffer(m_repacked.get(), 0) < 0 || av_frame_copy_props(m_repacked.get(), &picture) < 0)
+    return nullptr;
+  if (rgb) {
+    m_repacked->colorspace = AVCOL_SPC_BT2020_NCL;
+    m_repacked->color_range = AVCOL_RANGE_JPEG;
+  }
+  status = Status::BadFormat;
+  if (sws_scale(m_repacker.get(), picture.data, picture.linesize, 0, picture.height, m_repacked->data,
+                m_repacked->linesize) != picture.height)
+    return nullptr;
+  status = Status::Ok;
+  return m_repacked.get();
+}
+
 Status HdrToSdr::convert(const AVFrame& picture, AVFrame& sdr) {
   const DynamicRange range = dynamicRangeOf(picture.color_trc);
   if (range == DynamicRange::Standard) return Status::BadParam;
+  if (picture.width <= 0 || picture.height <= 0) return Status::BadFormat;
+  Status status = Status::Ok;
+  const AVFrame* in = tableLayout(picture, status);
+  if (!in) return status;
   const double peak = signalPeak(picture, range);
-  const bool byTable = m_route == Route::Table && ColourTable::takes(static_cast<AVPixelFormat>(picture.format));
-  const Status made = byTable ? convertByTable(picture, range, peak, sdr) : convertByFilters(picture, range, peak, sdr);
-  if (made != Status::Ok) return made;
+  const ToneMapping::Source source = sourceOf(*in, range, peak);
+  const auto format = static_cast<AVPixelFormat>(in->format);
+  if (m_route != Route::Exact) {
+    const Key key{in->format, in->color_trc, in->color_primaries, in->colorspace, in->color_range, peak, m_headroom};
+    if (!m_curves || !(key == m_curvesKey)) {
+      m_curves = std::make_unique<ToneCurves>(ToneMapping(source, m_headroom), format);
+      m_curvesKey = key;
+    }
+    if (const Status made = m_curves->apply(*in, sdr, m_route == Route::Curves); made != Status::Ok) return made;
+  } else {
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
+    av_frame_unref(&sdr);
+    sdr.format = !d->log2_chroma_w ? AV_PIX_FMT_YUV444P : d->log2_chroma_h ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV422P;
+    sdr.width = in->width;
+    sdr.height = in->height;
+    if (av_frame_get_buffer(&sdr, 0) < 0) return Status::Memory;
+    const ToneMapping mapping(source, m_headroom);
+    if (d->comp[0].depth > 8)
+      convertExactly<uint16_t>(mapping, *in, sdr, d->log2_chroma_w, d->log2_chroma_h);
+    else
+      convertExactly<uint8_t>(mapping, *in, sdr, d->log2_chroma_w, d->log2_chroma_h);
+  }
+  if (av_frame_copy_props(&sdr, &picture) < 0) return Status::Memory;
   sdr.color_primaries = AVCOL_PRI_BT709;
   sdr.color_trc = AVCOL_TRC_BT709;
   sdr.colorspace = AVCOL_SPC_BT709;
   sdr.color_range = AVCOL_RANGE_MPEG;
   av_frame_remove_side_data(&sdr, AV_FRAME_DATA_CONTENT_LIGHT_LEVEL);
   av_frame_remove_side_data(&sdr, AV_FRAME_DATA_MASTERING_DISPLAY_METADATA);
-  return Status::Ok;
-}
-
-namespace {
-
-// The tables made so far, the latest last: the window's two readers, a render's two sources and
-// the next movie opened of the same kind share one.
-constexpr size_t kTablesKept = 4;
-std::mutex g_tablesMutex;
-std::vector<std::pair<HdrToSdr::Key, std::shared_ptr<const ColourTable>>> g_tables;
-
-// The table for pictures like picture, made by the filters over its lattice; nullptr, with why
-// in status, when they refuse it.
-std::shared_ptr<const ColourTable> tableFor(const AVFrame& picture, DynamicRange range, double peak,
-                                            const HdrToSdr::Key& key, Status& status) {
-  const std::lock_guard lock(g_tablesMutex);
-  for (const auto& [made, table] : g_tables)
-    if (made == key) return table;
-  const auto format = static_cast<AVPixelFormat>(picture.format);
-  FramePtr lattice = ColourTable::lattice(format);
-  FramePtr converted = makeFrame();
-  auto table = std::make_shared<ColourTable>();
-  status = Status::Memory;
-  if (!lattice || !converted) return nullptr;
-  // Every point of the lattice once, in 16 bits.
-  FilterChain chain;
-  if ((status = chain.build(filtersFor(picture, range, peak, "yuv444p16le"), *lattice, AVRational{1, 1}, 1)) !=
-      Status::Ok)
-    return nullptr;
-  status = Status::BadFormat;
-  if (chain.send(lattice.get()) != Status::Ok || chain.receive(*converted) != FilterChain::Out::Picture) return nullptr;
-  if ((status = table->fill(*converted, format)) != Status::Ok) return nullptr;
-  if (g_tables.size() == kTablesKept) g_tables.erase(g_tables.begin());
-  g_tables.emplace_back(key, table);
-  return table;
-}
-
-}  // namespace
-
-Status HdrToSdr::convertByTable(const AVFrame& picture, DynamicRange range, double peak, AVFrame& sdr) {
-  const Key key{
-      0, 0, picture.format, picture.color_trc, picture.color_primaries, picture.colorspace, picture.color_range, peak};
-  if (!m_table || !(key == m_tableKey)) {
-    m_table = nullptr;
-    Status made = Status::Ok;
-    if (!(m_table = tableFor(picture, range, peak, key, made))) return made;
-    m_tableKey = key;
-  }
-  if (const Status looked = m_table->apply(picture, sdr); looked != Status::Ok) return looked;
-  return av_frame_copy_props(&sdr, &picture) < 0 ? Status::Memory : Status::Ok;
-}
-
-Status HdrToSdr::convertByFilters(const AVFrame& picture, DynamicRange range, double peak, AVFrame& sdr) {
-  // zimg takes a subsampled picture only in whole chroma samples: one of an odd size goes in with
-  // its last column or row repeated, which is cut off again after.
-  const AVFrame* source = &picture;
-  if (needsEvening(picture)) {
-    if (!m_evened && !(m_evened = makeFrame())) return Status::Memory;
-    if (const Status evened = evenedCopy(picture, *m_evened); evened != Status::Ok) return evened;
-    source = m_evened.get();
-  }
-  const Key key{source->width,           source->height,     picture.format,      picture.color_trc,
-                picture.color_primaries, picture.colorspace, picture.color_range, peak};
-  if (!m_chain.built() || !(key == m_key)) {
-    m_key = {};
-    if (const Status built =
-            m_chain.build(filtersFor(picture, range, peak, sdrFormat(picture)), *source, AVRational{1, 1}, m_threads);
-        built != Status::Ok)
-      return built;
-    m_key = key;
-  }
-  // One picture in, one out: the chain holds nothing back.
-  if (const Status sent = m_chain.send(source); sent != Status::Ok) {
-    m_chain.clear();
-    return sent;
-  }
-  if (m_chain.receive(sdr) != FilterChain::Out::Picture) {
-    m_chain.clear();
-    return Status::BadFormat;
-  }
-  // Cut back to the picture's own size: the rows and columns kept start where they did.
-  sdr.width = picture.width;
-  sdr.height = picture.height;
   return Status::Ok;
 }
 

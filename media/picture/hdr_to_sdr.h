@@ -1,31 +1,21 @@
 // HDR pictures made ready for an ordinary (SDR) screen, as a good player shows them there:
 // pictures whose transfer is PQ (SMPTE ST 2084, HDR10) or HLG (ARIB STD-B67), as phones record
-// by default, brought to BT.709. Internal.
+// by default, brought to BT.709, 8 bits, video range, subsampled as they came. Internal.
 //
-// The colour science is libavfilter's (zimg's zscale and the tonemap filter):
-// - the picture is made linear with HDR reference white (BT.2408: 203 cd/m², 75% HLG) as SDR
-//   white;
-// - its BT.2020 primaries become BT.709 in linear light, so hues stay; a colour outside BT.709
-//   is brought to its edge, never wrapped round;
-// - light is kept as it is up to 80% of reference white; above, a Möbius curve rolls it off
-//   smoothly towards the signal's peak, so highlights keep their shades rather than clip.
-//   Reference white itself comes out at 95% of SDR white's signal, leaving the rest of the
-//   range to the highlights;
-// - it leaves in 8 bits, video range, tagged BT.709, subsampled as it came.
-//
-// The filters run once for each kind of picture in the process, over a lattice of every colour
-// (colour_table.h), which takes under a tenth of a second; pictures are then looked up in the
-// table that gives. Beside the other work of showing a picture, that is what lets a pair of
-// 1080p HLG movies play in real time on two cores. Pictures the table does not take (RGB,
-// packed formats) go through the filters themselves.
+// The colour science is tone_mapping.h's: reference white comes out as white, colours inside
+// BT.709 and below reference white as they were, brighter light rolled off into what is left of
+// the range, the same on every machine. Pictures go through its steps in single precision with
+// their one-dimensional curves sampled (tone_curves.h), made again only for a picture of another
+// kind; pictures of a layout that does not take (RGB, packed or semi-planar YUV) are first
+// repacked into one it takes.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "media/ffmpeg_ptr.h"
-#include "media/picture/colour_table.h"
-#include "media/picture/filter_chain.h"
+#include "media/picture/tone_curves.h"
+#include "media/picture/tone_mapping.h"
 #include "media/status.h"
 
 namespace media {
@@ -38,38 +28,40 @@ std::string dynamicRangeName(DynamicRange range);
 
 class HdrToSdr {
  public:
-  // How pictures are converted: looked up in a table the filters made, where the table takes
-  // them, or by the filters themselves (which the table is checked against).
-  enum class Route { Table, Filters };
+  // How pictures are converted: through the sampled curves (in the processor's widest lanes, or
+  // in four, which must give the same), or each pixel worked out in double precision (what the
+  // curves are checked against).
+  enum class Route { Curves, CurvesInFourLanes, Exact };
+  using Headroom = ToneMapping::Headroom;
 
-  // Slices of each picture the filters take are shared out over `threads` threads (0: as many as
-  // the machine has).
-  explicit HdrToSdr(int threads = 0, Route route = Route::Table) : m_threads(threads), m_route(route) {}
+  // Pictures that go on as YUV may use the codes above nominal white; pictures that become RGB
+  // have none.
+  explicit HdrToSdr(Headroom headroom = Headroom::None, Route route = Route::Curves)
+      : m_headroom(headroom), m_route(route) {}
 
   // An HDR picture (dynamicRangeOf its transfer not Standard) as an SDR screen shows it, into
-  // sdr (a new picture of the same size). Status::BadFormat when the filters refuse it.
+  // sdr (a new picture of the same size). Status::BadFormat when it is not one that can be.
   Status convert(const AVFrame& picture, AVFrame& sdr);
 
-  // What a chain or a table is made for: a picture unlike it needs another.
+  // What the curves are made for: a picture unlike it needs others.
   struct Key {
-    int width = 0, height = 0, format = -1;
+    int format = -1;
     int transfer = 0, primaries = 0, matrix = 0, range = 0;
     double peak = 0;
+    Headroom headroom = Headroom::None;
     bool operator==(const Key&) const = default;
   };
 
  private:
-  Status convertByFilters(const AVFrame& picture, DynamicRange range, double peak, AVFrame& sdr);
-  Status convertByTable(const AVFrame& picture, DynamicRange range, double peak, AVFrame& sdr);
+  // picture in a layout the table takes: itself, or repacked into m_repacked.
+  const AVFrame* tableLayout(const AVFrame& picture, Status& status);
 
-  int m_threads;
+  Headroom m_headroom;
   Route m_route;
-  Key m_key;
-  FilterChain m_chain;
-  Key m_tableKey;
-  // Shared with every converter of the process that has pictures of the same kind.
-  std::shared_ptr<const ColourTable> m_table;
-  FramePtr m_evened;  // a picture of an odd size grown to whole chroma samples
+  Key m_curvesKey;
+  std::unique_ptr<ToneCurves> m_curves;
+  FramePtr m_repacked;
+  ScalerPtr m_repacker;
 };
 
 }  // namespace media

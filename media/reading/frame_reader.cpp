@@ -126,18 +126,18 @@ Status FrameReader::readPicture(int32_t frame, AVFrame& picture) {
   return av_frame_ref(&picture, found) < 0 ? Status::Memory : Status::Ok;
 }
 
-Status FrameReader::makeShown(AVFrame& picture) {
+Status FrameReader::makeShown(AVFrame& picture, HdrToSdr::Headroom headroom) {
   if (dynamicRangeOf(picture.color_trc) == DynamicRange::Standard) return Status::Ok;
-  if (const Status made = toSdr(picture); made != Status::Ok) return made;
+  if (const Status made = toSdr(picture, headroom); made != Status::Ok) return made;
   av_frame_unref(&picture);
   av_frame_move_ref(&picture, m_sdr.get());
   return Status::Ok;
 }
 
-Status FrameReader::toSdr(const AVFrame& picture) {
+Status FrameReader::toSdr(const AVFrame& picture, HdrToSdr::Headroom headroom) {
   m_sdrFrame = -1;
   if (!m_sdr && !(m_sdr = makeFrame())) return Status::Memory;
-  return m_toSdr.convert(picture, *m_sdr);
+  return (headroom == HdrToSdr::Headroom::None ? m_toSdr : m_toSdrAboveWhite).convert(picture, *m_sdr);
 }
 
 }  // namespace media

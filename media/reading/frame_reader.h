@@ -77,8 +77,10 @@ class FrameReader {
   // reference in picture, for callers that convert it themselves: a picture decoded ahead that may
   // never be shown costs no tone mapping. picture is emptied unless it returns Status::Ok.
   Status readPicture(int32_t frame, AVFrame& picture);
-  // A picture that readPicture gave, as it is shown: an HDR one is replaced by its SDR picture.
-  Status makeShown(AVFrame& picture);
+  // A picture that readPicture gave, as it is shown: an HDR one is replaced by its SDR picture,
+  // which rolls its highlights off into the codes above nominal white where asked (for an
+  // output that keeps them; an image has none).
+  Status makeShown(AVFrame& picture, HdrToSdr::Headroom headroom = HdrToSdr::Headroom::None);
   // A picture that readPicture gave, into dst exactly as read() gives that frame.
   Status toDib(const AVFrame& picture, uint8_t* dst) { return toDib(picture, m_width, m_height, dst); }
   // The same, scaled into width x height pixels exactly as readScaled() gives that frame.
@@ -92,7 +94,7 @@ class FrameReader {
   // cannot be had.
   const AVFrame* shownPicture(int32_t frame);
   // An HDR picture brought to SDR into m_sdr.
-  Status toSdr(const AVFrame& picture);
+  Status toSdr(const AVFrame& picture, HdrToSdr::Headroom headroom = HdrToSdr::Headroom::None);
 
   StreamDecoder m_loop;
   std::unique_ptr<FrameNumbering> m_numbering;
@@ -101,9 +103,8 @@ class FrameReader {
   int m_height = 0;
   AVRational m_pixelAspect{1, 1};
   bool m_pixelAspectKnown = false;
-  // Tone mapping is the heaviest step a picture can take: its slices go to every core, whichever
-  // thread reads (a render's readers take turns at it).
   HdrToSdr m_toSdr;
+  HdrToSdr m_toSdrAboveWhite{HdrToSdr::Headroom::AboveNominalWhite};
   FramePtr m_sdr;           // the last HDR picture brought to SDR
   int64_t m_sdrFrame = -1;  // the frame it is, when read by number
 };

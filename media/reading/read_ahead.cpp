@@ -37,6 +37,7 @@ ReadAhead::ReadAhead(FrameReader& reader, std::unique_ptr<ReadSchedule> schedule
       m_width(making.width),
       m_height(making.height),
       m_pictures(making.pictures),
+      m_aboveWhite(making.aboveWhite),
       m_imageBytes(bgr24ImageBytes(m_width, m_height)),
       m_capacity(capacityFor(m_imageBytes, m_schedule->mostAhead())),
       m_next(m_schedule->first()) {}
@@ -214,7 +215,8 @@ Status ReadAhead::decode(int64_t frame, FramePtr& picture) {
 // one decoded in passing costs no conversion.
 Status ReadAhead::make(FramePtr& picture, std::vector<uint8_t>& image) {
   if (m_pictures && m_reader.storedUpright() && picture->width == m_width && picture->height == m_height)
-    return m_reader.makeShown(*picture);
+    return m_reader.makeShown(*picture,
+                              m_aboveWhite ? HdrToSdr::Headroom::AboveNominalWhite : HdrToSdr::Headroom::None);
   Status result = Status::Memory;
   try {
     if (image.size() != m_imageBytes) image.resize(m_imageBytes);

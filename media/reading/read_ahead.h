@@ -34,11 +34,13 @@ class ReadAhead {
  public:
   // What frames are made into: images of width x height (the stream's frames scaled when that is
   // another size), or, with `pictures`, a picture of that size stored upright is handed on as it
-  // was decoded.
+  // was decoded (an HDR one brought to SDR, into the codes above nominal white with
+  // `aboveWhite`).
   struct Making {
     int width = 0;
     int height = 0;
     bool pictures = false;
+    bool aboveWhite = false;
   };
   // One frame handed out: the error its reading met, or the frame as a picture or an image.
   struct Made {
@@ -110,6 +112,7 @@ class ReadAhead {
   const int m_width;
   const int m_height;
   const bool m_pictures;
+  const bool m_aboveWhite;
   const size_t m_imageBytes;
   const size_t m_capacity;
 

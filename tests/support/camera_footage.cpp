@@ -22,8 +22,8 @@ bool makeFootage(const std::string& path, int width, int height, int frames,
 bool makeHdrCopy(const std::string& from, const std::string& path, const std::string& transfer) {
   // Linear light with SDR white at 1.0, carried as 203 cd/m² in the HDR signal.
   return runFfmpeg({"-i", from, "-vf",
-                    "zscale=tin=709:pin=709:min=709:rin=limited:t=linear:p=709:npl=203,format=gbrpf32le,"
-                    "zscale=p=2020:t=" +
+                    "zscale=tin=709:pin=709:min=709:rin=limited:t=linear:p=709:npl=203:agamma=0,format=gbrpf32le,"
+                    "zscale=p=2020:agamma=0:t=" +
                         transfer + ":m=2020_ncl:r=limited:npl=203,format=yuv420p10le",
                     "-c:v", "libx265", "-preset", "ultrafast", "-crf", "4", "-x265-params",
                     "log-level=error:colorprim=bt2020:colormatrix=bt2020nc:transfer=" + transfer, "-tag:v", "hvc1",
