@@ -67,7 +67,16 @@ struct Steps {
     const V lowest = lesser(lesser(rgb[0], rgb[1]), rgb[2]);
     // Each division is taken only where it is meant; elsewhere it divides by 1.
     const V kept = below(lowest, zero, grey / below(zero, grey - lowest, grey - lowest, one), one);
-    for (V& c : rgb) c = below(zero, grey, below(lowest, zero, grey + kept * (c - grey), c), zero);
+    const V outside = (zero - lowest) / below(zero, grey, grey, one);
+    const V towardGrey =
+        lesser(greater((outside - V::all(static_cast<float>(ToneMapping::kClippedUpTo))) /
+                           V::all(static_cast<float>(ToneMapping::kTowardGreyFrom - ToneMapping::kClippedUpTo)),
+                       zero),
+               one);
+    for (V& c : rgb) {
+      const V clipped = greater(c, zero);
+      c = below(zero, grey, below(lowest, zero, clipped + towardGrey * (grey + kept * (c - grey) - clipped), c), zero);
+    }
     const V knee = V::all(t.fitting.knee), ceiling = V::all(t.fitting.ceiling);
     for (V& c : rgb) {
       const V x = c / ceiling;

@@ -5,8 +5,12 @@
 // is, HLG through its OOTF for a 1,000 cd/m² screen), over HDR reference white (BT.2408:
 // 203 cd/m², 75% HLG), and is then shown as an SDR screen (BT.1886, gamma 2.4) shows that light,
 // with reference white as its white:
-// - BT.2020 primaries become BT.709 in linear light. A colour outside BT.709 is brought to its
-//   edge along the line to the grey of its own luminance, so that its hue stays;
+// - BT.2020 primaries become BT.709 in linear light. A colour outside BT.709, as a wider gamut
+//   gives, is brought to its edge along the line to the grey of its own luminance, so that its
+//   hue stays; one just outside, as a 10-bit signal carries the edge of BT.709 itself (a channel
+//   a hair below zero), has that channel set to zero instead, which leaves the others as they
+//   were (moved towards grey, a channel near black would show a tint of tens of codes); in
+//   between, a mix of the two;
 // - light up to a knee at or just below reference white is kept as it is, and above it a Möbius
 //   shoulder (continuous in value and slope) rolls it off into what is left of the range, up to
 //   the signal's peak, in each channel alike, so that a channel that a subsampled colour carries
@@ -90,6 +94,11 @@ class ToneMapping {
             static_cast<float>(m_mobiusB), static_cast<float>(m_mobiusScale)};
   }
 
+  // How far outside BT.709 a colour is (its lowest channel below zero, over its grey): up to
+  // the first, its channel below zero is set to zero; from the second on, it is brought in
+  // towards its grey.
+  static constexpr double kClippedUpTo = 0.02, kTowardGreyFrom = 0.1;
+
   // Light in BT.709's primaries, brought inside them and rolled off (in place).
   template <typename T>
   void fit(T (&rgb)[3]) const;
@@ -123,7 +132,8 @@ T ToneMapping::rolledOff(T light) const {
 
 template <typename T>
 void ToneMapping::fit(T (&rgb)[3]) const {
-  // A colour outside BT.709 is brought to its edge towards its own grey.
+  // A colour outside BT.709 is brought to its edge, towards its own grey as far as it is
+  // outside.
   const T grey = static_cast<T>(kBt709Red) * rgb[0] + static_cast<T>(1 - kBt709Red - kBt709Blue) * rgb[1] +
                  static_cast<T>(kBt709Blue) * rgb[2];
   const T lowest = std::min({rgb[0], rgb[1], rgb[2]});
@@ -133,7 +143,12 @@ void ToneMapping::fit(T (&rgb)[3]) const {
   }
   if (lowest < 0) {
     const T kept = grey / (grey - lowest);
-    for (T& c : rgb) c = grey + kept * (c - grey);
+    const T towardGrey = std::clamp(
+        (-lowest / grey - static_cast<T>(kClippedUpTo)) / static_cast<T>(kTowardGreyFrom - kClippedUpTo), T(0), T(1));
+    for (T& c : rgb) {
+      const T clipped = std::max(c, T(0));
+      c = clipped + towardGrey * (grey + kept * (c - grey) - clipped);
+    }
   }
   // Each channel rolled off alike: a channel that a picture's subsampled colour carries a little
   // over white comes back to white, and the others stay as they were.

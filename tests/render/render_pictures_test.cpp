@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,6 +76,16 @@ int pqCode(double nits) {
   return static_cast<int>(std::lround(64 + 876 * std::pow((c1 + c2 * y) / (1 + c3 * y), m2)));
 }
 
+// What zimg's exact inverse makes of an HDR file: the SDR picture it was made from, as near as
+// the HDR signal and its subsampling keep it; reduced as above.
+std::vector<DibImage> exactInverse(const std::string& path) {
+  return decodeFilteredWithFfmpeg(path,
+                                  "zscale=t=linear:npl=203:p=709:agamma=0,format=gbrpf32le,"
+                                  "zscale=t=709:m=709:r=limited:agamma=0,format=yuv420p,format=bgr24,"
+                                  "scale=40:24:flags=area",
+                                  40, 24);
+}
+
 }  // namespace
 
 TEST(RenderPictures, HdrIsShownAsTheSdrPictureItWasMadeFrom) {
@@ -86,18 +97,28 @@ TEST(RenderPictures, HdrIsShownAsTheSdrPictureItWasMadeFrom) {
   struct Case {
     const char* transfer;
     const char* named;
+    const char* codec;
+    std::vector<std::string> encoding;  // HEVC Main 10 unless given
   };
-  for (const Case& c : {Case{"arib-std-b67", "HLG"}, Case{"smpte2084", "HDR10 (PQ)"}}) {
-    SCOPED_TRACE(c.transfer);
-    const std::string hdr = dir.file(std::string(c.transfer) + ".mp4");
-    ASSERT_TRUE(makeHdrCopy(sdr, hdr, c.transfer));
+  const Case cases[] = {
+      {"arib-std-b67", "HLG", "hevc", {}},
+      {"smpte2084", "HDR10 (PQ)", "hevc", {}},
+      {"arib-std-b67", "HLG", "h264", {"-c:v", "libx264", "-crf", "4"}},
+      {"smpte2084", "HDR10 (PQ)", "h264", {"-c:v", "libx264", "-crf", "4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.transfer) + " " + c.codec);
+    const std::string hdr = dir.file(std::string(c.transfer) + "-" + c.codec + ".mkv");
+    ASSERT_TRUE(makeHdrCopy(sdr, hdr, c.transfer, c.encoding));
     // Shown as if it were SDR, the HDR signal is far from its picture: what the check below
     // tells apart.
     const std::vector<DibImage> asIs = reduced(hdr);
     ASSERT_EQ(asIs.size(), 6u);
     EXPECT_LT(psnr(asIs[1], want[1]), 20);
+    const std::vector<DibImage> inverse = exactInverse(hdr);
+    ASSERT_EQ(inverse.size(), 6u);
 
-    const std::string out = dir.file(std::string(c.transfer) + ".avi");
+    const std::string out = dir.file(std::string(c.transfer) + "-" + c.codec + ".avi");
     const ProgramResult run = runRender({"-n", "1", "-c", "DIB", hdr, hdr, "-o", out});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> lines = linesOf(run.err);
@@ -106,7 +127,71 @@ TEST(RenderPictures, HdrIsShownAsTheSdrPictureItWasMadeFrom) {
               "duvo-render: " + hdr + ": " + c.named + " pictures are brought to SDR BT.709 for an ordinary screen");
     const std::vector<DibImage> got = reduced(out);
     ASSERT_EQ(got.size(), 5u);
-    for (size_t f = 0; f < got.size(); ++f) EXPECT_GT(psnr(got[f], want[f + 1]), 28) << "output frame " << f;
+    // Within 1.5 dB of the exact inverse, frame for frame: the difference is the roll-off that
+    // keeps the highlights (reference white at 252, not 255), not the colours.
+    for (size_t f = 0; f < got.size(); ++f)
+      EXPECT_GT(psnr(got[f], want[f + 1]), psnr(inverse[f + 1], want[f + 1]) - 1.5) << "output frame " << f;
+  }
+}
+
+// Flat BT.709 colours carried in HLG and PQ as BT.2408 carries them come back as zimg's exact
+// inverse gives them, to within two code values, the primaries and secondaries at full
+// saturation included (whose channels at zero a 10-bit signal carries only to some ten codes,
+// the inverse's as ours); a channel at white comes out at 251 or more, where the highlights
+// start to roll off.
+TEST(RenderPictures, HdrColoursInsideBt709ComeBackAsTheyWere) {
+  TempDir dir("duvo-render-pictures");
+  struct Colour {
+    int r, g, b;
+  };
+  const Colour colours[] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},     {0, 255, 255},
+                            {255, 0, 255}, {255, 255, 0}, {128, 128, 128}, {200, 150, 120},
+                            {30, 60, 90},  {16, 16, 16},  {255, 255, 255}};
+  constexpr int kPatch = 16;
+  const int width = kPatch * static_cast<int>(std::size(colours));
+  // One patch of each colour, side by side, as full-range RGB.
+  std::string patches = "color=black:size=" + std::to_string(width) + "x" + std::to_string(kPatch) + ":rate=30";
+  for (size_t i = 0; i < std::size(colours); ++i) {
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "0x%02X%02X%02X", colours[i].r, colours[i].g, colours[i].b);
+    patches += ",drawbox=x=" + std::to_string(i * kPatch) + ":y=0:w=" + std::to_string(kPatch) +
+               ":h=" + std::to_string(kPatch) + ":color=" + colour + ":t=fill";
+  }
+  for (const char* transfer : {"arib-std-b67", "smpte2084"}) {
+    SCOPED_TRACE(transfer);
+    const std::string hdr = dir.file(std::string(transfer) + "-patches.mkv");
+    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", patches + ",format=gbrp", "-frames:v", "3", "-vf",
+                           "zscale=tin=709:pin=709:rin=full:t=linear:p=709:npl=203:agamma=0,format=gbrpf32le,"
+                           "zscale=p=2020:agamma=0:t=" +
+                               std::string(transfer) + ":m=2020_ncl:r=limited:npl=203,format=yuv444p10le",
+                           "-color_primaries", "bt2020", "-color_trc", transfer, "-colorspace", "bt2020nc",
+                           "-color_range", "tv", "-c:v", "ffv1", hdr}));
+    const std::string out = dir.file(std::string(transfer) + "-patches.avi");
+    const ProgramResult run = runRender({"--quiet", "-c", "DIB", hdr, hdr, "-o", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<DibImage> frames = decodeWithFfmpeg(out);
+    const std::vector<DibImage> inverse = decodeFilteredWithFfmpeg(
+        hdr, "zscale=t=linear:npl=203:p=709:agamma=0,format=gbrpf32le,zscale=t=709:m=709:r=full:agamma=0,format=bgr24",
+        width, kPatch);
+    ASSERT_FALSE(frames.empty());
+    ASSERT_FALSE(inverse.empty());
+    for (size_t i = 0; i < std::size(colours); ++i) {
+      const Colour original = colours[i];
+      const int x = static_cast<int>(i) * kPatch + kPatch / 2;
+      const uint8_t* got = frames[0].pixel(x, kPatch / 2);  // B, G, R
+      const uint8_t* exact = inverse[0].pixel(x, kPatch / 2);
+      SCOPED_TRACE(testing::Message() << "colour " << original.r << " " << original.g << " " << original.b
+                                      << " came out " << int(got[2]) << " " << int(got[1]) << " " << int(got[0])
+                                      << ", exactly " << int(exact[2]) << " " << int(exact[1]) << " " << int(exact[0]));
+      const int was[3] = {original.b, original.g, original.r};
+      for (int c = 0; c < 3; ++c) {
+        if (was[c] == 255)
+          EXPECT_GE(got[c], 251);
+        else
+          EXPECT_NEAR(got[c], exact[c], 2);
+        EXPECT_NEAR(exact[c], was[c], 30);  // the inverse itself is near the colour
+      }
+    }
   }
 }
 
@@ -123,22 +208,43 @@ TEST(RenderPictures, HdrHighlightsRollOffAboveReferenceWhite) {
                          "color=black:size=128x32:rate=30,format=yuv420p10le,geq=lum='" + bars + "':cb=512:cr=512",
                          "-frames:v", "3", "-c:v", "libx265", "-preset", "ultrafast", "-x265-params",
                          "log-level=error:lossless=1:colorprim=bt2020:colormatrix=bt2020nc:transfer=smpte2084", hdr}));
-  const std::string out = dir.file("bars.avi");
-  const ProgramResult run = runRender({"--quiet", "-c", "DIB", hdr, hdr, "-o", out});
+  const auto barsOf = [](const DibImage& frame, int channel) {
+    std::vector<int> levels;
+    for (int bar = 0; bar < 4; ++bar) levels.push_back(frame.pixel(bar * 32 + 16, 16)[channel]);
+    return levels;
+  };
+
+  // An RGB output has no room above white: reference white at 252 or more, the light above it
+  // in the few codes left, brighter for brighter.
+  const std::string dib = dir.file("bars.avi");
+  ProgramResult run = runRender({"--quiet", "-c", "DIB", hdr, hdr, "-o", dib});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::vector<DibImage> frames = decodeWithFfmpeg(out);
-  ASSERT_FALSE(frames.empty());
-  std::vector<int> grey;
-  for (int bar = 0; bar < 4; ++bar) grey.push_back(frames[0].pixel(bar * 32 + 16, 16)[1]);
+  const std::vector<DibImage> rgb = decodeWithFfmpeg(dib);
+  ASSERT_FALSE(rgb.empty());
+  const std::vector<int> grey = barsOf(rgb[0], 1);
   SCOPED_TRACE(::testing::PrintToString(grey));
   // Light below reference white keeps the level an SDR screen (BT.1886) shows it at: 100 cd/m²,
   // 0.49 of white's light, at 255 * 0.49^(1/2.4).
   EXPECT_NEAR(grey[0], 190, 3);
-  // Reference white near white; each brighter bar brighter still, and none clipped to white.
-  EXPECT_GE(grey[1], 235);
+  EXPECT_GE(grey[1], 251);
   EXPECT_LT(grey[1], grey[2]);
-  EXPECT_LT(grey[2], grey[3]);
-  EXPECT_LT(grey[3], 255);
+  EXPECT_LE(grey[2], grey[3]);
+
+  // A YUV output of video range keeps the codes above nominal white: reference white is nominal
+  // white, as an SDR original's, and each brighter bar goes brighter into the room above it,
+  // none clipped.
+  const std::string yuv = dir.file("bars.mkv");
+  run = runRender({"--quiet", "-q", "100", hdr, hdr, "-o", yuv});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<DibImage> luma = decodeFilteredWithFfmpeg(yuv, "extractplanes=y,format=bgr24", 128, 32);
+  ASSERT_FALSE(luma.empty());
+  const std::vector<int> codes = barsOf(luma[0], 1);
+  SCOPED_TRACE(::testing::PrintToString(codes));
+  EXPECT_NEAR(codes[0], 16 + 219 * 190 / 255, 3);
+  EXPECT_NEAR(codes[1], 235, 1);
+  EXPECT_LT(codes[1] + 5, codes[2]);
+  EXPECT_LT(codes[2], codes[3]);
+  EXPECT_LT(codes[3], 255);
 }
 
 TEST(RenderPictures, HdrHdOutputIsTaggedBt709) {

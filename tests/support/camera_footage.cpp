@@ -19,15 +19,31 @@ bool makeFootage(const std::string& path, int width, int height, int frames,
   return runFfmpeg(args);
 }
 
-bool makeHdrCopy(const std::string& from, const std::string& path, const std::string& transfer) {
+bool makeHdrCopy(const std::string& from, const std::string& path, const std::string& transfer,
+                 const std::vector<std::string>& encodeArgs) {
   // Linear light with SDR white at 1.0, carried as 203 cd/m² in the HDR signal.
-  return runFfmpeg({"-i", from, "-vf",
-                    "zscale=tin=709:pin=709:min=709:rin=limited:t=linear:p=709:npl=203:agamma=0,format=gbrpf32le,"
-                    "zscale=p=2020:agamma=0:t=" +
-                        transfer + ":m=2020_ncl:r=limited:npl=203,format=yuv420p10le",
-                    "-c:v", "libx265", "-preset", "ultrafast", "-crf", "4", "-x265-params",
-                    "log-level=error:colorprim=bt2020:colormatrix=bt2020nc:transfer=" + transfer, "-tag:v", "hvc1",
-                    path});
+  std::vector<std::string> args = {
+      "-i",
+      from,
+      "-vf",
+      "zscale=tin=709:pin=709:min=709:rin=limited:t=linear:p=709:npl=203:agamma=0,format=gbrpf32le,"
+      "zscale=p=2020:agamma=0:t=" +
+          transfer + ":m=2020_ncl:r=limited:npl=203,format=yuv420p10le",
+      "-color_primaries",
+      "bt2020",
+      "-color_trc",
+      transfer,
+      "-colorspace",
+      "bt2020nc",
+      "-color_range",
+      "tv"};
+  if (encodeArgs.empty())
+    args.insert(args.end(), {"-c:v", "libx265", "-preset", "ultrafast", "-crf", "4", "-x265-params", "log-level=error",
+                             "-tag:v", "hvc1"});
+  else
+    args.insert(args.end(), encodeArgs.begin(), encodeArgs.end());
+  args.push_back(path);
+  return runFfmpeg(args);
 }
 
 bool makeInterlacedFootage(const std::string& path, int width, int height, int frames, bool topFieldFirst,

@@ -13,10 +13,12 @@ namespace duvo::test {
 bool makeFootage(const std::string& path, int width, int height, int frames,
                  const std::vector<std::string>& encodeArgs);
 
-// The SDR movie at `from` (tagged BT.709) as a phone records it in HDR: HEVC Main 10, BT.2020,
-// with `transfer` ("arib-std-b67" for HLG, "smpte2084" for PQ), its white made HDR reference
-// white (203 cd/m²), into the MP4 or MOV at path.
-bool makeHdrCopy(const std::string& from, const std::string& path, const std::string& transfer);
+// The SDR movie at `from` (tagged BT.709) as a phone records it in HDR: BT.2020, with `transfer`
+// ("arib-std-b67" for HLG, "smpte2084" for PQ), carried as BT.2408 carries SDR (its white made
+// HDR reference white, 203 cd/m², by zimg's exact path, the same on every machine), in 10 bits,
+// encoded with encodeArgs (HEVC Main 10 unless given) into the file at path.
+bool makeHdrCopy(const std::string& from, const std::string& path, const std::string& transfer,
+                 const std::vector<std::string>& encodeArgs = {});
 
 // `frames` interlaced frames of width x height at 30 fps as a camcorder records them: a moving
 // picture filmed at 60 fps, two of its pictures woven into each frame, one in each field, the

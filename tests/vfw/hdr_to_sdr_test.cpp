@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ extern "C" {
 }
 
 #include "media/picture/hdr_to_sdr.h"
+#include "media/picture/tone_mapping.h"
 #include "media/reading/frame_reader.h"
 #include "support/ffmpeg_peer.h"
 #include "support/temp_dir.h"
@@ -278,6 +280,50 @@ TEST(HdrToSdr, TheCurvesGiveTheExactPicturesInEveryLayout) {
         EXPECT_GT(differenceOf(*got.curves, *got.exact, plane).psnr, 45);
       }
     }
+}
+
+// The hue of BT.709 light (linear R, G, B) as seen from D65 in CIE xy, in degrees.
+double hueOf(const std::array<double, 3>& rgb) {
+  const double x = 0.4124 * rgb[0] + 0.3576 * rgb[1] + 0.1805 * rgb[2];
+  const double y = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
+  const double z = 0.0193 * rgb[0] + 0.1192 * rgb[1] + 0.9505 * rgb[2];
+  const double sum = x + y + z;
+  return std::atan2(y / sum - 0.3290, x / sum - 0.3127) * 180 / M_PI;
+}
+
+// Colours of BT.2020 outside BT.709 keep their hue as they are brought inside it, where clipping
+// each channel would turn a green some 14 degrees towards yellow.
+TEST(HdrToSdr, ColoursOutsideBt709KeepTheirHue) {
+  struct Colour {
+    const char* name;
+    double r, g, b;  // BT.2020 light, of 100 cd/m² at most
+    double x, y;     // its chromaticity
+  };
+  const Colour colours[] = {{"green", 0, 1, 0, 0.170, 0.797},
+                            {"red", 1, 0, 0, 0.708, 0.292},
+                            {"blue", 0, 0, 1, 0.131, 0.046},
+                            {"cyan", 0, 1, 1, 0.1465, 0.3445}};
+  media::ToneMapping::Source source;  // PQ, BT.2020, video range, 10 bits
+  source.peak = 1000 / 203.0;
+  const media::ToneMapping mapping(source, media::ToneMapping::Headroom::None);
+  for (const Colour& colour : colours) {
+    SCOPED_TRACE(colour.name);
+    // PQ's signal of each channel, then BT.2020's matrix, in 10-bit codes.
+    const auto pq = [](double light) {
+      const double m1 = 2610.0 / 16384, m2 = 2523.0 / 4096 * 128;
+      const double c1 = 3424.0 / 4096, c2 = 2413.0 / 4096 * 32, c3 = 2392.0 / 4096 * 32;
+      const double p = std::pow(light * 100 / 10000, m1);
+      return std::pow((c1 + c2 * p) / (1 + c3 * p), m2);
+    };
+    const double r = pq(colour.r), g = pq(colour.g), b = pq(colour.b);
+    const double luma = 0.2627 * r + 0.6780 * g + 0.0593 * b;
+    const auto code = [](double v) { return static_cast<int>(std::lround(v)); };
+    const std::array<double, 3> light = mapping.lightOf(code(64 + 876 * luma), code(512 + 896 * (b - luma) / 1.8814),
+                                                        code(512 + 896 * (r - luma) / 1.4746));
+    for (const double c : light) EXPECT_GE(c, 0);
+    const double want = std::atan2(colour.y - 0.3290, colour.x - 0.3127) * 180 / M_PI;
+    EXPECT_NEAR(hueOf(light), want, 1.0);
+  }
 }
 
 }  // namespace duvo::test::vfw::hdr_to_sdr
