@@ -41,7 +41,8 @@ ProbedStream renderedStream(const std::vector<std::string>& args, const std::str
 using render_choices::makeChoiceSources;
 using render_choices::renderedStream;
 
-// -r sets the rate every container stores; the frames stay the ones taken by number.
+// -r sets the rate every container stores, NTSC's as the fraction its decimal stands for; the
+// frames stay the ones taken by number.
 TEST(RenderChoices, TheOutputHasTheRateAsked) {
   TempDir dir("duvo-render-rate");
   const auto sources = makeChoiceSources(dir, 64, 48, 9);
@@ -49,11 +50,10 @@ TEST(RenderChoices, TheOutputHasTheRateAsked) {
     const char* given;
     const char* output;
     const char* stored;  // ffprobe's r_frame_rate
-  } cases[] = {{"25", "out.avi", "25/1"},
-               {"30000/1001", "out.mp4", "30000/1001"},
-               {"29.97", "out.avi", "2997/100"},
-               {"60", "out.mkv", "60/1"},
-               {"12.5", "out.mov", "25/2"}};
+  } cases[] = {
+      {"25", "out.avi", "25/1"},           {"30000/1001", "out.mp4", "30000/1001"}, {"29.97", "out.avi", "30000/1001"},
+      {"23.976", "out.mkv", "24000/1001"}, {"119.88", "out.mov", "120000/1001"},    {"60", "out.mkv", "60/1"},
+      {"12.5", "out.mov", "25/2"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("-r ") + c.given + " into " + c.output);
     const std::string out = dir.file(c.output);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "media/movie/movie_codecs.h"
+#include "render/RenderOptions.h"
 #include "render_fixture.h"
 #include "support/temp_dir.h"
 
@@ -91,6 +92,29 @@ TEST(RenderCommandLine, UsageErrorsExitWithStatus2AndAHint) {
     EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
     EXPECT_EQ(lines[1], kTryLine);
     EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
+// A decimal that rounds an NTSC rate (a whole rate slowed by 1000/1001) at the decimals given is
+// that rate; any other decimal is the fraction it spells.
+TEST(RenderCommandLine, NtscDecimalsAreTheNtscRates) {
+  struct Case {
+    const char* given;
+    int num, den;
+  } cases[] = {{"29.97", 30000, 1001},  {"29.970", 30000, 1001}, {"23.976", 24000, 1001},
+               {"23.98", 24000, 1001},  {"59.94", 60000, 1001},  {"119.88", 120000, 1001},
+               {"14.985", 15000, 1001}, {"29.971", 29971, 1000}, {"29.970029", 29970029, 1000000},
+               {"3.00", 3, 1},          {"12.5", 25, 2},         {"0.99", 99, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    std::vector<std::string> args = {"duvo-render", "-r", c.given, "a.mp4", "b.mp4", "-o", "c.mp4"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    duvo::render::RenderOptions options;
+    std::string error;
+    ASSERT_TRUE(duvo::render::parseRenderOptions(static_cast<int>(argv.size()), argv.data(), options, error)) << error;
+    EXPECT_EQ(options.request.settings.rate.num, c.num);
+    EXPECT_EQ(options.request.settings.rate.den, c.den);
   }
 }
 
