@@ -311,7 +311,8 @@ keep another rate than the output's (counted from its frame times, whatever its 
 or an uneven, variable one; without --fit, a source drawn 1:1 at another size or shape than the
 frame; a FIRST that ends before SECOND, with the output's frame (counted from 1) from which its
 turns hold the picture shown before them; the codec written where the frame size rules out an
-MP4, MOV or Matroska file's H.264; and a codec very slow at the size.
+MP4, MOV or Matroska file's H.264; and a codec slow at the size on the cores the process may
+use (under 10 frames a second, by a rough figure of its speed).
 
 Options:
   -o, --output=OUTPUT    the movie to write (required)

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "media/movie/movie_codecs.h"
+#include "render/CodecTable.h"
 #include "render/RenderOptions.h"
 #include "render_fixture.h"
 #include "support/temp_dir.h"
@@ -151,6 +152,7 @@ TEST(RenderCommandLine, ListedCodecsAreAlignedAndAccepted) {
   const ProgramResult result = runRender({"--list-codecs"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, duvo::render::codecListText(media::usableCores()));
   const std::vector<media::MovieCodec>& codecs = media::movieCodecs();
   const std::vector<std::string> lines = linesOf(result.out);
   ASSERT_EQ(lines.size(), codecs.size()) << result.out;
@@ -167,7 +169,9 @@ TEST(RenderCommandLine, ListedCodecsAreAlignedAndAccepted) {
     ASSERT_NE(name, std::string::npos);
     ASSERT_NE(suits, std::string::npos);
     ASSERT_FALSE(codecs[i].suits.empty());
-    EXPECT_EQ(suits + codecs[i].suits.size(), line.size());
+    // Then the usual size from which it is slow on this machine's cores, if any.
+    const std::string after = line.substr(suits + codecs[i].suits.size());
+    EXPECT_TRUE(after.empty() || after.rfind("; slow from ", 0) == 0) << after;
     if (i == 0) {
       nameColumn = columns(line.substr(0, name));
       suitsColumn = columns(line.substr(0, suits));
