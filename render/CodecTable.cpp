@@ -1,6 +1,8 @@
 #include "render/CodecTable.h"
 
 #include <algorithm>
+#include <cctype>
+#include <limits>
 #include <vector>
 
 namespace duvo::render {
@@ -45,6 +47,47 @@ const MovieCodec* preferredCodec() {
 std::string shortName(const MovieCodec& codec) {
   const size_t bracket = codec.name.find(" (");
   return bracket == std::string::npos ? codec.name : codec.name.substr(0, bracket);
+}
+
+// Frames a second below which a codec is named slow, "a few frames a second", and below which
+// it takes "seconds a frame".
+constexpr double kSlowFramesPerSecond = 10;
+constexpr double kVerySlowFramesPerSecond = 1;
+
+// The usual frame sizes, smallest first, that --list-codecs names a codec slow from.
+constexpr struct {
+  int width, height;
+} kUsualSizes[] = {{320, 240}, {640, 480}, {1280, 720}, {1920, 1080}, {2560, 1440}, {3840, 2160}, {7680, 4320}};
+
+// The frames a second that the codec encodes at the size, by its rough speed on one core.
+double framesPerSecond(const MovieCodec& codec, int width, int height, int cores) {
+  if (codec.pixelsPerCoreSecond <= 0 || width <= 0 || height <= 0) return std::numeric_limits<double>::infinity();
+  const int used = codec.everyCore ? std::max(1, cores) : 1;
+  return codec.pixelsPerCoreSecond * used / (static_cast<double>(width) * height);
+}
+
+bool slowAt(const MovieCodec& codec, int width, int height, int cores) {
+  return framesPerSecond(codec, width, height, cores) < kSlowFramesPerSecond;
+}
+
+// The cores the codec works on, as a warning says it: " on 4 cores", ", on the one core it uses".
+std::string coresText(const MovieCodec& codec, int cores) {
+  if (!codec.everyCore) return ", on the one core it uses";
+  return cores <= 1 ? " on one core" : " on " + std::to_string(cores) + " cores";
+}
+
+std::string sizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// The codec's name, with its code after it unless the name already says it: "Cinepak (cvid)",
+// "HEVC (x265)".
+std::string namedOnce(const MovieCodec& codec) {
+  if (lowered(codec.name).find(lowered(codec.code)) != std::string::npos) return codec.name;
+  return codec.name + " (" + codec.code + ")";
 }
 
 // The size nearest width x height that the codec takes: a few pixels smaller either way, or,
@@ -98,13 +141,16 @@ std::string fallbackCodecWarning(const std::string& output, const MovieCodec& ch
   return line;
 }
 
-std::string slowCodecWarning(const MovieCodec& codec, int width, int height) {
-  if (codec.slowFromPixels <= 0 || static_cast<long>(width) * height < codec.slowFromPixels) return "";
-  return codec.name + " (" + codec.code + ") is " + codec.slowness + " at " + std::to_string(width) + " x " +
-         std::to_string(height) + "; MJPG or H264 encode far faster";
+std::string slowCodecWarning(const MovieCodec& codec, int width, int height, int cores) {
+  const double rate = framesPerSecond(codec, width, height, cores);
+  if (rate >= kSlowFramesPerSecond) return "";
+  const bool verySlow = rate < kVerySlowFramesPerSecond;
+  return namedOnce(codec) + " is " + (verySlow ? "very slow" : "slow") + " at " + sizeText(width, height) +
+         coresText(codec, cores) + (verySlow ? " (seconds a frame)" : " (a few frames a second)") +
+         "; MJPG or H264 encode far faster";
 }
 
-std::string codecListText() {
+std::string codecListText(int cores) {
   const std::vector<MovieCodec>& codecs = media::movieCodecs();
   size_t codeWidth = 0, nameWidth = 0;
   for (const MovieCodec& c : codecs) {
@@ -114,6 +160,11 @@ std::string codecListText() {
   std::string text;
   for (const MovieCodec& c : codecs) {
     std::string line = padded(c.code, codeWidth) + "  " + padded(c.name, nameWidth) + "  " + c.suits;
+    for (const auto& size : kUsualSizes)
+      if (slowAt(c, size.width, size.height, cores)) {
+        line += "; slow from " + sizeText(size.width, size.height) + (c.everyCore ? coresText(c, cores) : "");
+        break;
+      }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     text += line + "\n";
   }

@@ -19,11 +19,13 @@ const media::MovieCodec* defaultRenderCodec(const std::string& output, int width
 // nearest size, not larger where one will do, that keeps the usual codec. Empty otherwise.
 std::string fallbackCodecWarning(const std::string& output, const media::MovieCodec& chosen, int width, int height);
 
-// One line, without the program's name, when the codec is known to be very slow at this size;
-// empty otherwise.
-std::string slowCodecWarning(const media::MovieCodec& codec, int width, int height);
+// One line, without the program's name, when the codec encodes fewer than 10 frames a second at
+// this size by its rough speed on one core, on the `cores` the process may use where its threads
+// share the work, else on one; empty otherwise.
+std::string slowCodecWarning(const media::MovieCodec& codec, int width, int height, int cores);
 
-// The table for --list-codecs: code, name and what it suits, in aligned columns.
-std::string codecListText();
+// The table for --list-codecs: code, name and what it suits, in aligned columns, and for a codec
+// that is slow at a usual size on `cores` cores the smallest such size.
+std::string codecListText(int cores);
 
 }  // namespace duvo::render

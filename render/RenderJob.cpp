@@ -140,7 +140,8 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
             std::to_string(height) + " frames into it";
     return nullptr;
   }
-  if (const std::string slow = slowCodecWarning(*codec, width, height); !slow.empty()) state->warnings.push_back(slow);
+  if (const std::string slow = slowCodecWarning(*codec, width, height, media::usableCores()); !slow.empty())
+    state->warnings.push_back(slow);
   std::unique_ptr<media::MovieSound> sound;
   if (!openRenderSound(request.audio, *state->first, *state->second, FirstRecordedFrame(state->start),
                        request.conform ? &request.settings.rate : nullptr, sound, error))

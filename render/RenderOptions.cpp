@@ -109,7 +109,23 @@ bool parseNumber(const char* text, const NumberRule& rule, long& value, std::str
   return true;
 }
 
-// Frames per second as "30", "29.97" or "30000/1001": above 0 and at most 1000.
+// The NTSC rate that a decimal stands for, as users write them: a whole rate slowed by 1000/1001
+// and rounded to the decimals given (29.97 for 30000/1001, 23.976 and 23.98 for 24000/1001,
+// 59.94, 119.88). `scaled` is the decimal times `scale`, a power of ten of two digits or more;
+// false for a decimal that is no such rounding, or a whole number.
+bool ntscRate(long long scaled, long long scale, long long& num, long long& den) {
+  if (scale < 100 || scaled % scale == 0) return false;
+  // The whole rate is the decimal sped up by 1001/1000, rounded to the nearest.
+  const long long whole = (scaled * 1001 + scale * 500) / (scale * 1000);
+  // The NTSC rate rounded half up to the decimals given.
+  if ((2 * whole * 1000 * scale + 1001) / (2 * 1001) != scaled) return false;
+  num = whole * 1000;
+  den = 1001;
+  return true;
+}
+
+// Frames per second as "30", "29.97" or "30000/1001": above 0 and at most 1000. A decimal of an
+// NTSC rate is that rate.
 bool parseFrameRate(const char* text, media::FrameRate& rate, std::string& error) {
   const std::string given = text;
   const auto digitsOnly = [](const std::string& part) {
@@ -127,6 +143,7 @@ bool parseFrameRate(const char* text, media::FrameRate& rate, std::string& error
     den = 1;
     for (size_t i = 0; i < decimals.size(); ++i) den *= 10;
     num = std::stoll(given.substr(0, point)) * den + std::stoll(decimals);
+    ntscRate(num, den, num, den);
   } else if (digitsOnly(given)) {
     num = std::stoll(given);
   } else {
@@ -294,13 +311,15 @@ keep another rate than the output's (counted from its frame times, whatever its 
 or an uneven, variable one; without --fit, a source drawn 1:1 at another size or shape than the
 frame; a FIRST that ends before SECOND, with the output's frame (counted from 1) from which its
 turns hold the picture shown before them; the codec written where the frame size rules out an
-MP4, MOV or Matroska file's H.264; and a codec very slow at the size.
+MP4, MOV or Matroska file's H.264; and a codec slow at the size on the cores the process may
+use (under 10 frames a second, by a rough figure of its speed).
 
 Options:
   -o, --output=OUTPUT    the movie to write (required)
   -n, --interval=N       frames between switches, 1 or more (default: 4)
-  -r, --rate=FPS         the output's frame rate, as 25, 29.97 or 30000/1001, up to 1000
-                           (default: 30, as the window records)
+  -r, --rate=FPS         the output's frame rate, as 25, 29.97 or 30000/1001, up to 1000;
+                           29.97, 23.976, 59.94 and 119.88 are the NTSC rates 30000/1001,
+                           24000/1001... (default: 30, as the window records)
   -c, --codec=CODEC      the codec: its code or name in --list-codecs, or FFmpeg's name
                            for it (libx264, h264, libx265, hevc, prores, mjpeg, ffv1,
                            rawvideo...); -c:v and -vcodec are the same (default: DIB,

@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
   switch (options.action) {
     case RenderAction::Help: return printText(renderHelpText());
     case RenderAction::Version: return printText(renderVersionText());
-    case RenderAction::ListCodecs: return printText(codecListText());
+    case RenderAction::ListCodecs: return printText(codecListText(media::usableCores()));
     case RenderAction::Render: break;
   }
 

@@ -17,8 +17,8 @@ struct MovieCodec {
   std::string encoder;                         // FFmpeg's encoder: "libx264"; "rawvideo" for uncompressed frames
   std::string format;                          // FFmpeg's name of what it writes: "h264", "rawvideo"
   std::string suits;                           // what it is good for, in a few words
-  long slowFromPixels = 0;                     // frames of this many pixels or more encode slowly; 0: never
-  std::string slowness;                        // how slow, for a warning: "very slow (seconds a frame)"
+  double pixelsPerCoreSecond = 0;              // what one core encodes, roughly; 0: fast at any size
+  bool everyCore = false;                      // its threads share the work over every core; else one core
   const CompressorInfo* compressor = nullptr;  // the catalogue's entry, which an output writes with
 };
 // Every codec of the catalogue, in the window's order. The entries stay where they are for as
@@ -30,6 +30,9 @@ const std::vector<MovieCodec>& movieCodecs();
 const MovieCodec* findMovieCodec(const std::string& given);
 // Whether the codec encodes width x height frames (tried once per size).
 bool codecTakesSize(const MovieCodec& codec, int width, int height);
+// The cores this process may run on (its affinity, as taskset or a container's limit sets it),
+// over which an encoder's threads share the work; at least 1.
+int usableCores();
 
 // The output containers by file name extension: ".avi", ".mkv", ".mp4", ".mov" (letter case
 // aside). False for any other name.

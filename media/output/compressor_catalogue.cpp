@@ -100,9 +100,9 @@ const CompressorInfo kKnown[] = {
      .keyFrames = KeyFrameControl::GopSize,
      .rateControl = false,
      .sizeMultipleOf4 = true,
-     .suits = "old players; sizes in multiples of 4; very slow from 320 x 240",
-     .slowFromPixels = 320 * 240,
-     .slowness = "very slow (seconds a frame)"},
+     .suits = "old players; sizes in multiples of 4",
+     // A 640 x 480 frame in 0.3 to 1 s.
+     .pixelsPerCoreSecond = 0.6e6},
     {.fourcc = fourcc("MSVC"),
      .handler = fourcc("MSVC"),
      .name = "Microsoft Video 1",
@@ -112,9 +112,9 @@ const CompressorInfo kKnown[] = {
      .keyFrames = KeyFrameControl::KeyIntMin,
      .rateControl = false,
      .sizeMultipleOf4 = true,
-     .suits = "old players; sizes in multiples of 4; slow from 1280 x 720",
-     .slowFromPixels = 1280 * 720,
-     .slowness = "slow (a few frames a second)"},
+     .suits = "old players; sizes in multiples of 4",
+     // A 1080p frame in 70 to 95 ms.
+     .pixelsPerCoreSecond = 25e6},
     // The command-line render's alone: the window writes AVI, which has no clean place for them.
     {.fourcc = fourcc("HEVC"),
      .handler = fourcc("HEVC"),
@@ -125,9 +125,10 @@ const CompressorInfo kKnown[] = {
      .keyFrames = KeyFrameControl::EncoderParams,
      .rateControl = true,
      .sizeMultipleOf4 = false,
-     .suits = "smaller than H.264, newer players; MP4, MOV and Matroska; slow from 1920 x 1080",
-     .slowFromPixels = 1920 * 1080,
-     .slowness = "slow (a few frames a second)",
+     .suits = "smaller than H.264, newer players; MP4, MOV and Matroska",
+     // 1080p at 40 frames a second on four cores.
+     .pixelsPerCoreSecond = 20e6,
+     .everyCore = true,
      .windowOffers = false,
      .isoTag = fourcc("hvc1")},
     {.fourcc = fourcc("apch"),
@@ -139,9 +140,10 @@ const CompressorInfo kKnown[] = {
      .keyFrames = KeyFrameControl::None,
      .rateControl = false,
      .sizeMultipleOf4 = false,
-     .suits = "every frame a picture, 10-bit, for editing; MOV and Matroska; slow from 1920 x 1080",
-     .slowFromPixels = 1920 * 1080,
-     .slowness = "slow (a few frames a second)",
+     .suits = "every frame a picture, 10-bit, for editing; MOV and Matroska",
+     // A 1080p frame in 0.13 s of a test pattern to 0.9 s of heavy grain, HQ.
+     .pixelsPerCoreSecond = 8e6,
+     .everyCore = true,
      .windowOffers = false},
 };
 

@@ -43,11 +43,14 @@ struct CompressorInfo {
   KeyFrameControl keyFrames;
   bool rateControl;      // honours a data rate
   bool sizeMultipleOf4;  // width and height must be multiples of 4
-  // What the command-line render tells of it: what it suits, in a few words, and the frame size
-  // in pixels from which it encodes slowly (0: none), with how slow ("very slow (seconds a frame)").
+  // What the command-line render tells of it: what it suits, in a few words, and how fast it
+  // encodes, for the warning of a codec that is slow at the size on the machine: the pixels a
+  // second that one core of a desktop machine encodes of camera footage with it, roughly, at the
+  // settings it is opened with (0: fast at any size, never named), and whether its threads
+  // share the work over every core or it runs on one.
   const char* suits = "";
-  long slowFromPixels = 0;
-  const char* slowness = "";
+  double pixelsPerCoreSecond = 0;
+  bool everyCore = false;
   // The window's compressor chooser offers it: it writes AVI, which holds it cleanly. The
   // others are the command-line render's alone.
   bool windowOffers = true;

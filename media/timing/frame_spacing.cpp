@@ -14,10 +14,16 @@ namespace {
 constexpr double kOtherLength = 0.25;
 
 // The rate is variable when more than a tenth of the frames, and at least two, have another
-// length: a constant-rate source with a dropped frame or two has a lone long gap, a screen
-// recording or a phone's clip in low light has many.
+// length: a constant-rate source with a dropped frame or two has a lone long gap, a phone's clip
+// in low light has many.
 constexpr long kVariableShareTenths = 1;
 constexpr long kFewestOthers = 2;
+
+// Or when the frames of another length are longer or shorter than the usual one by more than a
+// tenth of the time from the first frame to the last, however few they are: a screen recording's
+// bursts and stills, which taken one frame a tick would lose most of their time. A dropped frame
+// or two of a constant-rate source takes a few hundredths of a second.
+constexpr double kVariableTimeShare = 0.1;
 
 }  // namespace
 
@@ -41,9 +47,17 @@ HeldFrameRate heldFrameRate(const FrameTimes& times) {
   const double usual = static_cast<double>(*middle);
   if (usual <= 0) return held;
   const double allowed = kOtherLength * usual + 1;
-  const auto others = static_cast<long>(std::count_if(
-      between.begin(), between.end(), [&](int64_t d) { return std::abs(static_cast<double>(d) - usual) > allowed; }));
-  held.variable = others >= kFewestOthers && others * 10 > kVariableShareTenths * static_cast<long>(between.size());
+  long others = 0;
+  double otherTime = 0, time = 0;  // in ticks; doubles, which a sum of wild times cannot overflow
+  for (const int64_t d : between) {
+    const double off = std::abs(static_cast<double>(d) - usual);
+    time += static_cast<double>(d);
+    if (off <= allowed) continue;
+    ++others;
+    otherTime += off;
+  }
+  held.variable = (others >= kFewestOthers && others * 10 > kVariableShareTenths * static_cast<long>(between.size())) ||
+                  otherTime > kVariableTimeShare * time;
   return held;
 }
 

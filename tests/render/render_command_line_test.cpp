@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "media/movie/movie_codecs.h"
+#include "render/CodecTable.h"
+#include "render/RenderOptions.h"
 #include "render_fixture.h"
 #include "support/temp_dir.h"
 
@@ -94,6 +96,29 @@ TEST(RenderCommandLine, UsageErrorsExitWithStatus2AndAHint) {
   }
 }
 
+// A decimal that rounds an NTSC rate (a whole rate slowed by 1000/1001) at the decimals given is
+// that rate; any other decimal is the fraction it spells.
+TEST(RenderCommandLine, NtscDecimalsAreTheNtscRates) {
+  struct Case {
+    const char* given;
+    int num, den;
+  } cases[] = {{"29.97", 30000, 1001},  {"29.970", 30000, 1001}, {"23.976", 24000, 1001},
+               {"23.98", 24000, 1001},  {"59.94", 60000, 1001},  {"119.88", 120000, 1001},
+               {"14.985", 15000, 1001}, {"29.971", 29971, 1000}, {"29.970029", 29970029, 1000000},
+               {"3.00", 3, 1},          {"12.5", 25, 2},         {"0.99", 99, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    std::vector<std::string> args = {"duvo-render", "-r", c.given, "a.mp4", "b.mp4", "-o", "c.mp4"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    duvo::render::RenderOptions options;
+    std::string error;
+    ASSERT_TRUE(duvo::render::parseRenderOptions(static_cast<int>(argv.size()), argv.data(), options, error)) << error;
+    EXPECT_EQ(options.request.settings.rate.num, c.num);
+    EXPECT_EQ(options.request.settings.rate.den, c.den);
+  }
+}
+
 TEST(RenderCommandLine, HelpDescribesTheCommand) {
   for (const char* option : {"--help", "-h"}) {
     SCOPED_TRACE(option);
@@ -127,6 +152,7 @@ TEST(RenderCommandLine, ListedCodecsAreAlignedAndAccepted) {
   const ProgramResult result = runRender({"--list-codecs"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, duvo::render::codecListText(media::usableCores()));
   const std::vector<media::MovieCodec>& codecs = media::movieCodecs();
   const std::vector<std::string> lines = linesOf(result.out);
   ASSERT_EQ(lines.size(), codecs.size()) << result.out;
@@ -143,7 +169,9 @@ TEST(RenderCommandLine, ListedCodecsAreAlignedAndAccepted) {
     ASSERT_NE(name, std::string::npos);
     ASSERT_NE(suits, std::string::npos);
     ASSERT_FALSE(codecs[i].suits.empty());
-    EXPECT_EQ(suits + codecs[i].suits.size(), line.size());
+    // Then the usual size from which it is slow on this machine's cores, if any.
+    const std::string after = line.substr(suits + codecs[i].suits.size());
+    EXPECT_TRUE(after.empty() || after.rfind("; slow from ", 0) == 0) << after;
     if (i == 0) {
       nameColumn = columns(line.substr(0, name));
       suitsColumn = columns(line.substr(0, suits));

@@ -28,11 +28,17 @@ TEST(RenderWarnings, SaysWhatWillSurpriseBeforeTheRun) {
   TempDir dir("duvo-render-warnings");
   const std::string steady = dir.file("steady.mp4"), second = dir.file("second.mp4"), wide = dir.file("wide.mp4"),
                     shortFirst = dir.file("short.mp4"), screen = dir.file("screen.mkv"), slow = dir.file("slow.mkv"),
-                    squeezed = dir.file("squeezed.mp4"), turned = dir.file("turned.mp4");
+                    squeezed = dir.file("squeezed.mp4"), turned = dir.file("turned.mp4"),
+                    bursts = dir.file("bursts.mkv"), dropped = dir.file("dropped.mp4");
   ASSERT_TRUE(makeSources(
       {{steady, 0, 64, 48, 12}, {second, 1, 64, 48, 12}, {wide, 0, 80, 48, 12}, {shortFirst, 0, 64, 48, 5}}, kH264));
   // 22 pictures over 7.35 s, mostly 0.2 s apart and every third 0.65 s.
   ASSERT_TRUE(makeTimedSource(screen, 22, "(N*0.2+floor(N/3)*0.45)/TB"));
+  // A screen recording of bursts and stills: 61 pictures in 6.9 s, 30 at 30 fps, a 2 s still,
+  // 30 more at 30 fps, a 2.9 s still and a closing picture. Two long frames among 60.
+  ASSERT_TRUE(makeTimedSource(bursts, 61, "if(lt(N,30),N/30,if(lt(N,60),3+(N-30)/30,6.9))/TB"));
+  // A steady 30 fps that left out two frames of 62: not variable, only slower.
+  ASSERT_TRUE(makeTimedSource(dropped, 60, "(N+gte(N,20)+gte(N,40))/30/TB"));
   // Shown a quarter turn round: 48 x 64.
   ASSERT_TRUE(makeRotatedCopy(second, turned, 90));
   // A steady 10 fps stored as 30.
@@ -66,6 +72,20 @@ TEST(RenderWarnings, SaysWhatWillSurpriseBeforeTheRun) {
             " is 30 fps and the output 2.86 fps: taken frame by frame it plays at 0.1 of its speed and drifts "
             "from the other source" +
             conform},
+       "h264"},
+      // Its still gaps, however few, take most of its time.
+      {{"-r", "8.7", bursts, second},
+       {bursts + ": variable frame rate, about 8.7 fps on average: taken frame by frame it loses its timing" + conform,
+        second +
+            " is 30 fps and the output 8.7 fps: taken frame by frame it plays at 0.29 of its speed and drifts "
+            "from the other source" +
+            conform},
+       "h264"},
+      {{dropped, second},
+       {dropped +
+        " is 29.02 fps and the output 30 fps: taken frame by frame it plays 1.03 times as fast and drifts from the "
+        "other source" +
+        conform},
        "h264"},
       {{"--conform", screen, second}, {}, "h264"},
       {{wide, second}, {second + ": 64 x 48 is drawn at the top left of the 80 x 48 frame, 1:1" + fit}, "h264"},
