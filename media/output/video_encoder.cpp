@@ -62,12 +62,15 @@ Status VideoEncoder::open(const CompressorInfo& info, const EncoderSettings& set
                           std::unique_ptr<VideoEncoder>& encoder) {
   encoder.reset();
   std::unique_ptr<VideoEncoder> made(new VideoEncoder());
-  const Status result = made->configure(info, settings);
+  Status result = made->configure(info, settings, true);
+  // x264 codes 4:2:0 fields only of a height that is a multiple of 4, each field of whole chroma
+  // rows: at other heights the frames are coded whole, and their fields said all the same.
+  if (result == Status::Compressor && made->m_codesFields) result = made->configure(info, settings, false);
   if (result == Status::Ok) encoder = std::move(made);
   return result;
 }
 
-Status VideoEncoder::configure(const CompressorInfo& info, const EncoderSettings& settings) {
+Status VideoEncoder::configure(const CompressorInfo& info, const EncoderSettings& settings, bool codeFields) {
   const AVCodec* codec = avcodec_find_encoder_by_name(info.encoder);
   if (!codec) return Status::NoCompressor;
   m_context.reset(avcodec_alloc_context3(codec));
@@ -91,8 +94,8 @@ Status VideoEncoder::configure(const CompressorInfo& info, const EncoderSettings
   m_fieldOrder = settings.fieldOrder == AV_FIELD_TT || settings.fieldOrder == AV_FIELD_BB ? settings.fieldOrder
                                                                                           : AV_FIELD_PROGRESSIVE;
   c.field_order = m_fieldOrder;
-  if (m_fieldOrder != AV_FIELD_PROGRESSIVE && info.codesFields)
-    c.flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
+  m_codesFields = codeFields && m_fieldOrder != AV_FIELD_PROGRESSIVE && info.codesFields;
+  if (m_codesFields) c.flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
   if (settings.pixelAspect.num != settings.pixelAspect.den) c.sample_aspect_ratio = settings.pixelAspect;
   // Set before opening: libx264 writes them into the bitstream, and the stream's parameters,
   // which the container stores, are taken from the context.
@@ -112,7 +115,7 @@ Status VideoEncoder::configure(const CompressorInfo& info, const EncoderSettings
     c.rc_buffer_size = static_cast<int>(std::min<int64_t>(c.bit_rate, INT32_MAX));
   }
   if (settings.keyFrameEvery > 0) setKeyFrames(info.keyFrames, settings.keyFrameEvery, c);
-  setEncoderParams(info, settings.keyFrameEvery, c, m_fieldOrder);
+  setEncoderParams(info, settings.keyFrameEvery, c, m_codesFields ? m_fieldOrder : AV_FIELD_PROGRESSIVE);
   switch (info.quality) {
     case QualityControl::QScale:
       // A data rate, when asked, drives the rate control instead of a fixed quantiser.

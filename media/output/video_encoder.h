@@ -61,7 +61,8 @@ class VideoEncoder {
 
  private:
   VideoEncoder() = default;
-  Status configure(const CompressorInfo& info, const EncoderSettings& settings);
+  // With codeFields, frames of two fields are coded as fields where the encoder can.
+  Status configure(const CompressorInfo& info, const EncoderSettings& settings, bool codeFields);
   Status drain(const PacketSink& sink);
   Status freshFrame();
   Status send(int64_t sample, const PacketSink& sink);
@@ -82,6 +83,7 @@ class VideoEncoder {
   bool m_topDown = false;
   int m_frameQuality = 0;  // lambda put on every frame; 0: none
   AVFieldOrder m_fieldOrder = AV_FIELD_PROGRESSIVE;
+  bool m_codesFields = false;  // the frames' fields are coded as fields
   bool m_flushed = false;
 };
 
