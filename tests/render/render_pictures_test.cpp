@@ -245,6 +245,9 @@ TEST(RenderPictures, KeptFieldsAreSaidToBeKept) {
   ASSERT_TRUE(makeFootage(progressive, 320, 240, 16, {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
   ASSERT_EQ(detectedOrder(dv), "bb");
   ASSERT_EQ(detectedOrder(tff), "tt");
+  // Shown upside down, its first field is on the bottom rows.
+  const std::string upsideDown = dir.file("upside-down.mp4");
+  ASSERT_TRUE(makeRotatedCopy(tff, upsideDown, 180));
   struct Case {
     const char* name;
     std::vector<std::string> args;  // sources and options
@@ -281,6 +284,7 @@ TEST(RenderPictures, KeptFieldsAreSaidToBeKept) {
       // Centred a row down, the top field lies on the frame's bottom rows. x264 codes no fields
       // 242 rows high: Matroska says them.
       {"tff-odd-row", {"--fit", "-s", "320x242", tff, tff}, "tff-odd-row.mkv", "bb", nullptr, false, ""},
+      {"upside-down", {upsideDown, upsideDown}, "upside-down.mkv", "bb", nullptr, true, ""},
       // Scaled, the fields blend: the output is progressive, and says so.
       {"tff-scaled",
        {"--fit", "-s", "640x480", tff, tff},
