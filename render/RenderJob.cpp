@@ -11,6 +11,7 @@
 #include "render/CodecTable.h"
 #include "render/FitLayout.h"
 #include "render/FreezeWarning.h"
+#include "render/KeptFields.h"
 #include "render/PictureNote.h"
 #include "render/PreflightCheck.h"
 #include "render/RateWarning.h"
@@ -121,6 +122,17 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
   };
   state->firstSize = imageSize(*state->first);
   state->secondSize = imageSize(*state->second);
+  if (!request.deinterlace) {
+    // The fields kept are said to be kept, in FIRST's order where FIRST has fields (KeptFields.h).
+    const media::FieldOrder firstOwn = state->first->fieldOrder(), secondOwn = state->second->fieldOrder();
+    const media::FieldOrder firstFields =
+        fieldsInFrame(firstOwn, state->first->height(), state->firstSize.y, state->firstSize.height);
+    const media::FieldOrder secondFields =
+        fieldsInFrame(secondOwn, state->second->height(), state->secondSize.y, state->secondSize.height);
+    const media::FieldOrder output = state->request.settings.fields = outputFields(firstFields, secondFields);
+    addWarnings(state->warnings, {keptFieldsWarning(request.first, firstOwn, firstFields, output),
+                                  keptFieldsWarning(request.second, secondOwn, secondFields, output)});
+  }
   // The output keeps the colour matrix of the pictures that go on as decoded, FIRST's before
   // SECOND's, so that they need no conversion.
   for (auto [source, size] :

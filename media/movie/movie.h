@@ -8,6 +8,7 @@
 // threads at once.
 #pragma once
 
+#include "media/movie/field_order.h"
 #include "media/movie/movie_codecs.h"
 #include "media/movie/movie_frames.h"
 #include "media/movie/movie_output.h"

@@ -86,6 +86,9 @@ std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int wi
   s.stream =
       std::make_unique<VideoTrack>(s.output, avStream, AVRational{settings.rate.den, settings.rate.num}, "VIDEO");
   s.stream->setPixelAspect(AVRational{settings.pixelAspect.num, settings.pixelAspect.den});
+  s.stream->setFieldOrder(settings.fields == FieldOrder::TopFirst      ? AV_FIELD_TT
+                          : settings.fields == FieldOrder::BottomFirst ? AV_FIELD_BB
+                                                                       : AV_FIELD_PROGRESSIVE);
 
   EncoderSettings options;
   options.pictureMatrix = settings.pictureMatrix;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "media/movie/field_order.h"
 #include "media/movie/movie_codecs.h"
 #include "media/movie/movie_picture.h"
 #include "media/movie/movie_sound.h"
@@ -24,6 +25,9 @@ struct MovieSettings {
   long keyFrameEvery = 0;             // 0: the codec's choice
   long kilobytesPerSecond = 0;        // 0: no data rate asked
   PixelAspect pixelAspect;            // stored with the stream, for the containers that keep it
+  // The fields every frame holds, said by the stream (where the container keeps it) and by every
+  // frame, and coded as fields where the codec can (compressor_catalogue.h).
+  FieldOrder fields = FieldOrder::Progressive;
   // The matrix of the pictures that appendPicture() will be given (MovieSource::pictureMatrix()):
   // a YUV output that states its matrix takes a BT.601 or BT.709 one as its own, so that they
   // are encoded as they are. None: the output's matrix goes by its size.

@@ -65,6 +65,14 @@ std::string MovieSource::hdrKind() { return dynamicRangeName(m_reader->dynamicRa
 
 bool MovieSource::deinterlaced() const { return m_reader->deinterlaced(); }
 
+FieldOrder MovieSource::fieldOrder() {
+  switch (m_reader->shownFieldOrder()) {
+    case AV_FIELD_TT: return FieldOrder::TopFirst;
+    case AV_FIELD_BB: return FieldOrder::BottomFirst;
+    default: return FieldOrder::Progressive;
+  }
+}
+
 bool MovieSource::read(long frame, uint8_t* image) {
   if (frame < INT32_MIN || frame > INT32_MAX) return false;
   return m_reader->read(static_cast<int32_t>(frame), image) == Status::Ok;

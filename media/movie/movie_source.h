@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "media/movie/field_order.h"
 #include "media/movie/movie_frames.h"
 #include "media/movie/movie_picture.h"
 #include "media/movie/pixel_aspect.h"
@@ -78,6 +79,9 @@ class MovieSource {
   // Whether its pictures are deinterlaced: its first picture is interlaced, and the options
   // allowed it.
   bool deinterlaced() const;
+  // The fields its pictures keep, as they are shown: progressive when deinterlaced, or when
+  // neither its first picture nor its stream says interlaced. May decode the first frame.
+  FieldOrder fieldOrder();
 
   // The shape of a shown pixel, as the ffmpeg program takes it: the container's word, else the
   // picture's; turned with the picture. May decode the first frame when first asked.

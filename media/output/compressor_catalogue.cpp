@@ -80,7 +80,8 @@ const CompressorInfo kKnown[] = {
      .keyFrames = KeyFrameControl::GopSize,
      .rateControl = true,
      .sizeMultipleOf4 = false,
-     .suits = "small files, old players"},
+     .suits = "small files, old players",
+     .codesFields = true},
     {.fourcc = fourcc("H264"),
      .handler = fourcc("H264"),
      .name = "H.264 (x264)",
@@ -90,7 +91,8 @@ const CompressorInfo kKnown[] = {
      .keyFrames = KeyFrameControl::EncoderParams,
      .rateControl = true,
      .sizeMultipleOf4 = false,
-     .suits = "smallest files, every player"},
+     .suits = "smallest files, every player",
+     .codesFields = true},
     {.fourcc = fourcc("cvid"),
      .handler = fourcc("cvid"),
      .name = "Cinepak",
@@ -144,7 +146,8 @@ const CompressorInfo kKnown[] = {
      // A 1080p frame in 0.13 s of a test pattern to 0.9 s of heavy grain, HQ.
      .pixelsPerCoreSecond = 8e6,
      .everyCore = true,
-     .windowOffers = false},
+     .windowOffers = false,
+     .codesFields = true},
 };
 
 bool sameCode(uint32_t a, uint32_t b) {
@@ -178,7 +181,7 @@ std::string fourccText(uint32_t fourcc) {
   return text;
 }
 
-void setEncoderParams(const CompressorInfo& info, int keyFrameEvery, AVCodecContext& context) {
+void setEncoderParams(const CompressorInfo& info, int keyFrameEvery, AVCodecContext& context, AVFieldOrder fields) {
   if (info.uncompressed()) return;
   const std::string encoder = info.encoder;
   const bool x265 = encoder == "libx265";
@@ -190,6 +193,10 @@ void setEncoderParams(const CompressorInfo& info, int keyFrameEvery, AVCodecCont
     params += std::string(params.empty() ? "" : ":") + "keyint=" + n + ":min-keyint=" + n + ":scenecut=0" +
               (x265 ? ":open-gop=0" : "");
   }
+  // x264 takes the order from each frame as well, but a stream begun as top field first and
+  // turned round on its first frame is read as top field first by FFmpeg's parser.
+  if (!x265 && (fields == AV_FIELD_TT || fields == AV_FIELD_BB))
+    params += std::string(params.empty() ? "" : ":") + (fields == AV_FIELD_TT ? "tff=1" : "bff=1");
   if (!params.empty()) av_opt_set(context.priv_data, x265 ? "x265-params" : "x264-params", params.c_str(), 0);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 extern "C" {
+#include <libavcodec/codec_par.h>
 #include <libavutil/pixfmt.h>
 }
 
@@ -57,6 +58,10 @@ struct CompressorInfo {
   // The code MP4 and QuickTime files store for it where the muxer's own does not suit every
   // player ("hvc1" for HEVC); 0: the muxer's.
   uint32_t isoTag = 0;
+  // Codes a frame of two fields as fields when asked (interlaced DCT and field motion), and
+  // writes their order into the bitstream: x264, MPEG-4 Part 2, ProRes. The others code every
+  // frame whole, which keeps its fields, and only the frames and the container say so.
+  bool codesFields = false;
 
   bool uncompressed() const { return encoder == nullptr; }
   std::string label() const;  // "Motion JPEG (MJPG)"
@@ -83,8 +88,10 @@ bool compressorAccepts(const CompressorInfo& info, int width, int height);
 std::string fourccText(uint32_t fourcc);
 
 // Sets the parameter string of the encoders that take one (x264, x265), before they open: x265's
-// messages off, as FFmpeg's own are, and with keyFrameEvery above 0 key frames at 0, N, 2N...
-// alone (no key frame at a change of scene, no open group).
-void setEncoderParams(const CompressorInfo& info, int keyFrameEvery, AVCodecContext& context);
+// messages off, as FFmpeg's own are, with keyFrameEvery above 0 key frames at 0, N, 2N...
+// alone (no key frame at a change of scene, no open group), and x264's fields in the order
+// given (AV_FIELD_TT or AV_FIELD_BB; else progressive).
+void setEncoderParams(const CompressorInfo& info, int keyFrameEvery, AVCodecContext& context,
+                      AVFieldOrder fields = AV_FIELD_PROGRESSIVE);
 
 }  // namespace media

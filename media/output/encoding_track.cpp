@@ -61,6 +61,7 @@ Status EncodingTrack::setFormat(const ImageFormat& image) {
     settings.globalHeader = m_target.wantsGlobalHeader();
     settings.containerTagsColour = m_target.storesColourTags();
     settings.pixelAspect = m_target.pixelAspect();
+    settings.fieldOrder = m_target.fieldOrder();
     std::unique_ptr<VideoEncoder> encoder;
     if (const Status r = VideoEncoder::open(m_compressor, settings, encoder); r != Status::Ok) return r;
     if (const Status r = m_target.setCodecParameters(encoder->context(), m_compressor.fourcc, m_compressor.isoTag);

@@ -62,12 +62,15 @@ Status VideoEncoder::open(const CompressorInfo& info, const EncoderSettings& set
                           std::unique_ptr<VideoEncoder>& encoder) {
   encoder.reset();
   std::unique_ptr<VideoEncoder> made(new VideoEncoder());
-  const Status result = made->configure(info, settings);
+  Status result = made->configure(info, settings, true);
+  // x264 codes 4:2:0 fields only of a height that is a multiple of 4, each field of whole chroma
+  // rows: at other heights the frames are coded whole, and their fields said all the same.
+  if (result == Status::Compressor && made->m_codesFields) result = made->configure(info, settings, false);
   if (result == Status::Ok) encoder = std::move(made);
   return result;
 }
 
-Status VideoEncoder::configure(const CompressorInfo& info, const EncoderSettings& settings) {
+Status VideoEncoder::configure(const CompressorInfo& info, const EncoderSettings& settings, bool codeFields) {
   const AVCodec* codec = avcodec_find_encoder_by_name(info.encoder);
   if (!codec) return Status::NoCompressor;
   m_context.reset(avcodec_alloc_context3(codec));
@@ -84,8 +87,15 @@ Status VideoEncoder::configure(const CompressorInfo& info, const EncoderSettings
   c.pix_fmt = info.pixelFormat;
   c.time_base = settings.timeBase;
   c.framerate = av_inv_q(settings.timeBase);
-  c.max_b_frames = 0;                    // samples stay in the order they are written
-  c.field_order = AV_FIELD_PROGRESSIVE;  // every picture is a whole frame, deinterlaced if it came in fields
+  c.max_b_frames = 0;  // samples stay in the order they are written
+  // Pictures are whole frames, deinterlaced if they came in fields, unless their fields are
+  // kept: then the encoders that can code each field apart from the other do (interlaced DCT
+  // and field motion), which keeps the motion between them from smearing into both.
+  m_fieldOrder = settings.fieldOrder == AV_FIELD_TT || settings.fieldOrder == AV_FIELD_BB ? settings.fieldOrder
+                                                                                          : AV_FIELD_PROGRESSIVE;
+  c.field_order = m_fieldOrder;
+  m_codesFields = codeFields && m_fieldOrder != AV_FIELD_PROGRESSIVE && info.codesFields;
+  if (m_codesFields) c.flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
   if (settings.pixelAspect.num != settings.pixelAspect.den) c.sample_aspect_ratio = settings.pixelAspect;
   // Set before opening: libx264 writes them into the bitstream, and the stream's parameters,
   // which the container stores, are taken from the context.
@@ -105,7 +115,7 @@ Status VideoEncoder::configure(const CompressorInfo& info, const EncoderSettings
     c.rc_buffer_size = static_cast<int>(std::min<int64_t>(c.bit_rate, INT32_MAX));
   }
   if (settings.keyFrameEvery > 0) setKeyFrames(info.keyFrames, settings.keyFrameEvery, c);
-  setEncoderParams(info, settings.keyFrameEvery, c);
+  setEncoderParams(info, settings.keyFrameEvery, c, m_codesFields ? m_fieldOrder : AV_FIELD_PROGRESSIVE);
   switch (info.quality) {
     case QualityControl::QScale:
       // A data rate, when asked, drives the rate control instead of a fixed quantiser.
@@ -211,8 +221,8 @@ Status VideoEncoder::encode(const uint8_t* image, int64_t sample, const PacketSi
 // The picture's own buffers, by reference: the encoder keeps them as long as it needs them, and
 // the decoder takes new ones meanwhile. Only the pixels and their chroma siting go: not the
 // picture's colour tags (the output's go with it: the matrix is the same, the range is the
-// encoder's), field order, side data or metadata, which describe the source, not this frame of
-// the output.
+// encoder's), field order (the output's goes with it), side data or metadata, which describe
+// the source, not this frame of the output.
 Status VideoEncoder::sendPicture(const AVFrame& picture, int64_t sample, const PacketSink& sink) {
   if (picture.extended_data != picture.data) return Status::BadFormat;  // never so for video
   av_frame_unref(m_frame.get());
@@ -242,6 +252,9 @@ Status VideoEncoder::send(int64_t sample, const PacketSink& sink) {
   m_frame->color_trc = m_colour.transfer;
   m_frame->quality = m_frameQuality;
   m_frame->pict_type = AV_PICTURE_TYPE_NONE;
+  // x264 takes the order from every frame, MPEG-4 Part 2 and ProRes from the frame too.
+  m_frame->interlaced_frame = m_fieldOrder != AV_FIELD_PROGRESSIVE;
+  m_frame->top_field_first = m_fieldOrder == AV_FIELD_TT;
   if (avcodec_send_frame(m_context.get(), m_frame.get()) < 0) return Status::Compressor;
   return drain(sink);
 }

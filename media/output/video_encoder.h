@@ -27,6 +27,10 @@ struct EncoderSettings {
   bool globalHeader = false;         // the codec's set-up goes to the container's header
   bool containerTagsColour = false;  // the container stores the stream's colour tags
   AVRational pixelAspect{1, 1};      // the shape of the pixels, for the bitstreams that state it
+  // AV_FIELD_TT or AV_FIELD_BB: every frame holds two fields, shown in that order; coded so by
+  // the encoders that code fields (CompressorInfo::codesFields), said so by every frame and by
+  // the stream's parameters. Else progressive.
+  AVFieldOrder fieldOrder = AV_FIELD_PROGRESSIVE;
   // The matrix of the pictures that will be handed over as decoded (outputColour).
   std::optional<ColourMatrix> pictureMatrix;
 };
@@ -60,7 +64,8 @@ class VideoEncoder {
 
  private:
   VideoEncoder() = default;
-  Status configure(const CompressorInfo& info, const EncoderSettings& settings);
+  // With codeFields, frames of two fields are coded as fields where the encoder can.
+  Status configure(const CompressorInfo& info, const EncoderSettings& settings, bool codeFields);
   Status drain(const PacketSink& sink);
   Status freshFrame();
   Status send(int64_t sample, const PacketSink& sink);
@@ -80,6 +85,8 @@ class VideoEncoder {
   int m_height = 0;
   bool m_topDown = false;
   int m_frameQuality = 0;  // lambda put on every frame; 0: none
+  AVFieldOrder m_fieldOrder = AV_FIELD_PROGRESSIVE;
+  bool m_codesFields = false;  // the frames' fields are coded as fields
   bool m_flushed = false;
 };
 

@@ -18,6 +18,12 @@ void VideoTrack::setPixelAspect(AVRational aspect) {
   m_pixelAspect = aspect;
 }
 
+void VideoTrack::setFieldOrder(AVFieldOrder order) {
+  // Frames written whole have one order, coded as shown: the top and bottom of the frame are
+  // the fields' own.
+  m_fieldOrder = order == AV_FIELD_TT || order == AV_FIELD_BB ? order : AV_FIELD_PROGRESSIVE;
+}
+
 Status VideoTrack::setImageFormat(const ImageFormat& image) {
   if (!isBgr24Image(image)) return Status::BadFormat;
   if (m_hasFormat || m_nextSample > 0) return Status::Unsupported;  // the format is set once
@@ -29,7 +35,7 @@ Status VideoTrack::setImageFormat(const ImageFormat& image) {
   p->bits_per_coded_sample = 24;
   p->width = image.width;
   p->height = image.rows();
-  p->field_order = AV_FIELD_PROGRESSIVE;
+  p->field_order = m_fieldOrder;
   storePixelAspect();
   // Rows are turned over when they come in the other way round from how the file stores them.
   m_turnOver = image.bottomUp() != m_output->storesRowsBottomUp();

@@ -32,6 +32,11 @@ class VideoTrack {
   // unless set.
   void setPixelAspect(AVRational aspect);
   AVRational pixelAspect() const { return m_pixelAspect; }
+  // Whether each frame holds two fields, and which shows first (AV_FIELD_TT or AV_FIELD_BB),
+  // stored with the stream where the container keeps it (MP4's and QuickTime's fiel, Matroska's
+  // FieldOrder). Set before the format; progressive unless set.
+  void setFieldOrder(AVFieldOrder order);
+  AVFieldOrder fieldOrder() const { return m_fieldOrder; }
 
   // One image of the format set, as frame `sample`; *bytesWritten (when given) says how many
   // bytes the file took.
@@ -55,6 +60,7 @@ class VideoTrack {
   AVRational m_timeBase;
   bool m_hasFormat = false;
   AVRational m_pixelAspect{1, 1};
+  AVFieldOrder m_fieldOrder = AV_FIELD_PROGRESSIVE;
   bool m_turnOver = false;  // the rows come the other way round from how they are stored
   size_t m_imageBytes = 0;
   int64_t m_nextSample = 0;

@@ -87,6 +87,25 @@ Status FrameReader::read(int32_t frame, uint8_t* dst) {
   return picture ? m_converter.toDib(*picture, m_width, m_height, dst) : Status::FileRead;
 }
 
+AVFieldOrder FrameReader::shownFieldOrder() {
+  const AVFrame* first = m_numbering->find(start());
+  if (m_loop.deinterlacing()) return AV_FIELD_PROGRESSIVE;
+  bool topFirst = false;
+  if (first && first->interlaced_frame) {
+    topFirst = first->top_field_first != 0;
+  } else {
+    // The order the fields are shown in: a top field first for TT and BT (bottom coded first).
+    const AVFieldOrder tagged = m_loop.stream().codecpar->field_order;
+    if (!isInterlacedOrder(tagged)) return AV_FIELD_PROGRESSIVE;
+    topFirst = tagged == AV_FIELD_TT || tagged == AV_FIELD_BT;
+  }
+  const Orientation orientation = m_converter.orientation();
+  if (orientation.transpose) return AV_FIELD_PROGRESSIVE;
+  // Rows counted from the bottom: of an even height, the top row is odd now.
+  if (orientation.mirrorY && m_numbering->height() % 2 == 0) topFirst = !topFirst;
+  return topFirst ? AV_FIELD_TT : AV_FIELD_BB;
+}
+
 AVRational FrameReader::pixelAspect() {
   if (m_pixelAspectKnown) return m_pixelAspect;
   m_pixelAspectKnown = true;

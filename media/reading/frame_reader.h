@@ -61,6 +61,12 @@ class FrameReader {
   bool storedUpright() const { return m_converter.orientation().upright(); }
   // Whether the stream's pictures are made progressive (its first picture is interlaced).
   bool deinterlaced() const { return m_loop.deinterlacing(); }
+  // The fields of the pictures as they are shown: AV_FIELD_TT (top first), AV_FIELD_BB or
+  // AV_FIELD_PROGRESSIVE. Interlaced as the deinterlacer would take it (its first picture
+  // flagged, else the stream tagged), unless deinterlaced; a picture shown upside down swaps
+  // its fields, and one turned a quarter has none left across its rows. May decode the first
+  // frame.
+  AVFieldOrder shownFieldOrder();
   // Whether the stream is HDR, which pictures are brought to SDR from: its tag's word, else its
   // first picture's.
   DynamicRange dynamicRange();

@@ -68,6 +68,30 @@ FieldCount detectFields(const std::string& path) {
   return FieldCount{progressive, tff + bff};
 }
 
+// "tt", "bb" or "progressive", as the decoder flags a movie's first picture.
+std::string firstPictureFields(const std::string& path) {
+  const ProgramResult run =
+      runProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                  "frame=interlaced_frame,top_field_first", "-read_intervals", "%+#1", "-of", "csv=p=0", path});
+  if (run.out.rfind("1,1", 0) == 0) return "tt";
+  if (run.out.rfind("1,0", 0) == 0) return "bb";
+  return run.out.rfind("0,", 0) == 0 ? "progressive" : "unread: " + run.out + run.err;
+}
+
+// The order ffmpeg's idet sees the fields of most frames in: "tt", "bb" or "progressive".
+std::string detectedOrder(const std::string& path) {
+  const ProgramResult run =
+      runProgram({"ffmpeg", "-nostdin", "-v", "info", "-i", path, "-vf", "idet", "-f", "null", "-"});
+  const size_t at = run.err.find("Multi frame detection:");
+  int tff = 0, bff = 0, progressive = 0;
+  if (at == std::string::npos ||
+      std::sscanf(run.err.c_str() + at, "Multi frame detection: TFF: %d BFF: %d Progressive: %d", &tff, &bff,
+                  &progressive) != 3)
+    return "unread";
+  if (progressive >= tff && progressive >= bff) return "progressive";
+  return tff > bff ? "tt" : "bb";
+}
+
 // The 10-bit video-range code of PQ (SMPTE ST 2084) for a light of `nits` cd/m².
 int pqCode(double nits) {
   const double m1 = 2610.0 / 16384, m2 = 2523.0 / 4096 * 128;
@@ -312,6 +336,89 @@ TEST(RenderPictures, InterlacedFootageIsMadeProgressiveAsBwdifMakesIt) {
     ASSERT_EQ(keptFrames.size(), 15u);
     for (size_t f = 0; f < keptFrames.size(); ++f)
       EXPECT_EQ(columnsDiffer(keptFrames[f], asStored[f + 1], 0), "") << "output frame " << f;
+  }
+}
+
+TEST(RenderPictures, KeptFieldsAreSaidToBeKept) {
+  TempDir dir("duvo-render-pictures");
+  // PAL DV as camcorders wrote it: bottom field first, said by every picture and by no tag;
+  // 1080i-style H.264 top field first; MPEG-2 bottom field first; and progressive H.264.
+  const std::string dv = dir.file("pal.dv"), tff = dir.file("tff.ts"), bff = dir.file("bff.ts"),
+                    progressive = dir.file("progressive.mp4");
+  ASSERT_TRUE(makeInterlacedFootage(dv, 720, 576, 16, false, {"-target", "pal-dv"}));
+  ASSERT_TRUE(makeInterlacedFootage(tff, 320, 240, 16, true, {"-c:v", "libx264", "-qp", "10"}));
+  ASSERT_TRUE(makeInterlacedFootage(bff, 320, 240, 16, false, {"-c:v", "mpeg2video", "-q:v", "2"}));
+  ASSERT_TRUE(makeFootage(progressive, 320, 240, 16, {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
+  ASSERT_EQ(detectedOrder(dv), "bb");
+  ASSERT_EQ(detectedOrder(tff), "tt");
+  // Shown upside down, its first field is on the bottom rows.
+  const std::string upsideDown = dir.file("upside-down.mp4");
+  ASSERT_TRUE(makeRotatedCopy(tff, upsideDown, 180));
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;  // sources and options
+    const char* output;
+    const char* fields;   // what the stream, its pictures and idet say
+    const char* tagged;   // what the stream says, where it differs ("unknown": no place for it)
+    bool picturesSay;     // the decoder flags the pictures with it
+    std::string warning;  // the line before the run, if any
+  };
+  const Case cases[] = {
+      // H.264 coded as fields, in every container; the bitstream says it where the container cannot.
+      {"dv-mp4", {"-r", "25", dv, dv}, "dv.mp4", "bb", nullptr, true, ""},
+      {"dv-mkv", {"-r", "25", dv, dv}, "dv.mkv", "bb", nullptr, true, ""},
+      {"dv-mov", {"-r", "25", dv, dv}, "dv.mov", "bb", nullptr, true, ""},
+      {"dv-avi", {"-r", "25", "-c", "H264", dv, dv}, "dv.avi", "bb", nullptr, true, ""},
+      {"tff-mp4", {tff, tff}, "tff.mp4", "tt", nullptr, true, ""},
+      // Coded as fields by ProRes and MPEG-4 Part 2; FFV1 and Motion JPEG code whole frames and
+      // the container says it (AVI cannot).
+      {"tff-prores", {"-c", "apch", tff, tff}, "tff-prores.mov", "tt", nullptr, true, ""},
+      {"dv-mpeg4", {"-r", "25", "-c", "FMP4", dv, dv}, "dv-mpeg4.avi", "bb", "unknown", true, ""},
+      {"tff-ffv1", {"-c", "FFV1", tff, tff}, "tff-ffv1.mkv", "tt", nullptr, true, ""},
+      {"dv-mjpeg", {"-r", "25", "-c", "MJPG", dv, dv}, "dv-mjpeg.mov", "bb", nullptr, false, ""},
+      {"tff-dib", {"-c", "DIB", tff, tff}, "tff-dib.mkv", "tt", nullptr, false, ""},
+      // FIRST's order where the two disagree, with a word on SECOND's.
+      {"tff-bff",
+       {tff, bff},
+       "tff-bff.mkv",
+       "tt",
+       nullptr,
+       true,
+       bff + ": its fields show bottom first, the output's top first: its motion steps back and forth"},
+      // A progressive FIRST takes SECOND's.
+      {"progressive-bff", {progressive, bff}, "progressive-bff.mp4", "bb", nullptr, true, ""},
+      // Centred a row down, the top field lies on the frame's bottom rows. x264 codes no fields
+      // 242 rows high: Matroska says them.
+      {"tff-odd-row", {"--fit", "-s", "320x242", tff, tff}, "tff-odd-row.mkv", "bb", nullptr, false, ""},
+      {"upside-down", {upsideDown, upsideDown}, "upside-down.mkv", "bb", nullptr, true, ""},
+      // Scaled, the fields blend: the output is progressive, and says so.
+      {"tff-scaled",
+       {"--fit", "-s", "640x480", tff, tff},
+       "tff-scaled.mkv",
+       "progressive",
+       nullptr,
+       false,
+       tff + ": its fields (top field first) are scaled into the frame, which blends them into each other (without "
+             "--no-deinterlace they are made whole frames first)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = dir.file(c.output);
+    std::vector<std::string> args = {"--no-deinterlace"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"-o", out});
+    const ProgramResult run = runRender(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = linesOf(run.err);
+    if (c.warning.empty())
+      EXPECT_EQ(lines.size(), 1u) << run.err;
+    else
+      EXPECT_EQ(lines.front(), "duvo-render: warning: " + c.warning);
+    const std::vector<ProbedStream> streams = probeStreams(out);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams[0].fieldOrder, c.tagged ? c.tagged : c.fields);
+    if (c.picturesSay) EXPECT_EQ(firstPictureFields(out), c.fields);
+    if (std::string(c.fields) != "progressive") EXPECT_EQ(detectedOrder(out), c.fields);
   }
 }
 

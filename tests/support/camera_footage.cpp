@@ -57,7 +57,7 @@ bool makeInterlacedFootage(const std::string& path, int width, int height, int f
       "-flags",    "+ilme+ildct",
       "-top",      topFieldFirst ? "1" : "0"};
   args.insert(args.end(), encodeArgs.begin(), encodeArgs.end());
-  args.insert(args.end(), {"-f", "mpegts", path});
+  args.push_back(path);
   return runFfmpeg(args);
 }
 

@@ -23,7 +23,8 @@ bool makeHdrCopy(const std::string& from, const std::string& path, const std::st
 // `frames` interlaced frames of width x height at 30 fps as a camcorder records them: a moving
 // picture filmed at 60 fps, two of its pictures woven into each frame, one in each field, the
 // top field first or the bottom one, encoded with encodeArgs (H.264 or MPEG-2, flagged
-// interlaced) into the MPEG-TS at path.
+// interlaced; or DV, whose `-target pal-dv` takes 25 of the frames a second) into path, whose
+// extension names the container (.ts: MPEG-TS).
 bool makeInterlacedFootage(const std::string& path, int width, int height, int frames, bool topFieldFirst,
                            const std::vector<std::string>& encodeArgs);
 
