@@ -128,8 +128,10 @@ std::vector<DibImage> decodeFilteredWithFfmpeg(const std::string& path, const st
 
 std::vector<std::vector<DibImage>> decodeAllWithFfmpeg(const std::vector<std::string>& paths,
                                                        const std::vector<std::pair<int, int>>& sizes) {
-  std::vector<std::string> args;
-  for (const std::string& path : paths) args.insert(args.end(), {"-i", path});
+  // One thread for each decoder and conversion: with hundreds of files in one run, a thread pool
+  // for each on a many-core machine runs out of threads.
+  std::vector<std::string> args = {"-filter_threads", "1"};
+  for (const std::string& path : paths) args.insert(args.end(), {"-threads", "1", "-i", path});
   for (size_t i = 0; i < paths.size(); ++i)
     args.insert(args.end(), {"-map", std::to_string(i) + ":v:0", "-vsync", "passthrough", "-f", "rawvideo", "-pix_fmt",
                              "bgr24", paths[i] + ".bgr"});
