@@ -215,11 +215,12 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
     // image; it covers the canvas whole, so the canvas is the picture.
     // HDR pictures that go on as decoded roll their highlights off into the codes above nominal
     // white where the output keeps them.
-    const bool aboveWhite = s.output->keepsCodesAboveWhite();
     std::unique_ptr<MovieFrames> firstFrames =
-        first.readAhead(std::move(fromFirst), firstWidth, firstHeight, firstPictures, aboveWhite);
+        first.readAhead(std::move(fromFirst), firstWidth, firstHeight, firstPictures,
+                        firstPictures && s.output->keepsCodesAboveWhite(first.pictureMatrix()));
     std::unique_ptr<MovieFrames> secondFrames =
-        second.readAhead(std::move(fromSecond), secondWidth, secondHeight, secondPictures, aboveWhite);
+        second.readAhead(std::move(fromSecond), secondWidth, secondHeight, secondPictures,
+                         secondPictures && s.output->keepsCodesAboveWhite(second.pictureMatrix()));
     for (long f = firstFrame; f < s.end && !stop.load(); ++f) {
       const bool fromSecondSource = RecordedFrameFromSecondSource(f, s.request.interval);
       MovieFrames& frames = fromSecondSource ? *secondFrames : *firstFrames;

@@ -148,8 +148,8 @@ bool MovieOutput::takesPictures(int width, int height) const {
   return !m_finished && m_streams && m_streams->compressed->takesPictures() && width == m_width && height == m_height;
 }
 
-bool MovieOutput::keepsCodesAboveWhite() const {
-  return !m_finished && m_streams && m_streams->compressed->keepsCodesAboveWhite();
+bool MovieOutput::keepsCodesAboveWhite(std::optional<ColourMatrix> matrix) const {
+  return !m_finished && m_streams && matrix && m_streams->compressed->keepsCodesAboveWhite(*matrix);
 }
 
 bool MovieOutput::appendPicture(const MoviePicture& picture) {

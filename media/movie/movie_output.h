@@ -57,9 +57,10 @@ class MovieOutput {
   // Whether appendPicture takes pictures of this size: the output's own size, for a codec that
   // encodes YUV (not "DIB " or the RGB ones, whose output the window's canvas fixes exactly).
   bool takesPictures(int width, int height) const;
-  // Whether the pictures it takes keep the codes above nominal white (YUV of video range), where
-  // HDR pictures brought to SDR can roll their highlights off.
-  bool keepsCodesAboveWhite() const;
+  // Whether the pictures it takes in `matrix` (MovieSource::pictureMatrix()) keep the codes
+  // above nominal white (YUV of video range, in that matrix), where HDR pictures brought to SDR
+  // can roll their highlights off.
+  bool keepsCodesAboveWhite(std::optional<ColourMatrix> matrix) const;
   // Appends a picture as the next frame, converted straight to what the encoder takes: the
   // same frame as append() of its 24-bit image, without the rounding of the trip through it.
   // A picture of another colour matrix than the output's takes that trip.

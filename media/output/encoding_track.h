@@ -42,7 +42,11 @@ class EncodingTrack {
   // For the render: whether decoded pictures can be written, whether this one can (its size
   // and matrix), and writing one as frame `sample`, after any image still queued.
   bool takesPictures() const { return m_encoder && m_encoder->encodesYuv(); }
-  bool keepsCodesAboveWhite() const { return m_encoder && m_encoder->encodesVideoRange(); }
+  // Whether pictures of `matrix` go to the encoder as they are, keeping the codes above nominal
+  // white: YUV of video range in their own matrix.
+  bool keepsCodesAboveWhite(ColourMatrix matrix) const {
+    return m_encoder && m_encoder->encodesVideoRange() && m_encoder->colour().matrix == matrix;
+  }
   bool takesPicture(const AVFrame& picture) const { return m_encoder && m_encoder->takesPicture(picture); }
   Status writePicture(int64_t sample, const AVFrame& picture);
 

@@ -39,7 +39,7 @@ double signalPeak(const AVFrame& picture, DynamicRange range) {
 
 // The format a picture of `format` is converted in: itself where the curves take it, else planar
 // YUV of 16 bits, subsampled as it is where they take that (RGB as 4:4:4).
-AVPixelFormat tableFormatFor(AVPixelFormat format) {
+AVPixelFormat curvesFormatFor(AVPixelFormat format) {
   if (ToneCurves::takes(format)) return format;
   const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
   if (!d || (d->flags & (AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_PAL)) || d->nb_components < 3)
@@ -114,9 +114,9 @@ std::string dynamicRangeName(DynamicRange range) {
   }
 }
 
-const AVFrame* HdrToSdr::tableLayout(const AVFrame& picture, Status& status) {
+const AVFrame* HdrToSdr::curvesLayout(const AVFrame& picture, Status& status) {
   const auto format = static_cast<AVPixelFormat>(picture.format);
-  const AVPixelFormat wanted = tableFormatFor(format);
+  const AVPixelFormat wanted = curvesFormatFor(format);
   status = Status::BadFormat;
   if (wanted == AV_PIX_FMT_NONE) return nullptr;
   if (wanted == format) return &picture;
@@ -154,13 +154,13 @@ Status HdrToSdr::convert(const AVFrame& picture, AVFrame& sdr) {
   if (range == DynamicRange::Standard) return Status::BadParam;
   if (picture.width <= 0 || picture.height <= 0) return Status::BadFormat;
   Status status = Status::Ok;
-  const AVFrame* in = tableLayout(picture, status);
+  const AVFrame* in = curvesLayout(picture, status);
   if (!in) return status;
   const double peak = signalPeak(picture, range);
   const ToneMapping::Source source = sourceOf(*in, range, peak);
   const auto format = static_cast<AVPixelFormat>(in->format);
   if (m_route != Route::Exact) {
-    const Key key{in->format, in->color_trc, in->color_primaries, in->colorspace, in->color_range, peak, m_headroom};
+    const Key key{in->format, in->color_trc, in->color_primaries, in->colorspace, in->color_range, peak};
     if (!m_curves || !(key == m_curvesKey)) {
       m_curves = std::make_unique<ToneCurves>(ToneMapping(source, m_headroom), format);
       m_curvesKey = key;

@@ -6,8 +6,8 @@
 // BT.709 and below reference white as they were, brighter light rolled off into what is left of
 // the range, the same on every machine. Pictures go through its steps in single precision with
 // their one-dimensional curves sampled (tone_curves.h), made again only for a picture of another
-// kind; pictures of a layout that does not take (RGB, packed or semi-planar YUV) are first
-// repacked into one it takes.
+// kind; pictures of a layout the curves do not take (RGB, packed or semi-planar YUV) are first
+// repacked into one they take.
 #pragma once
 
 #include <memory>
@@ -43,18 +43,17 @@ class HdrToSdr {
   // sdr (a new picture of the same size). Status::BadFormat when it is not one that can be.
   Status convert(const AVFrame& picture, AVFrame& sdr);
 
+ private:
   // What the curves are made for: a picture unlike it needs others.
   struct Key {
     int format = -1;
     int transfer = 0, primaries = 0, matrix = 0, range = 0;
     double peak = 0;
-    Headroom headroom = Headroom::None;
     bool operator==(const Key&) const = default;
   };
 
- private:
-  // picture in a layout the table takes: itself, or repacked into m_repacked.
-  const AVFrame* tableLayout(const AVFrame& picture, Status& status);
+  // picture in a layout the curves take: itself, or repacked into m_repacked.
+  const AVFrame* curvesLayout(const AVFrame& picture, Status& status);
 
   Headroom m_headroom;
   Route m_route;
