@@ -175,7 +175,7 @@ void BM_ConvertFullChromaIntoDib(benchmark::State& state) {
 }
 
 // An HDR picture as a phone records it, 1920 x 1080 HLG in 10 bits with a camera's grain, made by
-// the ffmpeg program and decoded once, brought to SDR: looked up in the table (0) beside each
+// the ffmpeg program and decoded once, brought to SDR: through the sampled curves (0) beside each
 // pixel worked out exactly (1), one thread each.
 void BM_HdrToSdr(benchmark::State& state) {
   const std::string path = outputPath("duvo-bench-hlg.mkv");
