@@ -472,6 +472,18 @@ Options:
   -y, --overwrite        replace OUTPUT if it exists (default: refuse)
       --audio=SOURCE     carry the sound of SOURCE, first or second (default: none, as
                            the window records)
+      --first-start=T, --second-start=T
+                         start that source at T: the picture it shows then is its
+                           frame 0 for the alternation (with --conform by its frame
+                           times, else the first frame at or after T from its first);
+                           a negative T delays it, showing its first picture that long;
+                           its sound (--audio) starts with it (default: 0)
+  -ss T                  write the output from T on its own timeline
+  -t T, -to T            write T of it, or up to T (default: to its end)
+  -frames:v N, -vframes N  write at most N frames
+                           T is seconds (1.5), a time stamp (00:01:02.500, 01:02.5) or
+                           frames (12f); the sources are read from the section's first
+                           frame, seeking to the key frame before it
       --progress         show a progress bar on standard error
       --no-progress      show none (default: a bar when standard error is a terminal)
       --quiet            print nothing on standard error but errors: no bar, no warning,
@@ -483,7 +495,8 @@ Options:
 
 OUTPUT must be neither FIRST nor SECOND, under any name or link. A finished render closes with a
 line that names the output, its frames, size, rate, codec (and its sound's) and bytes, and the
-time taken. An interrupted render (Ctrl+C, SIGTERM, or SIGHUP when the terminal closes)
+time taken, and, where asked for, the section written and where each source started. An
+interrupted render (Ctrl+C, SIGTERM, or SIGHUP when the terminal closes)
 finishes the output file with the frames rendered so far and says how many it holds.
 
 Exit status:
@@ -509,6 +522,9 @@ Examples:
       as HEVC, a key frame at each second's first frame and nowhere else
   duvo-render -vcodec prores a.mov b.mov -o both.mov
       as ProRes 422 HQ, for an editor
+  duvo-render -n 1 --first-start=7f master.mp4 reencode.mp4 -ss 1:00 -t 10 -o flicker.mp4
+      a flicker test of ten seconds from a minute in, of a re-encode that lost its
+      first 7 frames: the same moment from each in every pair of frames
 )";
 }
 
