@@ -7,9 +7,10 @@
 namespace duvo::render {
 
 std::string freezeWarning(const std::string& first, const std::string& second, const SourceFrames& firstFrames,
-                          long start, long end, int interval) {
+                          long start, long end, int interval, long from, long to) {
   if (interval < 1) return {};
-  const long firstRecorded = FirstRecordedFrame(start);
+  const long firstRecorded = FirstRecordedFrame(start) + from;
+  if (to - from < end - firstRecorded) end = firstRecorded + (to - from);
   // The first frame past FIRST's end, moved on to the start of FIRST's next turn when SECOND has
   // that frame: the alternation's own rule says where that turn starts.
   long frame = std::max(firstRecorded, firstFrames.end());

@@ -3,6 +3,7 @@
 // output freezes for a turn at a time.
 #pragma once
 
+#include <climits>
 #include <string>
 
 #include "render/SourceFrames.h"
@@ -13,7 +14,9 @@ namespace duvo::render {
 // the output's first frame that FIRST lacks, counted from 1 as the progress bar counts the
 // frames done; empty when FIRST has a frame for each of its turns. The run covers SECOND's
 // frames start to end - 1, alternated every `interval` frames (alternation/Alternation.h).
+// `from` and `to` are the section of the output written, as frames counted from 0 of the whole
+// output (to excluded); the frame named is counted in the section.
 std::string freezeWarning(const std::string& first, const std::string& second, const SourceFrames& firstFrames,
-                          long start, long end, int interval);
+                          long start, long end, int interval, long from = 0, long to = LONG_MAX);
 
 }  // namespace duvo::render

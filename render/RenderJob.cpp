@@ -1,5 +1,6 @@
 #include "render/RenderJob.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "render/CanvasChoice.h"
 #include "render/CanvasWarning.h"
 #include "render/CodecTable.h"
+#include "render/DecimalText.h"
 #include "render/FitLayout.h"
 #include "render/FreezeWarning.h"
 #include "render/KeptFields.h"
@@ -38,6 +40,10 @@ struct RenderJob::State {
   SourceFrames secondFrames;
   long start = 0;  // the second source's range, which the run covers
   long end = 0;
+  long from = 0;  // the section written: output frames from .. to - 1, counted from 0
+  long to = 0;
+  std::string starts;  // what the closing line says of them
+  std::string section;
 };
 
 namespace {
@@ -52,6 +58,87 @@ bool wholeFrame(const FitRect& size, const MovieSource& source, int width, int h
 void addWarnings(std::vector<std::string>& to, std::initializer_list<std::string> warnings) {
   for (const std::string& warning : warnings)
     if (!warning.empty() && (to.empty() || to.back() != warning)) to.push_back(warning);
+}
+
+std::string framesText(long frames) { return std::to_string(frames) + (frames == 1 ? " frame" : " frames"); }
+
+// Seconds as the closing line gives them: "0.233 s".
+std::string secondsText(double seconds) { return decimalText(seconds, 3) + " s"; }
+
+// Makes the source's picture shown at `start` its frame 0 for the alternation, and says where
+// that is ("at its frame 45 (1.5 s)"). False with `error` for a start past the source's end.
+bool startSource(const RenderTime& start, const char* option, const std::string& name, MovieSource& source,
+                 SourceFrames& frames, bool conformed, media::FrameRate rate, std::string& said, std::string& error) {
+  if (!start.given) {
+    said = "at its first frame";
+    return true;
+  }
+  const long first = frames.start();
+  long frame = first;
+  if (start.negative) {
+    // A delay on the output's timeline, or in frames as the alternation counts them.
+    frame = first - static_cast<long>(std::min<int64_t>(framesBefore(start, rate), kMostFrames));
+  } else if (start.inFrames || conformed) {
+    frame = first + static_cast<long>(std::min<int64_t>(framesBefore(start, rate), kMostFrames));
+  } else if (!source.firstFrameAfter(static_cast<double>(start.microseconds) / 1e6, frame)) {
+    error = name + ": its frame times cannot be read for " + option;
+    return false;
+  }
+  const long count = frames.end() - first;
+  if (frame >= frames.end()) {
+    error = name + ": " + option + "=" + renderTimeText(start) + " is past its end: it holds " + framesText(count) +
+            (conformed ? " at the output's rate" : "");
+    return false;
+  }
+  const long frameNumber = frame - first;
+  if (frameNumber < 0) {
+    said = "after " + secondsText(static_cast<double>(-frameNumber) * rate.den / rate.num) + " (" +
+           framesText(-frameNumber) + ") of its first frame";
+  } else {
+    double seconds = static_cast<double>(frameNumber) * rate.den / rate.num;
+    double at = 0, firstAt = 0;
+    if (!conformed && source.frameSeconds(frame, at) && source.frameSeconds(first, firstAt)) seconds = at - firstAt;
+    said = "at its frame " + std::to_string(frameNumber) + " (" + secondsText(seconds) + ")";
+  }
+  frames.startAt(frame);
+  return true;
+}
+
+// The section's first frame and the frame after its last, as output frames counted from 0, of
+// `all` frames at `rate`. False with `error` for a section that holds none.
+bool chooseSection(const RenderSection& section, long all, media::FrameRate rate, long& from, long& to,
+                   std::string& error) {
+  from = 0;
+  to = all;
+  if (!section.given()) return true;
+  int64_t first = section.start.given ? framesBefore(section.start, rate) : 0;
+  int64_t last = all;
+  if (section.duration.given) {
+    if (section.duration.inFrames || section.start.inFrames || !section.start.given) {
+      last = first + framesBefore(section.duration, rate);
+    } else {
+      // The frames shown before the start's time plus the duration.
+      RenderTime end = section.duration;
+      end.microseconds += section.start.microseconds;
+      last = framesBefore(end, rate);
+    }
+  } else if (section.end.given) {
+    last = framesBefore(section.end, rate);
+  }
+  if (section.frames > 0) last = std::min(last, first + section.frames);
+  const double length = static_cast<double>(all) * rate.den / rate.num;
+  if (first >= all) {
+    error = "the section starts (-ss " + renderTimeText(section.start) + ") past the output's end: it holds " +
+            framesText(all) + " (" + secondsText(length) + ")";
+    return false;
+  }
+  if (last <= first) {
+    error = "the section holds no frames: its end comes at or before its start";
+    return false;
+  }
+  from = static_cast<long>(first);
+  to = static_cast<long>(std::min<int64_t>(last, all));
+  return true;
 }
 
 }  // namespace
@@ -97,12 +184,27 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
     addWarnings(state->warnings, {rateWarning(request.first, firstRate, request.settings.rate, secondRate),
                                   rateWarning(request.second, secondRate, request.settings.rate, firstRate)});
   }
+  std::string firstSaid, secondSaid;
+  if (!startSource(request.firstStart, "--first-start", request.first, *state->first, state->firstFrames,
+                   request.conform, request.settings.rate, firstSaid, error) ||
+      !startSource(request.secondStart, "--second-start", request.second, *state->second, state->secondFrames,
+                   request.conform, request.settings.rate, secondSaid, error))
+    return nullptr;
+  if (request.firstStart.given || request.secondStart.given)
+    state->starts = "FIRST " + firstSaid + ", SECOND " + secondSaid;
   state->start = state->secondFrames.start();
   state->end = state->secondFrames.end();
-  if (RecordedFrameCount(state->start, state->end) == 0) {
+  const long all = RecordedFrameCount(state->start, state->end);
+  if (all == 0) {
     error = request.second + ": has too few frames: the output would hold none";
     return nullptr;
   }
+  if (!chooseSection(request.section, all, request.settings.rate, state->from, state->to, error)) return nullptr;
+  if (request.section.given())
+    state->section =
+        "output frames " + std::to_string(state->from + 1) + " to " + std::to_string(state->to) + " of " +
+        std::to_string(all) + ", from " +
+        secondsText(static_cast<double>(state->from) * request.settings.rate.den / request.settings.rate.num);
   // The recording takes the first source's frame size, unless one is asked for.
   const int width = state->width = request.width > 0 ? request.width : state->first->width();
   const int height = state->height = request.height > 0 ? request.height : state->first->height();
@@ -140,7 +242,7 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
     if (!state->request.settings.pictureMatrix && wholeFrame(size, *source, width, height))
       state->request.settings.pictureMatrix = source->pictureMatrix();
   addWarnings(state->warnings, {freezeWarning(request.first, request.second, state->firstFrames, state->start,
-                                              state->end, request.interval)});
+                                              state->end, request.interval, state->from, state->to)});
   // A codec asked for was found with the options; only the container's choice is left to make.
   const media::MovieCodec*& codec = state->request.settings.codec;
   if (!codec) {
@@ -155,8 +257,11 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
   if (const std::string slow = slowCodecWarning(*codec, width, height, media::usableCores()); !slow.empty())
     state->warnings.push_back(slow);
   std::unique_ptr<media::MovieSound> sound;
-  if (!openRenderSound(request.audio, *state->first, *state->second, FirstRecordedFrame(state->start),
-                       request.conform ? &request.settings.rate : nullptr, sound, error))
+  // The sound starts with the section's first frame, in each source as it started.
+  const long firstShown = FirstRecordedFrame(state->start) + state->from;
+  if (!openRenderSound(request.audio, *state->first, *state->second, state->firstFrames.unshifted(firstShown),
+                       state->secondFrames.unshifted(firstShown), request.conform ? &request.settings.rate : nullptr,
+                       sound, error))
     return nullptr;
   state->output = MovieOutput::create(request.output, width, height, state->request.settings, reason, std::move(sound));
   if (!state->output) {
@@ -172,11 +277,12 @@ const std::vector<std::string>& RenderJob::warnings() const { return m_state->wa
 
 RenderSummary RenderJob::summary() const {
   const State& s = *m_state;
-  return RenderSummary{s.width, s.height, s.request.settings.rate, s.request.settings.codec->code,
-                       s.output->soundCodec()};
+  return RenderSummary{
+      s.width,  s.height, s.request.settings.rate, s.request.settings.codec->code, s.output->soundCodec(),
+      s.starts, s.section};
 }
 
-long RenderJob::totalFrames() const { return RecordedFrameCount(m_state->start, m_state->end); }
+long RenderJob::totalFrames() const { return m_state->to - m_state->from; }
 
 long RenderJob::framesWritten() const { return m_state->output->framesAppended(); }
 
@@ -200,9 +306,11 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
   const bool secondPictures =
       s.output->takesPictures(secondWidth, secondHeight) && wholeFrame(s.secondSize, second, s.width, s.height);
 
-  const long firstFrame = FirstRecordedFrame(s.start);
+  // The section alone is listed, so that the sources are read from its first frame on.
+  const long firstFrame = FirstRecordedFrame(s.start) + s.from;
+  const long endFrame = FirstRecordedFrame(s.start) + s.to;
   std::vector<long> fromFirst, fromSecond;
-  for (long f = firstFrame; f < s.end; ++f) {
+  for (long f = firstFrame; f < endFrame; ++f) {
     if (RecordedFrameFromSecondSource(f, s.request.interval))
       fromSecond.push_back(s.secondFrames.sourceFrame(f));
     else
@@ -221,7 +329,7 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
     std::unique_ptr<MovieFrames> secondFrames =
         second.readAhead(std::move(fromSecond), secondWidth, secondHeight, secondPictures,
                          secondPictures && s.output->keepsCodesAboveWhite(second.pictureMatrix()));
-    for (long f = firstFrame; f < s.end && !stop.load(); ++f) {
+    for (long f = firstFrame; f < endFrame && !stop.load(); ++f) {
       const bool fromSecondSource = RecordedFrameFromSecondSource(f, s.request.interval);
       MovieFrames& frames = fromSecondSource ? *secondFrames : *firstFrames;
       MovieFrames::Frame decoded;

@@ -22,6 +22,11 @@ struct RenderSummary {
   media::FrameRate rate;
   std::string codec;  // its code: "H264"
   std::string sound;  // its sound's codec: "AAC"; empty for none
+  // Where each source started ("FIRST at its frame 45 (1.5 s), SECOND at its first frame") and
+  // which part of the output was written ("output frames 301 to 600 of 1799"); empty when
+  // neither was asked for.
+  std::string starts;
+  std::string section;
 };
 
 class RenderJob {
@@ -34,7 +39,7 @@ class RenderJob {
   RenderJob(const RenderJob&) = delete;
   RenderJob& operator=(const RenderJob&) = delete;
 
-  long totalFrames() const;  // frames the output will hold
+  long totalFrames() const;  // frames the output will hold: the section's
   // How a source's pictures are changed to show as on an ordinary screen (HDR brought to SDR,
   // interlaced made progressive), one line each, without the program's name.
   const std::vector<std::string>& notes() const;

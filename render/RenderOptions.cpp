@@ -22,20 +22,48 @@ namespace duvo::render {
 namespace {
 
 // Values of the long options that have no short form.
-enum : int { kProgress = 256, kNoProgress, kQuiet, kListCodecs, kVersion, kFit, kConform, kAudio, kNoDeinterlace };
+enum : int {
+  kProgress = 256,
+  kNoProgress,
+  kQuiet,
+  kListCodecs,
+  kVersion,
+  kFit,
+  kConform,
+  kAudio,
+  kNoDeinterlace,
+  kFirstStart,
+  kSecondStart,
+  kSectionStart,
+  kSectionDuration,
+  kSectionEnd,
+  kSectionFrames
+};
 
 const char kShortOptions[] = ":n:c:q:k:r:b:s:o:yh";  // ':' first: a missing argument is told apart
 const option kLongOptions[] = {
-    {"interval", required_argument, nullptr, 'n'},      {"codec", required_argument, nullptr, 'c'},
-    {"quality", required_argument, nullptr, 'q'},       {"keyframe", required_argument, nullptr, 'k'},
-    {"rate", required_argument, nullptr, 'r'},          {"data-rate", required_argument, nullptr, 'b'},
-    {"size", required_argument, nullptr, 's'},          {"fit", no_argument, nullptr, kFit},
-    {"conform", no_argument, nullptr, kConform},        {"no-deinterlace", no_argument, nullptr, kNoDeinterlace},
-    {"output", required_argument, nullptr, 'o'},        {"overwrite", no_argument, nullptr, 'y'},
-    {"audio", required_argument, nullptr, kAudio},      {"progress", no_argument, nullptr, kProgress},
-    {"no-progress", no_argument, nullptr, kNoProgress}, {"quiet", no_argument, nullptr, kQuiet},
-    {"list-codecs", no_argument, nullptr, kListCodecs}, {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion},        {nullptr, 0, nullptr, 0},
+    {"interval", required_argument, nullptr, 'n'},
+    {"codec", required_argument, nullptr, 'c'},
+    {"quality", required_argument, nullptr, 'q'},
+    {"keyframe", required_argument, nullptr, 'k'},
+    {"rate", required_argument, nullptr, 'r'},
+    {"data-rate", required_argument, nullptr, 'b'},
+    {"size", required_argument, nullptr, 's'},
+    {"fit", no_argument, nullptr, kFit},
+    {"conform", no_argument, nullptr, kConform},
+    {"no-deinterlace", no_argument, nullptr, kNoDeinterlace},
+    {"output", required_argument, nullptr, 'o'},
+    {"overwrite", no_argument, nullptr, 'y'},
+    {"audio", required_argument, nullptr, kAudio},
+    {"progress", no_argument, nullptr, kProgress},
+    {"no-progress", no_argument, nullptr, kNoProgress},
+    {"quiet", no_argument, nullptr, kQuiet},
+    {"list-codecs", no_argument, nullptr, kListCodecs},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {"first-start", required_argument, nullptr, kFirstStart},
+    {"second-start", required_argument, nullptr, kSecondStart},
+    {nullptr, 0, nullptr, 0},
 };
 
 bool isOptionValue(int value) {
@@ -163,24 +191,110 @@ bool parseFrameRate(const char* text, media::FrameRate& rate, std::string& error
   return true;
 }
 
-// The arguments with ffmpeg's spellings of -c, "-c:v" and "-vcodec", made into -c, up to "--":
-// getopt would read "-c:v" as -c with the value ":v".
-std::vector<char*> withFfmpegSpellings(int argc, char** argv) {
+// The ffmpeg program's output options for a section, each with its value as the next argument.
+struct SectionOption {
+  const char* spelling;
+  int value;
+};
+const SectionOption kSectionOptions[] = {{"-ss", kSectionStart},
+                                         {"-t", kSectionDuration},
+                                         {"-to", kSectionEnd},
+                                         {"-frames:v", kSectionFrames},
+                                         {"-vframes", kSectionFrames}};
+
+// An ffmpeg spelling that getopt cannot read, as the argument it stands for.
+struct FfmpegArgument {
+  int value;
+  const char* spelling;
+  const char* argument;
+};
+
+// The arguments with ffmpeg's spellings of -c, "-c:v" and "-vcodec", made into -c, and its
+// section options (-ss, -t, -to, -frames:v, -vframes) taken out with their values into
+// `section`, up to "--": getopt would read "-c:v" as -c with the value ":v", and "-ss" as -s.
+// False with `error` for one without its value.
+bool withFfmpegSpellings(int argc, char** argv, std::vector<char*>& args, std::vector<FfmpegArgument>& section,
+                         std::string& error) {
   static char codecOption[] = "-c";
-  std::vector<char*> args(argv, argv + argc);
-  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
-    if (std::strcmp(argv[i], "-c:v") == 0 || std::strcmp(argv[i], "-vcodec") == 0) args[i] = codecOption;
+  args.assign(argv, argv + std::min(argc, 1));
+  int i = 1;
+  for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    if (std::strcmp(argv[i], "-c:v") == 0 || std::strcmp(argv[i], "-vcodec") == 0) {
+      args.push_back(codecOption);
+      continue;
+    }
+    const SectionOption* found = nullptr;
+    for (const SectionOption& o : kSectionOptions)
+      if (std::strcmp(argv[i], o.spelling) == 0) found = &o;
+    if (!found) {
+      args.push_back(argv[i]);
+      continue;
+    }
+    if (i + 1 >= argc) {
+      error = std::string("option '") + found->spelling + "' requires an argument";
+      return false;
+    }
+    section.push_back(FfmpegArgument{found->value, found->spelling, argv[i + 1]});
+    ++i;
+  }
+  args.insert(args.end(), argv + i, argv + argc);
   args.push_back(nullptr);
-  return args;
+  return true;
+}
+
+const NumberRule kOutputFrames{"frame count", 1, INT_MAX, "a whole number of frames, 1 or more"};
+
+bool parseSectionOption(const FfmpegArgument& given, RenderSection& section, std::string& error) {
+  const std::string what = std::string(given.spelling) + " time";
+  switch (given.value) {
+    case kSectionStart: return parseRenderTime(given.argument, what.c_str(), false, section.start, error);
+    case kSectionDuration:
+      if (!parseRenderTime(given.argument, "duration", false, section.duration, error)) return false;
+      if (section.duration.zero()) {
+        error = std::string("invalid duration '") + given.argument + "': expected a time above 0";
+        return false;
+      }
+      return true;
+    case kSectionEnd: return parseRenderTime(given.argument, what.c_str(), false, section.end, error);
+    default: {
+      long number = 0;
+      if (!parseNumber(given.argument, kOutputFrames, number, error)) return false;
+      section.frames = number;
+      return true;
+    }
+  }
+}
+
+// What the section options say together.
+bool checkSection(const RenderSection& section, std::string& error) {
+  if (section.duration.given && section.end.given) {
+    error = "give -t or -to, not both";
+    return false;
+  }
+  // An end at or before the start leaves nothing, when both are in the same units.
+  const RenderTime& start = section.start;
+  const RenderTime& end = section.end;
+  if (end.given && (!start.given || start.inFrames == end.inFrames)) {
+    const int64_t from = !start.given ? 0 : start.inFrames ? start.count : start.microseconds;
+    const int64_t to = end.inFrames ? end.count : end.microseconds;
+    if (to <= from) {
+      error = "the end (-to) must come after the start (-ss)";
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
 bool parseRenderOptions(int argc, char** givenArgv, RenderOptions& options, std::string& error) {
-  std::vector<char*> args = withFfmpegSpellings(argc, givenArgv);
-  char** argv = args.data();
   options = RenderOptions{};
   RenderRequest& request = options.request;
+  std::vector<char*> args;
+  std::vector<FfmpegArgument> sectionArguments;
+  if (!withFfmpegSpellings(argc, givenArgv, args, sectionArguments, error)) return false;
+  argc = static_cast<int>(args.size()) - 1;
+  char** argv = args.data();
   bool outputGiven = false;
   optind = 0;  // GNU getopt starts afresh
   opterr = 0;  // the messages are ours
@@ -233,6 +347,12 @@ bool parseRenderOptions(int argc, char** givenArgv, RenderOptions& options, std:
           return false;
         }
         break;
+      case kFirstStart:
+        if (!parseRenderTime(optarg, "start", true, request.firstStart, error)) return false;
+        break;
+      case kSecondStart:
+        if (!parseRenderTime(optarg, "start", true, request.secondStart, error)) return false;
+        break;
       case kProgress: options.progress = ProgressMode::Shown; break;
       case kNoProgress: options.progress = ProgressMode::Hidden; break;
       case kQuiet: options.quiet = true; break;
@@ -243,6 +363,10 @@ bool parseRenderOptions(int argc, char** givenArgv, RenderOptions& options, std:
       default: error = optionError(c, argv); return false;
     }
   }
+
+  for (const FfmpegArgument& given : sectionArguments)
+    if (!parseSectionOption(given, request.section, error)) return false;
+  if (!checkSection(request.section, error)) return false;
 
   const int operands = argc - optind;
   if (operands == 0) {
@@ -348,6 +472,18 @@ Options:
   -y, --overwrite        replace OUTPUT if it exists (default: refuse)
       --audio=SOURCE     carry the sound of SOURCE, first or second (default: none, as
                            the window records)
+      --first-start=T, --second-start=T
+                         start that source at T: the picture it shows then is its
+                           frame 0 for the alternation (with --conform by its frame
+                           times, else the first frame at or after T from its first);
+                           a negative T delays it, showing its first picture that long;
+                           its sound (--audio) starts with it (default: 0)
+  -ss T                  write the output from T on its own timeline
+  -t T, -to T            write T of it, or up to T (default: to its end)
+  -frames:v N, -vframes N  write at most N frames
+                           T is seconds (1.5), a time stamp (00:01:02.500, 01:02.5) or
+                           frames (12f); the sources are read from the section's first
+                           frame, seeking to the key frame before it
       --progress         show a progress bar on standard error
       --no-progress      show none (default: a bar when standard error is a terminal)
       --quiet            print nothing on standard error but errors: no bar, no warning,
@@ -359,7 +495,8 @@ Options:
 
 OUTPUT must be neither FIRST nor SECOND, under any name or link. A finished render closes with a
 line that names the output, its frames, size, rate, codec (and its sound's) and bytes, and the
-time taken. An interrupted render (Ctrl+C, SIGTERM, or SIGHUP when the terminal closes)
+time taken, and, where asked for, the section written and where each source started. An
+interrupted render (Ctrl+C, SIGTERM, or SIGHUP when the terminal closes)
 finishes the output file with the frames rendered so far and says how many it holds.
 
 Exit status:
@@ -385,6 +522,9 @@ Examples:
       as HEVC, a key frame at each second's first frame and nowhere else
   duvo-render -vcodec prores a.mov b.mov -o both.mov
       as ProRes 422 HQ, for an editor
+  duvo-render -n 1 --first-start=7f master.mp4 reencode.mp4 -ss 1:00 -t 10 -o flicker.mp4
+      a flicker test of ten seconds from a minute in, of a re-encode that lost its
+      first 7 frames: the same moment from each in every pair of frames
 )";
 }
 

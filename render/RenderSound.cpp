@@ -13,13 +13,14 @@ bool parseRenderAudio(const std::string& text, RenderAudio& audio) {
   return true;
 }
 
-bool openRenderSound(RenderAudio audio, media::MovieSource& first, media::MovieSource& second, long firstFrame,
-                     const media::FrameRate* conformedTo, std::unique_ptr<media::MovieSound>& sound,
+bool openRenderSound(RenderAudio audio, media::MovieSource& first, media::MovieSource& second, long firstOfFirst,
+                     long firstOfSecond, const media::FrameRate* conformedTo, std::unique_ptr<media::MovieSound>& sound,
                      std::string& error) {
   sound.reset();
   if (audio == RenderAudio::None) return true;
   const bool fromFirst = audio == RenderAudio::First;
   media::MovieSource& source = fromFirst ? first : second;
+  const long firstFrame = fromFirst ? firstOfFirst : firstOfSecond;
   std::string reason;
   sound = conformedTo ? media::MovieSound::openConformed(source, firstFrame, *conformedTo, reason)
                       : media::MovieSound::open(source, firstFrame, reason);

@@ -30,9 +30,21 @@ class SourceFrames {
   // The source's own number of frame f; kNone outside start() .. end() - 1 when conformed.
   long sourceFrame(long f) const;
 
+  // Makes frame `frame` (as numbered until now; it may lie before start() for a delay) frame 0:
+  // the frames are then numbered 0 to end() - 1 from it, and those before the first frame
+  // show the first frame.
+  void startAt(long frame);
+  // The frame, as numbered before startAt(), that frame f is: what the source's sound is cut
+  // by (before the first frame for a delay).
+  long unshifted(long f) const { return f + m_shift; }
+
  private:
   long m_start = 0;
   long m_end = 0;
+  long m_shift = 0;     // frame f is frame f + m_shift as first numbered
+  long m_first = 0;     // the first frame as first numbered
+  long m_firstEnd = 0;  // the end as first numbered
+  bool m_started = false;
   bool m_conformed = false;
   std::vector<long> m_frames;  // conformed: the source's frame for each frame from 0
 };

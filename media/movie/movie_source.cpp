@@ -147,15 +147,28 @@ bool MovieSource::framesAtRate(FrameRate rate, std::vector<long>& frames, std::s
 
 bool MovieSource::frameSeconds(long frame, double& seconds) {
   const FrameTimes* times = frameTimes();
-  if (frame < 0 || !times) return false;
+  if (!times) return false;
   seconds = presentedSeconds(*times, frame);
   return true;
 }
 
 bool MovieSource::conformedFrameSeconds(long frame, FrameRate rate, double& seconds) {
   const FrameTimes* times = frameTimes();
-  if (frame < 0 || rate.num <= 0 || rate.den <= 0 || !times) return false;
+  if (rate.num <= 0 || rate.den <= 0 || !times) return false;
   seconds = conformedSeconds(*times, frame, AVRational{rate.num, rate.den});
+  return true;
+}
+
+bool MovieSource::firstFrameAfter(double seconds, long& frame) {
+  const FrameTimes* times = frameTimes();
+  if (!times || times->times.empty()) return false;
+  // Times are stored in the stream's units; a microsecond short of a frame's time is that frame,
+  // for times written to the microsecond.
+  const double tick = av_q2d(times->timeBase);
+  const double first = static_cast<double>(times->times.front()) * tick;
+  const auto found = std::find_if(times->times.begin(), times->times.end(),
+                                  [&](int64_t t) { return static_cast<double>(t) * tick - first >= seconds - 1e-6; });
+  frame = found == times->times.end() ? start() + length() : times->first + (found - times->times.begin());
   return true;
 }
 

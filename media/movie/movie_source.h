@@ -112,8 +112,14 @@ class MovieSource {
   // the stream's rate. The same for frame `frame` of the stream brought to `rate`: the time it
   // stands for, `frame` ticks of the rate after the first. False when the frame times cannot be
   // read.
+  // A frame before the first is counted back at the stream's rate (a source that starts late).
   bool frameSeconds(long frame, double& seconds);
   bool conformedFrameSeconds(long frame, FrameRate rate, double& seconds);
+
+  // The first frame (numbered as read() numbers them) shown `seconds` or more after the first
+  // frame, by the frame times; start() + length() when none is. False when the frame times
+  // cannot be read.
+  bool firstFrameAfter(double seconds, long& frame);
 
   const std::string& path() const { return m_input.path(); }
 

@@ -10,7 +10,8 @@ bool readPacketFrames(StreamDecoder& scan, std::vector<PacketFrame>& frames) {
   if (!packet) return false;
   while (scan.readPacket(*packet)) {
     if (isFramePacket(*packet))
-      frames.push_back(PacketFrame{packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts, packet->duration});
+      frames.push_back(PacketFrame{packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts, packet->duration,
+                                   packet->pts != AV_NOPTS_VALUE, (packet->flags & AV_PKT_FLAG_KEY) != 0});
     av_packet_unref(packet.get());
   }
   return true;

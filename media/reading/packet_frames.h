@@ -20,6 +20,8 @@ struct PacketFrame {
   // when it has neither.
   int64_t time = AV_NOPTS_VALUE;
   int64_t duration = 0;  // 0 when the packet does not say
+  bool timed = false;    // it has a presentation time of its own
+  bool key = false;      // a key frame: decoding can start at it
 };
 
 // The stream's frames from where scan stands to the end of the file, in stored order. False

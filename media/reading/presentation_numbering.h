@@ -1,10 +1,17 @@
 // Frames numbered from 0 in presentation order, as any container but AVI has them. Internal.
 //
 // Frames are read forward: reading an earlier frame than the last one starts again from the
-// beginning. A frame is a picture of the movie's presentation span: samples that an edit list
-// leaves out are decoded where later pictures need them, but are not frames. Packets of an
-// intra-only stream are decoded only for the frames read.
+// beginning. A frame far ahead is found by seeking to the key frame at or before it, where the
+// packets' presentation times number the frames: their times, sorted, are the frames in order,
+// so a picture decoded after a seek is numbered by its time. The times are read in a pass of
+// their own over the stored packets (nothing decoded) when a frame is first wanted that far
+// ahead. A stream whose packets do not all carry a time of their own (an elementary stream such
+// as a raw .h264 file), or carry one twice, can only be read forward from its start. A frame is a picture of the
+// movie's presentation span: samples that an edit list leaves out are decoded where later pictures need them, but are
+// not frames. Packets of an intra-only stream are decoded only for the frames read.
 #pragma once
+
+#include <vector>
 
 #include "media/reading/frame_numbering.h"
 
@@ -30,10 +37,26 @@ class PresentationNumbering final : public FrameNumbering {
   int64_t presentedFrames() const;
   bool rewind();
 
+  // The frame times and key frames, read when first needed; false when the stream cannot be
+  // seeked by them.
+  bool seekable();
+  // The frame of presentation time `time` on the stream's clock; -1 when no frame has it.
+  int64_t frameAt(int64_t time) const;
+  // Frame `frame` found by seeking to the key frame at or before it, when one lies past the
+  // pictures decoded so far; nullptr when that is not worth it or did not find it (the caller
+  // then reads on, or again from the start).
+  const AVFrame* seekTo(int32_t frame);
+
   bool m_intraOnly = false;    // every frame a key frame: packets not read are not decoded
   int64_t m_packetNumber = 0;  // the number of the next packet that is a frame
   int64_t m_outputNumber = 0;  // the number of the next picture out of the decoder
   int64_t m_decodeFrom = 0;    // intra-only: packets before this number are skipped
+
+  bool m_timesRead = false;
+  bool m_seekable = false;
+  std::vector<int64_t> m_times;     // frame n's presentation time, on the stream's clock
+  std::vector<int64_t> m_keyTimes;  // the key frames' presentation times, sorted
+  bool m_numberedByTime = false;    // since a seek, pictures and packets are numbered by their times
 };
 
 }  // namespace media
