@@ -138,7 +138,11 @@ ToneMapping::ToneMapping(const Source& source, Headroom headroom) : m_source(sou
   const double white = headroom == Headroom::None ? std::pow(kWhiteWithoutHeadroom, kSdrGamma) : 1.0;
   const double peak = source.peak / m_ceiling;
   if (peak <= 1.0 + 1e-9) {
-    m_knee = m_ceiling;  // nothing brighter than the ceiling to roll off
+    // Nothing brighter than the ceiling to roll off: what is brighter all the same (light its
+    // metadata does not own to) comes out at the ceiling.
+    m_knee = m_ceiling;
+    m_mobiusA = m_mobiusB = 0;
+    m_mobiusScale = 1;
     return;
   }
   // The knee that brings reference white to `white`, found by halving: the curve rises with it.

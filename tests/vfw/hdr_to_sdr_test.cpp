@@ -185,6 +185,22 @@ TEST(HdrToSdr, ReferenceWhiteComesOutWhiteAtEverySize) {
     }
 }
 
+// A PQ picture whose metadata says its light peaks at reference white has nothing to roll off:
+// light brighter all the same comes out at white, in each route.
+TEST(HdrToSdr, LightAboveAPeakOfReferenceWhiteComesOutWhite) {
+  Converters converters;
+  for (const int code : {573, 636, 723}) {  // 203, 400 and 1,000 cd/m²
+    SCOPED_TRACE(code);
+    FramePtr hdr = hdrLike(flatPicture({4, 2}, code, 512, 512), AVCOL_TRC_SMPTE2084);
+    ASSERT_TRUE(hdr);
+    reinterpret_cast<AVContentLightMetadata*>(
+        av_frame_get_side_data(hdr.get(), AV_FRAME_DATA_CONTENT_LIGHT_LEVEL)->data)
+        ->MaxCLL = 203;
+    const Routes got = convertEveryWay(converters, *hdr);
+    for (const FramePtr* sdr : {&got.curves, &got.exact}) EXPECT_NEAR((*sdr)->data[0][0], 235, 1);
+  }
+}
+
 // Flat colours, each pixel of each size: the curves and the exact result agree to within a code
 // value, over dark, bright, saturated and impossible colours, and the odd rows and columns of a
 // subsampled picture are worked out like the rest.
