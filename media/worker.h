@@ -15,6 +15,10 @@
 
 namespace media {
 
+// The cores this process may run on (its affinity, as taskset or a container's limit sets it);
+// at least 1.
+int usableCores();
+
 class Worker {
  public:
   using Lock = std::unique_lock<std::mutex>;

@@ -6,9 +6,6 @@
 #include <cctype>
 #include <filesystem>
 #include <iterator>
-#include <thread>
-
-#include <sched.h>
 
 #include "media/output/compressor_catalogue.h"
 
@@ -87,14 +84,6 @@ const MovieCodec* findMovieCodec(const std::string& given) {
 
 bool codecTakesSize(const MovieCodec& codec, int width, int height) {
   return codec.compressor && compressorAccepts(*codec.compressor, width, height);
-}
-
-int usableCores() {
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  // A machine of more cores than the set holds refuses it; then every core counts.
-  if (sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 bool isMovieExtension(const std::string& path) { return containerOf(path) != nullptr; }

@@ -31,7 +31,8 @@ const MovieCodec* findMovieCodec(const std::string& given);
 // Whether the codec encodes width x height frames (tried once per size).
 bool codecTakesSize(const MovieCodec& codec, int width, int height);
 // The cores this process may run on (its affinity, as taskset or a container's limit sets it),
-// over which an encoder's threads share the work; at least 1.
+// over which an encoder's threads share the work; at least 1 (defined with the engine's workers,
+// worker.h).
 int usableCores();
 
 // The output containers by file name extension: ".avi", ".mkv", ".mp4", ".mov" (letter case

@@ -203,11 +203,11 @@ void convertRows(const Steps<V>& steps, const AVFrame& in, AVFrame& out, int cy,
 }
 
 template <typename V, int ShiftW, typename Sample>
-void convertPicture(const Tables& tables, const AVFrame& in, AVFrame& out, int shiftH, float* rowFloats) {
+void convertPicture(const Tables& tables, const AVFrame& in, AVFrame& out, int shiftH, float* rowFloats,
+                    int firstChromaRow, int endChromaRow) {
   const Steps<V> steps{tables};
   RowState state(rowFloats, RowState::floatsFor(AV_CEIL_RSHIFT(in.width, ShiftW), V::kLanes));
-  const int chromaRows = AV_CEIL_RSHIFT(in.height, shiftH);
-  for (int cy = 0; cy < chromaRows; ++cy) {
+  for (int cy = firstChromaRow; cy < endChromaRow; ++cy) {
     const int y0 = cy << shiftH;
     convertRows<V, ShiftW, Sample>(steps, in, out, cy, y0, smaller(1 << shiftH, in.height - y0), state);
   }
@@ -218,17 +218,24 @@ void convertPicture(const Tables& tables, const AVFrame& in, AVFrame& out, int s
 // The floats a picture `width` wide takes to be worked out, in lanes of up to eight.
 inline size_t rowFloatsFor(int width) { return 6 * static_cast<size_t>(width + 8); }
 
-// picture (planar YUV of `depth` bits, subsampled 2^shiftW across and 2^shiftH down) into out, a
-// picture of its size in 8 bits, subsampled as it is, in rowFloats (rowFloatsFor its width).
+// Where a picture is worked out: its chroma rows from the first to the end, excluded.
+struct Band {
+  int firstChromaRow, endChromaRow;
+};
+
+// The band of picture (planar YUV of `depth` bits, subsampled 2^shiftW across and 2^shiftH
+// down) into out, a picture of its size in 8 bits, subsampled as it is, in rowFloats
+// (rowFloatsFor its width). Bands of one picture can be worked out side by side.
 template <typename V>
-void convertPicture(const Tables& tables, const AVFrame& in, AVFrame& out, int depth, int shiftW, int shiftH,
+void convertPicture(const Tables& tables, const AVFrame& in, AVFrame& out, int depth, int shiftW, int shiftH, Band band,
                     float* rowFloats) {
+  const int first = band.firstChromaRow, end = band.endChromaRow;
   if (depth > 8)
-    shiftW ? convertPicture<V, 1, uint16_t>(tables, in, out, shiftH, rowFloats)
-           : convertPicture<V, 0, uint16_t>(tables, in, out, shiftH, rowFloats);
+    shiftW ? convertPicture<V, 1, uint16_t>(tables, in, out, shiftH, rowFloats, first, end)
+           : convertPicture<V, 0, uint16_t>(tables, in, out, shiftH, rowFloats, first, end);
   else
-    shiftW ? convertPicture<V, 1, uint8_t>(tables, in, out, shiftH, rowFloats)
-           : convertPicture<V, 0, uint8_t>(tables, in, out, shiftH, rowFloats);
+    shiftW ? convertPicture<V, 1, uint8_t>(tables, in, out, shiftH, rowFloats, first, end)
+           : convertPicture<V, 0, uint8_t>(tables, in, out, shiftH, rowFloats, first, end);
 }
 
 }  // namespace media::curves

@@ -1,5 +1,6 @@
 #include "media/picture/tone_curves.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -10,13 +11,14 @@ extern "C" {
 
 #include "media/picture/curve_steps.h"
 #include "media/picture/lanes4.h"
+#include "media/worker.h"
 
 namespace media {
 
 #if defined(__x86_64__)
 // curve_steps.h in eight lanes, compiled for AVX2 (tone_curves_avx2.cpp).
 void convertPictureInEightLanes(const curves::Tables& tables, const AVFrame& in, AVFrame& out, int depth, int shiftW,
-                                int shiftH, float* rowFloats);
+                                int shiftH, curves::Band band, float* rowFloats);
 #endif
 
 namespace {
@@ -44,6 +46,15 @@ std::vector<float> overBits(Curve curve) {
 const std::vector<float>& signalOfLight() {
   static const std::vector<float> curve = overBits([](double light) { return ToneMapping::signalOfLight(light); });
   return curve;
+}
+
+// Bands for a picture of a million pixels or more: one for each four cores the process may run
+// on, at most four; one for a smaller picture. So a machine of up to seven cores, which its
+// decoders and encoder keep busy, works each picture on one thread.
+int bandsFor(int width, int height, int chromaRows) {
+  if (static_cast<int64_t>(width) * height < (1 << 20)) return 1;
+  static const int cores = usableCores();
+  return std::clamp(cores / 4, 1, std::min(4, chromaRows));
 }
 
 bool eightLanes() {
@@ -112,21 +123,40 @@ Status ToneCurves::apply(const AVFrame& picture, AVFrame& out, bool widest) cons
   out.width = picture.width;
   out.height = picture.height;
   if (av_frame_get_buffer(&out, 0) < 0) return Status::Memory;
+  // A large picture is shared out in bands of rows over spare cores: a reader on a machine of
+  // many has the cores that its pictures would otherwise keep waiting.
+  const int chromaRows = AV_CEIL_RSHIFT(picture.height, d->log2_chroma_h);
+  const int bands = bandsFor(picture.width, picture.height, chromaRows);
   std::vector<float> rowFloats;
   try {
-    rowFloats.resize(curves::rowFloatsFor(picture.width));
+    rowFloats.resize(curves::rowFloatsFor(picture.width) * static_cast<size_t>(bands));
   } catch (const std::bad_alloc&) {
     return Status::Memory;
   }
   const int depth = d->comp[0].depth;
+  const bool eight = widest && eightLanes();
+  const auto convertBand = [&](int band) {
+    const curves::Band rows{chromaRows * band / bands, chromaRows * (band + 1) / bands};
+    float* floats = rowFloats.data() + curves::rowFloatsFor(picture.width) * static_cast<size_t>(band);
 #if defined(__x86_64__)
-  if (widest && eightLanes()) {
-    convertPictureInEightLanes(*m_tables, picture, out, depth, d->log2_chroma_w, d->log2_chroma_h, rowFloats.data());
-    return Status::Ok;
-  }
+    if (eight) {
+      convertPictureInEightLanes(*m_tables, picture, out, depth, d->log2_chroma_w, d->log2_chroma_h, rows, floats);
+      return;
+    }
 #endif
-  curves::convertPicture<lanes::F4>(*m_tables, picture, out, depth, d->log2_chroma_w, d->log2_chroma_h,
-                                    rowFloats.data());
+    curves::convertPicture<lanes::F4>(*m_tables, picture, out, depth, d->log2_chroma_w, d->log2_chroma_h, rows, floats);
+  };
+  // Bands on threads of their own where one can start, else on this one; the first is this one's.
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (int band = 1; band < bands; ++band) {
+    auto worker = std::make_unique<Worker>();
+    if (worker->start([&convertBand, band] { convertBand(band); }))
+      workers.push_back(std::move(worker));
+    else
+      convertBand(band);
+  }
+  convertBand(0);
+  for (auto& worker : workers) worker->stop();
   return Status::Ok;
 }
 

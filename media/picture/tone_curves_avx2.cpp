@@ -9,8 +9,8 @@
 namespace media {
 
 void convertPictureInEightLanes(const curves::Tables& tables, const AVFrame& in, AVFrame& out, int depth, int shiftW,
-                                int shiftH, float* rowFloats) {
-  curves::convertPicture<lanes::F8>(tables, in, out, depth, shiftW, shiftH, rowFloats);
+                                int shiftH, curves::Band band, float* rowFloats) {
+  curves::convertPicture<lanes::F8>(tables, in, out, depth, shiftW, shiftH, band, rowFloats);
 }
 
 }  // namespace media
