@@ -1,9 +1,9 @@
 // libFuzzer target over a whole render. The input holds two movies and the choices of a command
 // line: four bytes give FIRST's length, FIRST and SECOND follow, and the last bytes pick the
-// output's container and codec, its size, --fit, --conform, --no-deinterlace, the sound and the
-// interval. The command line made of them is parsed as duvo-render parses it, and the render runs
-// for a few frames into a file that is emptied for every input. A render either fails with one
-// line that says why, or appends frames and finishes its file.
+// output's container and codec, its size, --fit, --conform, --no-deinterlace, the sound, the
+// interval, each source's start and a section. The command line made of them is parsed as duvo-render parses it, and
+// the render runs for a few frames into a file that is emptied for every input. A render either fails with one line
+// that says why, or appends frames and finishes its file.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
 
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ std::vector<std::string> commandLine(FuzzedDataProvider& choices, const std::str
   static const char* const kSizes[] = {"16x16", "32x24", "30x18", "2x2"};
   static const char* const kRates[] = {"30", "25", "24000/1001", "1"};
   static const char* const kAudio[] = {"", "first", "second"};
+  static const char* const kStarts[] = {"", "1f", "-2f", "0.04"};
+  static const char* const kSections[][2] = {{"", ""}, {"-ss", "0.04"}, {"-frames:v", "2"}, {"-t", "0.1"}};
   std::vector<std::string> args = {"duvo-render", first, second,
                                    "-y",          "-o",  g_folder + "/" + choices.PickValueInArray(kOutputs)};
   if (const std::string codec = choices.PickValueInArray(kCodecs); !codec.empty())
@@ -63,6 +66,12 @@ std::vector<std::string> commandLine(FuzzedDataProvider& choices, const std::str
   if (choices.ConsumeBool()) args.push_back("--no-deinterlace");
   if (const std::string audio = choices.PickValueInArray(kAudio); !audio.empty())
     args.insert(args.end(), {"--audio", audio});
+  if (const std::string start = choices.PickValueInArray(kStarts); !start.empty())
+    args.push_back("--first-start=" + start);
+  if (const std::string start = choices.PickValueInArray(kStarts); !start.empty())
+    args.push_back("--second-start=" + start);
+  const auto& section = kSections[choices.ConsumeIntegralInRange<size_t>(0, std::size(kSections) - 1)];
+  if (*section[0]) args.insert(args.end(), {section[0], section[1]});
   return args;
 }
 
