@@ -17,9 +17,6 @@ namespace media {
 
 namespace {
 
-// BT.2408's HDR reference white, which the light of a picture is measured against.
-constexpr double kReferenceWhite = 203.0;
-
 // The brightest the picture's light reaches, over reference white: what its metadata says of the
 // content (MaxCLL) or the screen it was mastered on, else what its transfer can carry (PQ's
 // 10,000 cd/m², HLG's nominal 1,000).
@@ -34,7 +31,7 @@ double signalPeak(const AVFrame& picture, DynamicRange range) {
     }
   if (range == DynamicRange::Hlg || nits <= 0) nits = range == DynamicRange::Pq ? 10000.0 : 1000.0;
   // A picture no brighter than reference white has nothing to roll off.
-  return std::max(nits / kReferenceWhite, 1.0);
+  return std::max(nits / ToneMapping::kReferenceWhite, 1.0);
 }
 
 // The format a picture of `format` is converted in: itself where the curves take it, else planar
@@ -168,11 +165,7 @@ Status HdrToSdr::convert(const AVFrame& picture, AVFrame& sdr) {
     if (const Status made = m_curves->apply(*in, sdr, m_route == Route::Curves); made != Status::Ok) return made;
   } else {
     const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
-    av_frame_unref(&sdr);
-    sdr.format = !d->log2_chroma_w ? AV_PIX_FMT_YUV444P : d->log2_chroma_h ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV422P;
-    sdr.width = in->width;
-    sdr.height = in->height;
-    if (av_frame_get_buffer(&sdr, 0) < 0) return Status::Memory;
+    if (const Status made = ToneCurves::newSdrPicture(*in, sdr); made != Status::Ok) return made;
     const ToneMapping mapping(source, m_headroom);
     if (d->comp[0].depth > 8)
       convertExactly<uint16_t>(mapping, *in, sdr, d->log2_chroma_w, d->log2_chroma_h);

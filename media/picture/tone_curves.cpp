@@ -115,14 +115,19 @@ ToneCurves::ToneCurves(const ToneMapping& mapping, AVPixelFormat format) : m_for
 
 ToneCurves::~ToneCurves() = default;
 
-Status ToneCurves::apply(const AVFrame& picture, AVFrame& out, bool widest) const {
-  if (picture.format != m_format) return Status::BadParam;
-  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(m_format);
+Status ToneCurves::newSdrPicture(const AVFrame& picture, AVFrame& out) {
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
   av_frame_unref(&out);
   out.format = !d->log2_chroma_w ? AV_PIX_FMT_YUV444P : d->log2_chroma_h ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV422P;
   out.width = picture.width;
   out.height = picture.height;
-  if (av_frame_get_buffer(&out, 0) < 0) return Status::Memory;
+  return av_frame_get_buffer(&out, 0) < 0 ? Status::Memory : Status::Ok;
+}
+
+Status ToneCurves::apply(const AVFrame& picture, AVFrame& out, bool widest) const {
+  if (picture.format != m_format) return Status::BadParam;
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(m_format);
+  if (const Status made = newSdrPicture(picture, out); made != Status::Ok) return made;
   // A large picture is shared out in bands of rows over spare cores: a reader on a machine of
   // many has the cores that its pictures would otherwise keep waiting.
   const int chromaRows = AV_CEIL_RSHIFT(picture.height, d->log2_chroma_h);

@@ -33,6 +33,10 @@ class ToneCurves {
   ToneCurves(const ToneMapping& mapping, AVPixelFormat format);
   ~ToneCurves();
 
+  // out made a new picture of picture's size in 8 bits, subsampled as it is: what an SDR picture
+  // of it is.
+  static Status newSdrPicture(const AVFrame& picture, AVFrame& out);
+
   // picture (of the format the curves are for) into out, a new picture of its size in 8 bits,
   // subsampled as it is. Four pixels at a time, or, `widest`, eight where the processor has AVX2:
   // the same pictures either way.

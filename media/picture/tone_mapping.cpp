@@ -9,8 +9,6 @@ namespace media {
 
 namespace {
 
-// BT.2408's HDR reference white, which an SDR screen shows as its white.
-constexpr double kReferenceWhite = 203.0;
 // HLG is shown on a 1,000 cd/m² screen, where its system gamma is 1.2 (BT.2100).
 constexpr double kHlgScreen = 1000.0;
 constexpr double kHlgGamma = 1.2;

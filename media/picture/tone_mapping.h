@@ -53,6 +53,10 @@ class ToneMapping {
     int depth = 10;
     double peak = 1;  // the brightest light, over reference white
   };
+  // BT.2408's HDR reference white in cd/m², which an SDR screen shows as its white: light is
+  // measured against it.
+  static constexpr double kReferenceWhite = 203.0;
+
   // Where the colours go: room above nominal white, or none (an RGB picture's white is its top).
   enum class Headroom { None, AboveNominalWhite };
 
