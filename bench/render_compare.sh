@@ -13,10 +13,14 @@
 #   DUVO_RENDER_BEFORE   an earlier build of it, timed in the same rounds (none): the table then
 #                        gives its ratio to ffmpeg too, and how much faster the binary is than it
 #   BENCH_FRAMES         frames in each source (600); the output holds one fewer
+#   BENCH_FRAMES_4K      frames in each source of the 4K case (240)
+#   CORES                the cores every timed command runs on (taskset -c): a count n for cores
+#                        0 .. n-1, or a list such as 0,1 or 0-7 (all the cores the bench may use)
 #   BENCH_RUNS           timed rounds of each case (3)
 #   BENCH_INTERVAL       frames between switches (4)
 #   BENCH_CASES          any of: mjpeg-dib mjpeg-mjpeg dib-dib h264-h264 cam-h264 hlg-h264 i1080-h264
-#                        (all); cam is H.264 as a phone writes it (High profile, B-frames, a key frame
+#                        hevc4k-mjpeg (all); hevc4k is a phone's 4K clip (3840 x 2160, HEVC Main 10,
+#                        BT.709, 60 Mbit/s of a grainy picture); cam is H.264 as a phone writes it (High profile, B-frames, a key frame
 #                        a second, 16 Mbit/s of a grainy picture, BT.709), hlg is a phone's HDR clip (HEVC Main 10, BT.2020, HLG), i1080 a camcorder's
 #                        1080i MPEG-TS (H.264, top field first, BT.709): each needs a conversion to show
 #                        right, which ffmpeg is given with its own filters (zscale and tonemap, bwdif)
@@ -30,15 +34,18 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 render="${DUVO_RENDER:-$root/build/duvo-render}"
 render_before="${DUVO_RENDER_BEFORE:-}"
 frames="${BENCH_FRAMES:-600}"
+frames_4k="${BENCH_FRAMES_4K:-240}"
 runs="${BENCH_RUNS:-3}"
 interval="${BENCH_INTERVAL:-4}"
-all_cases="mjpeg-dib mjpeg-mjpeg dib-dib h264-h264 cam-h264 hlg-h264 i1080-h264"
+all_cases="mjpeg-dib mjpeg-mjpeg dib-dib h264-h264 cam-h264 hlg-h264 i1080-h264 hevc4k-mjpeg"
 cases="${BENCH_CASES:-$all_cases}"
 memory_frames="${BENCH_MEMORY_FRAMES-300 3000}"
 cache="${BENCH_CACHE:-/tmp/duvo-render-bench}"
 out="${BENCH_OUTPUT_DIR:-$cache/out}"
 results="${BENCH_RESULTS:-$cache/results.txt}"
 size=1920x1080
+declare -A source_size=([hevc4k]=3840x2160)
+declare -A source_frames=([hevc4k]="$frames_4k")
 
 fail() { echo "render_compare: $*" >&2; exit 1; }
 note() { echo "render_compare: $*" >&2; }
@@ -51,6 +58,16 @@ for tool in ffmpeg ffprobe awk; do
   command -v "$tool" >/dev/null || fail "$tool is needed"
 done
 [ "$frames" -ge 3 ] || fail "BENCH_FRAMES must be at least 3"
+[ "$frames_4k" -ge 3 ] || fail "BENCH_FRAMES_4K must be at least 3"
+# The cores: every timed command, and the limit's, run on them; the limit is shared over them.
+pin=""
+if [ -n "${CORES:-}" ]; then
+  if [[ "$CORES" =~ ^[0-9]+$ ]]; then cores_list="0-$((CORES - 1))"; else cores_list="$CORES"; fi
+  command -v taskset >/dev/null || fail "taskset is needed for CORES"
+  taskset -c "$cores_list" true 2>/dev/null || fail "CORES=$CORES: no such cores here"
+  pin="taskset -c $cores_list "
+fi
+cores="$(${pin}nproc)"
 # A run over SECOND's frames 0 .. count-1 records frames 1 .. count-1, as the window does
 # (alternation/Alternation.h).
 last_frame() { echo $(($1 - 1)); }
@@ -98,8 +115,10 @@ declare -A encode_source=(
          -x265-params log-level=error:colorprim=bt2020:colormatrix=bt2020nc:transfer=arib-std-b67"
   [i1080]="-vf tinterlace=interleave_top,fieldorder=tff -flags +ilme+ildct -top 1 -c:v libx264 -pix_fmt yuv420p
            -colorspace bt709 -color_primaries bt709 -color_trc bt709"
+  [hevc4k]="-vf noise=alls=6:allf=t,format=yuv420p10le -c:v libx265 -preset ultrafast -tag:v hvc1 -b:v 60M
+            -x265-params log-level=error:colorprim=bt709:colormatrix=bt709:transfer=bt709"
 )
-declare -A source_ext=([mjpeg]=avi [dib]=avi [h264]=mp4 [cam]=mp4 [hlg]=mp4 [i1080]=ts)
+declare -A source_ext=([mjpeg]=avi [dib]=avi [h264]=mp4 [cam]=mp4 [hlg]=mp4 [i1080]=ts [hevc4k]=mp4)
 declare -A source_muxer=([ts]=mpegts)
 
 # Prints the path of a source, making it first when the cache does not have it yet.
@@ -269,10 +288,10 @@ measure_limit() {
     wall="$(awk '{ print $3 }' "$work/cpu.txt")"
     cpu="$(awk -v a="$cpu" -v b="$used" 'BEGIN { print a + b }')"
   done
-  times[limit]+="$(awk -v c="$cpu" -v n="$(nproc)" 'BEGIN { printf "%.6f", c / n }') "
+  times[limit]+="$(awk -v c="$cpu" -v n="$cores" 'BEGIN { printf "%.6f", c / n }') "
   times[limit-cpu]+="$cpu "
   times[encoder]+="$wall "
-  times[encoder-share]+="$(awk -v c="$used" -v n="$(nproc)" 'BEGIN { printf "%.6f", c / n }') "
+  times[encoder-share]+="$(awk -v c="$used" -v n="$cores" 'BEGIN { printf "%.6f", c / n }') "
 }
 
 # Runs the rounds, turning the order round every other time so that neither command always runs
@@ -300,7 +319,7 @@ round_ratios() {  # numerator name, denominator name
 paired_ratio() { round_ratios "$1" "$2" | median; }
 ratio_spread() { round_ratios "$1" "$2" | sort -g | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.2f-%.2f", low, high }'; }
 
-declare -A label=([dib]="DIB" [mjpeg]="MJPG" [h264]="H264" [cam]="camera H264" [hlg]="HLG HEVC" [i1080]="1080i H264"
+declare -A label=([dib]="DIB" [mjpeg]="MJPG" [h264]="H264" [cam]="camera H264" [hlg]="HLG HEVC" [i1080]="1080i H264" [hevc4k]="4K HEVC 10-bit"
   [render]=duvo-render [ffmpeg]=ffmpeg)
 table=()
 cat_line=""
@@ -311,20 +330,24 @@ time_case() {  # case name such as mjpeg-dib
     fail "unknown case $1 (cases: $all_cases)"
   fi
   local first second title="${label[$input]} -> ${label[$output]}"
-  first="$(source_file first "$input" "$frames")"
-  second="$(source_file second "$input" "$frames")"
+  local count="${source_frames[$input]:-$frames}" dims="${source_size[$input]:-$size}"
+  local output_frames
+  output_frames="$(last_frame "$count")"
+  first="$(source_file first "$input" "$count" "$dims")"
+  second="$(source_file second "$input" "$count" "$dims")"
+  title+=" ($dims)"
   note "timing $title"
   # Read once beforehand, so that the first timed run does not pay for the disk alone.
   cat "$first" "$second" >/dev/null
 
   local render_out="$out/render.avi" ffmpeg_out="$out/ffmpeg.avi" cat_out="$out/cat.bin"
-  command_of[render]="$(render_command "$first" "$second" "$output" "$render_out")"
+  command_of[render]="$pin$(render_command "$first" "$second" "$output" "$render_out")"
   prepare_of[render]="$(shell_words rm -f "$render_out")"
-  command_of[ffmpeg]="$(ffmpeg_command "$first" "$second" "$output" "$ffmpeg_out" "$frames" "$input")"
+  command_of[ffmpeg]="$pin$(ffmpeg_command "$first" "$second" "$output" "$ffmpeg_out" "$count" "$input")"
   prepare_of[ffmpeg]="$(shell_words rm -f "$ffmpeg_out")"
   local names=(render ffmpeg)
   if [ -n "$render_before" ]; then
-    command_of[before]="$(render_command "$first" "$second" "$output" "$render_out" "$render_before")"
+    command_of[before]="$pin$(render_command "$first" "$second" "$output" "$render_out" "$render_before")"
     prepare_of[before]="${prepare_of[render]}"
     names+=(before)
   fi
@@ -340,27 +363,27 @@ time_case() {  # case name such as mjpeg-dib
   if [ -x /usr/bin/time ]; then
     local raw="$work/output.yuv"
     local format="${raw_format[$output]}"
-    eval "$(ffmpeg_command "$first" "$second" "raw-$format" "$raw" "$frames" "$input")" \
+    eval "$(ffmpeg_command "$first" "$second" "raw-$format" "$raw" "$count" "$input")" \
       || fail "could not make the raw output frames for $title's limit"
     local source_file_name
     for source_file_name in "$first" "$second"; do
-      limit_commands+=("$(shell_words ffmpeg -nostdin -v error -threads 1 -i "$source_file_name" -f null -)")
+      limit_commands+=("$pin$(shell_words ffmpeg -nostdin -v error -threads 1 -i "$source_file_name" -f null -)")
     done
     # shellcheck disable=SC2086
-    limit_commands+=("$(shell_words ffmpeg -nostdin -v error -f rawvideo -pix_fmt "$format" -s "$size" -r 30 -i "$raw" \
+    limit_commands+=("$pin$(shell_words ffmpeg -nostdin -v error -f rawvideo -pix_fmt "$format" -s "$dims" -r 30 -i "$raw" \
       ${ffmpeg_codec[$output]} -f null -)")
   fi
   time_rounds "${names[@]}"
   rm -f "$work/output.yuv"
 
   # The last round's outputs are still there: both must hold the frames that were asked for.
-  local name count
+  local name made_count
   for name in render ffmpeg; do
     local made="$render_out"
     [ "$name" = ffmpeg ] && made="$ffmpeg_out"
-    count="$(frame_count "$made")"
-    if [ "$count" != "$output_frames" ]; then
-      note "warning: ${label[$name]} made $count frames for $title, not $output_frames: its figure is not comparable"
+    made_count="$(frame_count "$made")"
+    if [ "$made_count" != "$output_frames" ]; then
+      note "warning: ${label[$name]} made $made_count frames for $title, not $output_frames: its figure is not comparable"
     fi
   done
   rm -f "$render_out" "$ffmpeg_out" "$cat_out"
@@ -413,7 +436,7 @@ measure_memory() {  # source frame count
   note "peak memory, ${1}-frame sources"
   local made="$out/memory.avi"
   rm -f "$made"
-  if ! eval "$(shell_words /usr/bin/time -v -o "$work/time.txt") $(render_command "$first" "$second" mjpeg "$made")" \
+  if ! eval "$(shell_words /usr/bin/time -v -o "$work/time.txt") $pin$(render_command "$first" "$second" mjpeg "$made")" \
        >/dev/null 2>"$work/err"; then
     fail "duvo-render failed on ${1}-frame sources: $(tail -n 5 "$work/err")"
   fi
@@ -434,7 +457,7 @@ if [ -n "$memory_frames" ] && [ -x /usr/bin/time ]; then
 fi
 
 say "duvo-render beside ffmpeg: $size, $frames-frame sources, $output_frames output frames, interval $interval,"
-say "median of $runs rounds, alternating order; $(nproc) cores; $(date -u +%Y-%m-%dT%H:%MZ); $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?')"
+say "median of $runs rounds, alternating order; $cores cores; $(date -u +%Y-%m-%dT%H:%MZ); $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?')"
 say ""
 if [ ${#table[@]} -gt 0 ]; then
   header="$(printf '%-20s %16s %12s %10s %11s %8s %8s %8s %8s %8s' case "duvo-render fps" "ffmpeg fps" ratio spread \
@@ -444,7 +467,7 @@ if [ ${#table[@]} -gt 0 ]; then
   for line in "${table[@]}"; do say "$line"; done
   say "ratio = duvo-render fps / ffmpeg fps, the median of each round's own ratio (above 1: duvo-render is faster);"
   say "spread = the lowest and highest of those ratios; limit = duvo-render's wall time over the limit's"
-  say "(decoding both sources' frames and encoding the output's from raw pictures, CPU time over $(nproc) cores),"
+  say "(decoding both sources' frames and encoding the output's from raw pictures, CPU time over $cores cores),"
   say "the median over rounds (1.00x: no time beyond the codecs' own work); cpu = the CPU time (user and"
   say "system, all threads) over the limit's CPU time (1.00x: no work beyond the codecs', so a wall time"
   say "above the limit is time the cores stood idle); ffmpeg, cpu: the same for ffmpeg; encoder = the"

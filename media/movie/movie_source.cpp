@@ -8,6 +8,7 @@
 #include "media/reading/frame_reader.h"
 #include "media/reading/listed_frames.h"
 #include "media/reading/read_ahead.h"
+#include "media/thread_budget.h"
 #include "media/timing/conformed_frames.h"
 #include "media/timing/frame_spacing.h"
 #include "media/timing/frame_times.h"
@@ -39,7 +40,9 @@ std::unique_ptr<MovieSource> MovieSource::openInMemory(std::span<const uint8_t> 
 std::unique_ptr<MovieSource> MovieSource::openFrom(const MovieInput& input, std::string& reason,
                                                    MovieSourceOptions options) {
   std::unique_ptr<FrameReader> reader;
-  const Status result = FrameReader::openMovie(input, reader, PictureOptions{options.deinterlace});
+  // Each source decodes on its share of the render's threads.
+  const Status result = FrameReader::openMovie(
+      input, reader, PictureOptions{.deinterlace = options.deinterlace, .decoderThreads = jobThreads().decoder});
   if (result != Status::Ok) {
     reason = openFailure(result, MovieStream::Video);
     return nullptr;

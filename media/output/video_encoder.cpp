@@ -9,6 +9,8 @@
 #include "media/picture/dib_format.h"
 #include "media/picture/dib_to_yuv.h"
 #include "media/picture/pixel_range.h"
+#include "media/picture/scaler.h"
+#include "media/thread_budget.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -191,16 +193,15 @@ Status VideoEncoder::encodePicture(const AVFrame& picture, int64_t sample, const
   if (const Status fresh = freshFrame(); fresh != Status::Ok) return fresh;
   if (!m_pictureScaler || format != m_pictureFormat || fullRange != m_pictureFullRange) {
     // Named with their ranges: YUV to YUV, libswscale goes by the names alone.
-    m_pictureScaler.reset(sws_getContext(picture.width, picture.height, rangedYuvFormat(format, fullRange),
-                                         picture.width, picture.height, m_context->pix_fmt, SWS_BICUBIC, nullptr,
-                                         nullptr, nullptr));
+    m_pictureScaler =
+        makeScaler(picture.width, picture.height, rangedYuvFormat(format, fullRange), picture.width, picture.height,
+                   m_context->pix_fmt, SWS_BICUBIC, conversionThreads(picture.width, picture.height));
     if (!m_pictureScaler) return Status::BadFormat;
     m_pictureFormat = format;
     m_pictureFullRange = fullRange;
   }
   // Both sides are FFmpeg's own padded frames.
-  if (sws_scale(m_pictureScaler.get(), picture.data, picture.linesize, 0, picture.height, m_frame->data,
-                m_frame->linesize) != m_height)
+  if (scalePicture(m_pictureScaler.get(), picture, m_frame->data, m_frame->linesize, m_height) != m_height)
     return Status::Internal;
   return send(sample, sink);
 }

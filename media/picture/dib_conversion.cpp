@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "media/picture/dib_format.h"
+#include "media/picture/scaler.h"
 
 namespace media {
 
@@ -53,13 +54,11 @@ Status scaleIntoDib(SwsContext* scaler, const AVFrame& frame, int width, int hei
   if (swscaleTakesDibRowsInPlace(width)) {
     uint8_t* planes[4] = {rows.top, nullptr, nullptr, nullptr};
     const int strides[4] = {rows.stride, 0, 0, 0};
-    return sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, planes, strides) == height ? Status::Ok
-                                                                                                     : Status::Internal;
+    return scalePicture(scaler, frame, planes, strides, height) == height ? Status::Ok : Status::Internal;
   }
   AVFrame* padded = staging.get(width, height);
   if (!padded) return Status::Memory;
-  if (sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, padded->data, padded->linesize) != height)
-    return Status::Internal;
+  if (scalePicture(scaler, frame, padded->data, padded->linesize, height) != height) return Status::Internal;
   const size_t pixelBytes = static_cast<size_t>(width) * 3;
   for (int y = 0; y < height; ++y)
     std::memcpy(rows.top + static_cast<ptrdiff_t>(y) * rows.stride,

@@ -4,6 +4,8 @@
 
 #include "media/picture/dib_format.h"
 #include "media/picture/pixel_loop.h"
+#include "media/picture/row_bands.h"
+#include "media/thread_budget.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>
@@ -98,7 +100,8 @@ bool dibToYuvTakes(AVPixelFormat format) {
   }
 }
 
-void dibToYuv(const uint8_t* dib, int width, int height, bool topDown, const YuvCoefficients& c, AVFrame& target) {
+void dibToYuv(const uint8_t* dib, int width, int height, bool topDown, const YuvCoefficients& c, AVFrame& target,
+              int bands) {
   const auto format = static_cast<AVPixelFormat>(target.format);
   const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
   const int across = 1 << d->log2_chroma_w;
@@ -107,14 +110,21 @@ void dibToYuv(const uint8_t* dib, int width, int height, bool topDown, const Yuv
   // Row y from the top.
   auto row = [&](int y) { return dib + (topDown ? y : height - 1 - y) * stride; };
 
-  for (int y = 0; y < height; ++y) lumaRow(row(y), target.data[0] + y * target.linesize[0], width, c);
-  for (int cy = 0; cy * down < height; ++cy) {
-    const int y = cy * down;
-    // The last row of an odd height stands for the row below it too.
-    const uint8_t* next = down == 2 && y + 1 < height ? row(y + 1) : row(y);
-    chromaRow(row(y), next, target.data[1] + cy * target.linesize[1], target.data[2] + cy * target.linesize[2], width,
-              across, c);
-  }
+  // Bands of whole chroma rows, each with the luma rows they cover.
+  const int chromaRows = (height + down - 1) / down;
+  bands = std::clamp(bands > 0 ? bands : conversionThreads(width, height), 1, std::max(1, chromaRows));
+  inBands(bands, [&](int band) {
+    const int firstChroma = chromaRows * band / bands, endChroma = chromaRows * (band + 1) / bands;
+    for (int y = firstChroma * down; y < std::min(height, endChroma * down); ++y)
+      lumaRow(row(y), target.data[0] + y * target.linesize[0], width, c);
+    for (int cy = firstChroma; cy < endChroma; ++cy) {
+      const int y = cy * down;
+      // The last row of an odd height stands for the row below it too.
+      const uint8_t* next = down == 2 && y + 1 < height ? row(y + 1) : row(y);
+      chromaRow(row(y), next, target.data[1] + cy * target.linesize[1], target.data[2] + cy * target.linesize[2], width,
+                across, c);
+    }
+  });
 }
 
 }  // namespace media

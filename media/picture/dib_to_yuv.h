@@ -25,8 +25,10 @@ bool dibToYuvTakes(AVPixelFormat format);
 
 // Converts the DIB at dib (width x height, bottom-up unless topDown) with `coefficients` into
 // target, whose format dibToYuvTakes (only its chroma layout counts), whose size is width x
-// height and whose planes are writable. Reads exactly the image's pixels.
+// height and whose planes are writable. Reads exactly the image's pixels. A large image is
+// converted in `bands` bands of rows side by side (0: as many as the job's budget gives its
+// size, thread_budget.h), the same pixels whatever the bands.
 void dibToYuv(const uint8_t* dib, int width, int height, bool topDown, const YuvCoefficients& coefficients,
-              AVFrame& target);
+              AVFrame& target, int bands = 0);
 
 }  // namespace media

@@ -3,7 +3,9 @@
 #include "media/picture/colour_matrix.h"
 #include "media/picture/dib_format.h"
 #include "media/picture/pixel_range.h"
+#include "media/picture/scaler.h"
 #include "media/picture/yuv_to_dib.h"
+#include "media/thread_budget.h"
 
 namespace media {
 
@@ -44,8 +46,8 @@ Status PictureConverter::uprightToDib(const AVFrame& picture, int width, int hei
   }
   const ScalerKey key{picture.width, picture.height, format, fullRange, static_cast<int>(matrix), width, height};
   if (!m_scaler || !(key == m_scalerKey)) {
-    m_scaler.reset(sws_getContext(picture.width, picture.height, format, width, height, AV_PIX_FMT_BGR24, SWS_BICUBIC,
-                                  nullptr, nullptr, nullptr));
+    m_scaler = makeScaler(picture.width, picture.height, format, width, height, AV_PIX_FMT_BGR24, SWS_BICUBIC,
+                          conversionThreads(width, height));
     if (!m_scaler) return Status::BadFormat;
     setScalerColour(m_scaler.get(), matrix, fullRange, true);
     m_scalerKey = key;

@@ -11,7 +11,8 @@ extern "C" {
 
 #include "media/picture/curve_steps.h"
 #include "media/picture/lanes4.h"
-#include "media/worker.h"
+#include "media/picture/row_bands.h"
+#include "media/thread_budget.h"
 
 namespace media {
 
@@ -48,13 +49,11 @@ const std::vector<float>& signalOfLight() {
   return curve;
 }
 
-// Bands for a picture of a million pixels or more: one for each four cores the process may run
-// on, at most four; one for a smaller picture. So a machine of up to seven cores, which its
-// decoders and encoder keep busy, works each picture on one thread.
+// Bands for a picture: as many as its conversion has threads in the job's budget, so that a
+// machine of up to seven cores, which its decoders and encoder keep busy, works each picture on
+// one thread.
 int bandsFor(int width, int height, int chromaRows) {
-  if (static_cast<int64_t>(width) * height < (1 << 20)) return 1;
-  static const int cores = usableCores();
-  return std::clamp(cores / 4, 1, std::min(4, chromaRows));
+  return std::clamp(conversionThreads(width, height), 1, std::max(1, std::min(4, chromaRows)));
 }
 
 bool eightLanes() {
@@ -151,17 +150,7 @@ Status ToneCurves::apply(const AVFrame& picture, AVFrame& out, bool widest) cons
 #endif
     curves::convertPicture<lanes::F4>(*m_tables, picture, out, depth, d->log2_chroma_w, d->log2_chroma_h, rows, floats);
   };
-  // Bands on threads of their own where one can start, else on this one; the first is this one's.
-  std::vector<std::unique_ptr<Worker>> workers;
-  for (int band = 1; band < bands; ++band) {
-    auto worker = std::make_unique<Worker>();
-    if (worker->start([&convertBand, band] { convertBand(band); }))
-      workers.push_back(std::move(worker));
-    else
-      convertBand(band);
-  }
-  convertBand(0);
-  for (auto& worker : workers) worker->stop();
+  inBands(bands, convertBand);
   return Status::Ok;
 }
 

@@ -1,10 +1,12 @@
 #include "media/reading/frame_reader.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "media/picture/dib_format.h"
 #include "media/reading/avi_numbering.h"
 #include "media/reading/presentation_numbering.h"
+#include "media/thread_budget.h"
 #include "media/timing/stream_frame_rate.h"
 
 namespace media {
@@ -26,7 +28,7 @@ Status FrameReader::openMovie(const std::string& path, std::unique_ptr<FrameRead
 Status FrameReader::open(const MovieInput& source, int videoNumber, std::unique_ptr<FrameReader>& reader) {
   reader.reset();
   std::unique_ptr<FrameReader> made(new FrameReader());
-  const Status result = made->openFile(source, videoNumber, 0, PictureOptions{});
+  const Status result = made->openFile(source, videoNumber, PictureOptions{.decoderThreads = jobThreads().decoder});
   if (result == Status::Ok) reader = std::move(made);
   return result;
 }
@@ -34,17 +36,21 @@ Status FrameReader::open(const MovieInput& source, int videoNumber, std::unique_
 Status FrameReader::openMovie(const MovieInput& source, std::unique_ptr<FrameReader>& reader, PictureOptions options) {
   reader.reset();
   std::unique_ptr<FrameReader> made(new FrameReader());
-  const Status result = made->openFile(source, 0, 1, options);
+  const Status result = made->openFile(source, 0, options);
   if (result == Status::Ok) reader = std::move(made);
   return result;
 }
 
 AVRational FrameReader::frameRate() const { return streamFrameRate(m_loop.stream(), m_loop.isAvi()); }
 
-Status FrameReader::openFile(const MovieInput& source, int videoNumber, int threads, PictureOptions options) {
-  if (const Status result = m_loop.open(source, {AVMEDIA_TYPE_VIDEO, videoNumber}, threads); result != Status::Ok)
+Status FrameReader::openFile(const MovieInput& source, int videoNumber, PictureOptions options) {
+  if (const Status result = m_loop.open(source, {AVMEDIA_TYPE_VIDEO, videoNumber}, std::max(1, options.decoderThreads));
+      result != Status::Ok)
     return result;
-  if (options.deinterlace) m_loop.deinterlace(threads);
+  if (options.deinterlace) {
+    const AVCodecParameters& stored = *m_loop.stream().codecpar;
+    m_loop.deinterlace(conversionThreads(stored.width, stored.height));
+  }
   // An AVI file keeps the stream's own numbering whichever way it is opened.
   if (m_loop.isAvi())
     m_numbering = std::make_unique<AviNumbering>(m_loop, videoNumber);

@@ -31,16 +31,19 @@ namespace media {
 // How a reader makes pictures ready to be shown.
 struct PictureOptions {
   bool deinterlace = true;  // false: an interlaced stream's pictures keep their two fields
+  // The decoder's threads (ThreadBudget::decoder); the conversions of large pictures take the
+  // job's budget whatever this says (thread_budget.h).
+  int decoderThreads = 1;
 };
 
 class FrameReader {
  public:
-  // Opens the videoNumber-th video stream (from 0), decoded on as many threads as the machine
-  // has. Status::Ok, or an error with reader unset.
+  // Opens the videoNumber-th video stream (from 0), decoded on a source's share of the job's
+  // threads (thread_budget.h: the window reads two side by side). Status::Ok, or an error with
+  // reader unset.
   static Status open(const std::string& path, int videoNumber, std::unique_ptr<FrameReader>& reader);
-  // Opens the first video stream, decoded on the calling thread alone (callers that want more
-  // run readers side by side). Status::FileOpen: not a movie that can be read; Status::NoData: no
-  // video stream, or no frames; Status::NoCompressor: no decoder.
+  // Opens the first video stream, decoded on the options' threads. Status::FileOpen: not a movie that can be read;
+  // Status::NoData: no video stream, or no frames; Status::NoCompressor: no decoder.
   static Status openMovie(const std::string& path, std::unique_ptr<FrameReader>& reader, PictureOptions options = {});
   // The same from a file or from bytes in memory (movie_input.h).
   static Status open(const MovieInput& source, int videoNumber, std::unique_ptr<FrameReader>& reader);
@@ -94,7 +97,7 @@ class FrameReader {
 
  private:
   FrameReader() = default;
-  Status openFile(const MovieInput& source, int videoNumber, int threads, PictureOptions options);
+  Status openFile(const MovieInput& source, int videoNumber, PictureOptions options);
   bool holds(int32_t frame) const;
   // The picture of frame `frame` as it is shown (an HDR one brought to SDR); nullptr when it
   // cannot be had.

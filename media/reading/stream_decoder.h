@@ -44,7 +44,7 @@ class StreamDecoder {
   // The same without a decoder, for a pass over the stream's packets (readPacket).
   Status openDemuxer(const std::string& path, StreamChoice choice);
   // Makes an opened video stream's pictures progressive on their way out, when its first
-  // picture shows it interlaced (deinterlacer.h), on `threads` threads as the decoder.
+  // picture shows it interlaced (deinterlacer.h), its slices on `threads` threads.
   void deinterlace(int threads);
   // Whether pictures are deinterlaced: asked for, and the first picture received is interlaced.
   bool deinterlacing() const { return m_deinterlacer && m_deinterlacer->active(); }
