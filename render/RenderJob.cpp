@@ -263,6 +263,9 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
                        state->secondFrames.unshifted(firstShown), request.conform ? &request.settings.rate : nullptr,
                        sound, error))
     return nullptr;
+  // A turn of N frames begins most like the frame N + 1 before it, the last SECOND or FIRST
+  // showed before the other's turn.
+  state->request.settings.turnDistance = long{request.interval} + 1;
   state->output = MovieOutput::create(request.output, width, height, state->request.settings, reason, std::move(sound));
   if (!state->output) {
     error = request.output + ": " + reason;
@@ -300,11 +303,14 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
   }
   const int firstWidth = s.firstSize.width, firstHeight = s.firstSize.height;
   const int secondWidth = s.secondSize.width, secondHeight = s.secondSize.height;
-  // Pictures go on as decoded only when they are the output's frame as they are.
-  const bool firstPictures =
-      s.output->takesPictures(firstWidth, firstHeight) && wholeFrame(s.firstSize, first, s.width, s.height);
-  const bool secondPictures =
-      s.output->takesPictures(secondWidth, secondHeight) && wholeFrame(s.secondSize, second, s.width, s.height);
+  // Pictures go on as decoded only when they are the output's frame as they are, in the output's
+  // colour matrix; any other is made into its image as it is read ahead, beside the encoding.
+  const bool firstPictures = s.output->takesPictures(firstWidth, firstHeight) &&
+                             wholeFrame(s.firstSize, first, s.width, s.height) &&
+                             s.output->encodesMatrix(first.pictureMatrix());
+  const bool secondPictures = s.output->takesPictures(secondWidth, secondHeight) &&
+                              wholeFrame(s.secondSize, second, s.width, s.height) &&
+                              s.output->encodesMatrix(second.pictureMatrix());
 
   // The section alone is listed, so that the sources are read from its first frame on.
   const long firstFrame = FirstRecordedFrame(s.start) + s.from;

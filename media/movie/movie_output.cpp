@@ -95,6 +95,7 @@ std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int wi
   if (settings.quality >= 0 && settings.quality <= 100) options.quality = long{settings.quality} * 100;
   if (settings.keyFrameEvery > 0)
     options.keyFrameEvery = static_cast<int>(std::min<long>(settings.keyFrameEvery, INT32_MAX));
+  if (settings.turnDistance > 0) options.turnDistance = static_cast<int>(std::min<long>(settings.turnDistance, 1000));
   if (settings.kilobytesPerSecond > 0)
     options.bytesPerSecond = std::min<int64_t>(settings.kilobytesPerSecond, UINT32_MAX / 1024) * 1024;
   s.compressed = std::make_unique<EncodingTrack>(*s.stream, *compressor, options);
@@ -150,6 +151,10 @@ bool MovieOutput::takesPictures(int width, int height) const {
 
 bool MovieOutput::keepsCodesAboveWhite(std::optional<ColourMatrix> matrix) const {
   return !m_finished && m_streams && matrix && m_streams->compressed->keepsCodesAboveWhite(*matrix);
+}
+
+bool MovieOutput::encodesMatrix(std::optional<ColourMatrix> matrix) const {
+  return !m_finished && m_streams && matrix && m_streams->compressed->encodesMatrix(*matrix);
 }
 
 bool MovieOutput::appendPicture(const MoviePicture& picture) {

@@ -32,6 +32,11 @@ struct MovieSettings {
   // a YUV output that states its matrix takes a BT.601 or BT.709 one as its own, so that they
   // are encoded as they are. None: the output's matrix goes by its size.
   std::optional<ColourMatrix> pictureMatrix;
+  // The frames alternate between sources: the first frame of each turn is most like the frame
+  // this many before it, the last its source showed (N + 1 for two sources switching every N
+  // frames). H.264 and HEVC then reference that far back and code no key frame at a switch.
+  // 0: no alternation known.
+  long turnDistance = 0;
 };
 
 // An output movie of one video stream named "VIDEO" at the settings' frame rate, and a sound
@@ -61,6 +66,9 @@ class MovieOutput {
   // above nominal white (YUV of video range, in that matrix), where HDR pictures brought to SDR
   // can roll their highlights off.
   bool keepsCodesAboveWhite(std::optional<ColourMatrix> matrix) const;
+  // Whether appendPicture takes pictures in `matrix` as they are: others make the trip through
+  // their 24-bit image, which is better made where they are decoded (MovieSource::readAhead).
+  bool encodesMatrix(std::optional<ColourMatrix> matrix) const;
   // Appends a picture as the next frame, converted straight to what the encoder takes: the
   // same frame as append() of its 24-bit image, without the rounding of the trip through it.
   // A picture of another colour matrix than the output's takes that trip.

@@ -1,5 +1,6 @@
 #include "media/output/compressor_catalogue.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <tuple>
@@ -172,6 +173,18 @@ bool encoderOpens(const CompressorInfo& info, int width, int height) {
   return avcodec_open2(context.get(), codec, nullptr) >= 0;
 }
 
+// The references that keep a stream playable where players play it. H.264: 16 at most, and no
+// more than level 5.1's decoded picture buffer holds at the size (22 frames of 1920 x 1080, 5 of
+// 3840 x 2160), a level hardware decoders commonly take. HEVC counts the references of each
+// picture together with its B-frames' (8 at most): x265 refuses more than 6 with its B-frames,
+// and 5 keep the level it gives its own 3 (4 at 1920 x 1080, 5 at 3840 x 2160).
+int mostReferences(bool hevc, int width, int height) {
+  if (hevc) return 5;
+  constexpr int64_t kLevel51BufferBlocks = 184320;
+  const int64_t blocks = int64_t{(width + 15) / 16} * ((height + 15) / 16);
+  return static_cast<int>(std::clamp<int64_t>(blocks > 0 ? kLevel51BufferBlocks / blocks : 16, 3, 16));
+}
+
 }  // namespace
 
 std::string fourccText(uint32_t fourcc) {
@@ -181,7 +194,8 @@ std::string fourccText(uint32_t fourcc) {
   return text;
 }
 
-void setEncoderParams(const CompressorInfo& info, int keyFrameEvery, AVCodecContext& context, AVFieldOrder fields) {
+void setEncoderParams(const CompressorInfo& info, int keyFrameEvery, AVCodecContext& context, AVFieldOrder fields,
+                      int turnDistance) {
   if (info.uncompressed()) return;
   const std::string encoder = info.encoder;
   const bool x265 = encoder == "libx265";
@@ -192,6 +206,12 @@ void setEncoderParams(const CompressorInfo& info, int keyFrameEvery, AVCodecCont
     // x265 opens its groups by default: a player cannot start at the key frame of an open one.
     params += std::string(params.empty() ? "" : ":") + "keyint=" + n + ":min-keyint=" + n + ":scenecut=0" +
               (x265 ? ":open-gop=0" : "");
+  }
+  if (turnDistance > 0) {
+    // Their presets keep 3 references (medium) and find the switches as changes of scene.
+    const int references = std::clamp(turnDistance, 3, mostReferences(x265, context.width, context.height));
+    params += std::string(params.empty() ? "" : ":") + "ref=" + std::to_string(references);
+    if (keyFrameEvery <= 0) params += ":scenecut=0";
   }
   // x264 takes the order from each frame as well, but a stream begun as top field first and
   // turned round on its first frame is read as top field first by FFmpeg's parser.

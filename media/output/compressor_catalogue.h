@@ -90,8 +90,11 @@ std::string fourccText(uint32_t fourcc);
 // Sets the parameter string of the encoders that take one (x264, x265), before they open: x265's
 // messages off, as FFmpeg's own are, with keyFrameEvery above 0 key frames at 0, N, 2N...
 // alone (no key frame at a change of scene, no open group), and x264's fields in the order
-// given (AV_FIELD_TT or AV_FIELD_BB; else progressive).
+// given (AV_FIELD_TT or AV_FIELD_BB; else progressive). With turnDistance above 0 the frames
+// are an alternation whose turns begin most like the frame that far back (EncoderSettings): the
+// references reach it (up to 16 frames, the most either codec keeps), and a switch of source is
+// no change of scene that earns a key frame.
 void setEncoderParams(const CompressorInfo& info, int keyFrameEvery, AVCodecContext& context,
-                      AVFieldOrder fields = AV_FIELD_PROGRESSIVE);
+                      AVFieldOrder fields = AV_FIELD_PROGRESSIVE, int turnDistance = 0);
 
 }  // namespace media

@@ -60,6 +60,7 @@ Status EncodingTrack::setFormat(const ImageFormat& image) {
     settings.timeBase = m_target.timeBase();
     settings.globalHeader = m_target.wantsGlobalHeader();
     settings.containerTagsColour = m_target.storesColourTags();
+    settings.framesOutOfOrder = m_target.storesFramesOutOfOrder();
     settings.pixelAspect = m_target.pixelAspect();
     settings.fieldOrder = m_target.fieldOrder();
     std::unique_ptr<VideoEncoder> encoder;

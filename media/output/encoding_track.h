@@ -48,6 +48,8 @@ class EncodingTrack {
     return m_encoder && m_encoder->encodesVideoRange() && m_encoder->colour().matrix == matrix;
   }
   bool takesPicture(const AVFrame& picture) const { return m_encoder && m_encoder->takesPicture(picture); }
+  // Whether pictures of `matrix` go to the encoder without a trip through a 24-bit image.
+  bool encodesMatrix(ColourMatrix matrix) const { return takesPictures() && m_encoder->colour().matrix == matrix; }
   Status writePicture(int64_t sample, const AVFrame& picture);
 
   // Writes the images still queued and hands on the frames the encoder still holds; the first

@@ -42,6 +42,9 @@ class MovieWriter {
   // Matroska's Colour element and the colr atom of MP4 and QuickTime store a stream's colour
   // tags; an AVI file has no place for them.
   bool storesColourTags() const { return !m_avi; }
+  // MP4, QuickTime and Matroska keep each frame's time apart from its place in the file, so that
+  // frames coded out of order (B-frames) show in order; AVI readers show frames as they come.
+  bool storesFramesOutOfOrder() const { return !m_avi; }
   // FFmpeg's name of the container ("avi", "matroska", "mp4", "mov"): its sound's encoder goes by it.
   std::string muxerName() const { return m_context->oformat->name; }
   // Containers that keep a codec's set-up once, in their header, rather than in the frames.

@@ -89,7 +89,8 @@ Status VideoEncoder::configure(const CompressorInfo& info, const EncoderSettings
   c.pix_fmt = info.pixelFormat;
   c.time_base = settings.timeBase;
   c.framerate = av_inv_q(settings.timeBase);
-  c.max_b_frames = 0;  // samples stay in the order they are written
+  // AVI readers take the samples in the order they are stored.
+  if (!settings.framesOutOfOrder) c.max_b_frames = 0;
   // Pictures are whole frames, deinterlaced if they came in fields, unless their fields are
   // kept: then the encoders that can code each field apart from the other do (interlaced DCT
   // and field motion), which keeps the motion between them from smearing into both.
@@ -117,7 +118,8 @@ Status VideoEncoder::configure(const CompressorInfo& info, const EncoderSettings
     c.rc_buffer_size = static_cast<int>(std::min<int64_t>(c.bit_rate, INT32_MAX));
   }
   if (settings.keyFrameEvery > 0) setKeyFrames(info.keyFrames, settings.keyFrameEvery, c);
-  setEncoderParams(info, settings.keyFrameEvery, c, m_codesFields ? m_fieldOrder : AV_FIELD_PROGRESSIVE);
+  setEncoderParams(info, settings.keyFrameEvery, c, m_codesFields ? m_fieldOrder : AV_FIELD_PROGRESSIVE,
+                   settings.turnDistance);
   switch (info.quality) {
     case QualityControl::QScale:
       // A data rate, when asked, drives the rate control instead of a fixed quantiser.

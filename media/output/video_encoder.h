@@ -33,6 +33,14 @@ struct EncoderSettings {
   AVFieldOrder fieldOrder = AV_FIELD_PROGRESSIVE;
   // The matrix of the pictures that will be handed over as decoded (outputColour).
   std::optional<ColourMatrix> pictureMatrix;
+  // The frames are an alternation: the first frame of each turn is most like the frame that
+  // many frames before it, the last its source showed (N + 1 for two sources switching every N
+  // frames); 0: not known. x264 and x265 reach that far back for references
+  // (setEncoderParams).
+  int turnDistance = 0;
+  // The container keeps frames coded out of order (B-frames) in order: the encoders that reorder
+  // do so as their defaults have it. Else every frame is coded in the order written.
+  bool framesOutOfOrder = false;
 };
 
 class VideoEncoder {

@@ -94,10 +94,12 @@ Status VideoTrack::writeImage(int64_t sample, const uint8_t* image, size_t image
 
 Status VideoTrack::writePacket(AVPacket& packet) {
   if (!m_hasFormat) return Status::BadFormat;
-  if (packet.dts == AV_NOPTS_VALUE) packet.dts = m_nextSample;
-  if (packet.dts < m_nextSample) return Status::BadParam;  // frames are appended in order
-  if (const Status result = fillGapBefore(packet.dts); result != Status::Ok) return result;
-  const int64_t sample = packet.dts;
+  if (!m_packetWritten && packet.dts != AV_NOPTS_VALUE && packet.dts < 0) m_dtsBeforeFirst = -packet.dts;
+  m_packetWritten = true;
+  if (packet.dts == AV_NOPTS_VALUE) packet.dts = m_nextSample - m_dtsBeforeFirst;
+  const int64_t sample = packet.dts + m_dtsBeforeFirst;
+  if (sample < m_nextSample) return Status::BadParam;  // frames are appended in order
+  if (const Status result = fillGapBefore(sample); result != Status::Ok) return result;
   packet.stream_index = m_stream->index;
   // The frame is used up whatever the outcome, so a failed write leaves a gap, not a clash.
   m_nextSample = sample + 1;
@@ -108,7 +110,7 @@ Status VideoTrack::fillGapBefore(int64_t sample) {
   while (m_nextSample < sample) {
     PacketPtr empty = makePacket();
     if (!empty) return Status::Memory;
-    empty->pts = empty->dts = m_nextSample;
+    empty->pts = empty->dts = m_nextSample - m_dtsBeforeFirst;
     empty->duration = 1;
     empty->stream_index = m_stream->index;
     ++m_nextSample;

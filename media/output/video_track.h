@@ -41,7 +41,9 @@ class VideoTrack {
   // One image of the format set, as frame `sample`; *bytesWritten (when given) says how many
   // bytes the file took.
   Status writeImage(int64_t sample, const uint8_t* image, size_t imageBytes, bool keyFrame, size_t* bytesWritten);
-  // One encoded frame (its dts is its frame number; unset: the next).
+  // One encoded frame (its dts is its frame number; unset: the next). A stream coded out of
+  // order starts its dts below 0, by the frames the encoder holds back: the first packet's dts
+  // counts as frame 0, and every later one is numbered from it.
   Status writePacket(AVPacket& packet);
 
   AVRational timeBase() const { return m_timeBase; }
@@ -49,6 +51,7 @@ class VideoTrack {
   int64_t samplesWritten() const { return m_nextSample; }
   bool wantsGlobalHeader() const { return m_output->wantsGlobalHeader(); }
   bool storesColourTags() const { return m_output->storesColourTags(); }
+  bool storesFramesOutOfOrder() const { return m_output->storesFramesOutOfOrder(); }
   void noteFailure(Status error) { m_output->noteFailure(error); }
 
  private:
@@ -64,6 +67,8 @@ class VideoTrack {
   bool m_turnOver = false;  // the rows come the other way round from how they are stored
   size_t m_imageBytes = 0;
   int64_t m_nextSample = 0;
+  int64_t m_dtsBeforeFirst = 0;  // how far below 0 the first packet's dts is
+  bool m_packetWritten = false;
   std::vector<uint8_t> m_flipped;     // a frame turned over
   PacketPtr m_packet = makePacket();  // points at the caller's bytes while one write runs
 };

@@ -1,6 +1,6 @@
 // What -k, the codec's spellings and the codecs beyond the window's chooser give: key frames
-// where -k puts them, ffmpeg's -c:v and -vcodec, HEVC and ProRes in the containers that hold
-// them and refused by the others.
+// where -k puts them, and nowhere else without it, ffmpeg's -c:v and -vcodec, HEVC and ProRes in the containers that
+// hold them and refused by the others.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,6 +48,45 @@ TEST(RenderCodec, KeyFramesFallWhereKPutsThem) {
     const std::vector<bool> keys = keyFrameFlags(out);
     ASSERT_EQ(keys.size(), 24u);
     for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i], i % c.every == 0) << "frame " << i;
+  }
+}
+
+// The frames' picture types as ffprobe decodes them, in order: "IPBB...".
+std::string pictureTypes(const std::string& path) {
+  const ProgramResult result = runProgram(
+      {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "frame=pict_type", "-of", "csv=p=0", path});
+  std::string types;
+  for (const std::string& line : linesOf(result.out))
+    if (!line.empty()) types += line[0];
+  return types;
+}
+
+// Without -k the encoders know the turns: a switch is no change of scene (one key frame, the
+// first), H.264 and HEVC reach back to the same source's last turn (HEVC at N = 15 too, beyond
+// the references its format allows), and the containers that keep frames out of order get
+// B-frames, AVI none. Every output decodes to its frames.
+TEST(RenderCodec, AlternationIsCodedFromEachSourcesLastTurn) {
+  Sources sources;
+  struct Case {
+    const char* codec;
+    const char* output;
+    int interval;
+    bool bFrames;
+  } cases[] = {{"H264", "out.mp4", 1, true},  {"libx264", "out.mkv", 4, true}, {"H264", "out.mov", 15, true},
+               {"hevc", "out.mp4", 15, true}, {"hevc", "out.mkv", 2, true},    {"H264", "out.avi", 3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.codec) + " -n " + std::to_string(c.interval) + " into " + c.output);
+    const std::string out = sources.dir.file(c.output);
+    const ProgramResult result =
+        runRender({"-y", "-n", std::to_string(c.interval), "-c", c.codec, sources.first, sources.second, "-o", out});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<bool> keys = keyFrameFlags(out);
+    ASSERT_EQ(keys.size(), 24u);
+    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i], i == 0) << "frame " << i;
+    const std::string types = pictureTypes(out);
+    EXPECT_EQ(types.size(), 24u);
+    EXPECT_EQ(types.find('B') != std::string::npos, c.bFrames) << types;
+    EXPECT_EQ(countFrames(out), 24);
   }
 }
 
