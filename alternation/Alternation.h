@@ -15,6 +15,11 @@ bool TickShowsSecondSource(long lFrame, int nInterval);
 long FirstRecordedFrame(long lStart);
 long RecordedFrameCount(long lStart, long lEnd);
 bool RecordedFrameFromSecondSource(long lFrame, int nInterval);
+// The source frame lFrame is drawn from, when nSources (2 or more) take turns, as the
+// command-line render takes them: from 0, the first source, as they were given. The turns go
+// from the second source through each later one and end with the first, then begin again, so
+// that for two sources it is the second exactly when RecordedFrameFromSecondSource says so.
+int RecordedFrameSource(long lFrame, int nInterval, int nSources);
 
 // The part of the view, from its top-left corner, that one paint copies into the canvas: the
 // frame just drawn, or, when no frame could be drawn, as much as the canvas holds.

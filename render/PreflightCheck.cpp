@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "media/movie/movie.h"
+#include "render/SourceNames.h"
 
 namespace duvo::render {
 
@@ -66,14 +67,15 @@ bool checkSource(const std::string& path, std::string& error) {
 bool checkRenderRequest(const RenderRequest& request, std::string& error) {
   const std::string& output = request.output;
   if (!checkContainer(request, error)) return false;
-  if (!checkSource(request.first, error) || !checkSource(request.second, error)) return false;
+  for (const RenderSource& source : request.sources)
+    if (!checkSource(source.path, error)) return false;
 
   // Through any name or link: writing the output must never empty a source.
   std::error_code ec;
-  for (const std::string* source : {&request.first, &request.second}) {
-    if (fs::equivalent(output, *source, ec)) {
-      error = output + ": is the same file as the " + (source == &request.first ? "first" : "second") + " source, " +
-              *source;
+  for (size_t i = 0; i < request.sources.size(); ++i) {
+    const std::string& source = request.sources[i].path;
+    if (fs::equivalent(output, source, ec)) {
+      error = output + ": is the same file as the " + sourceOrdinal(static_cast<int>(i)) + " source, " + source;
       return false;
     }
   }

@@ -1,7 +1,6 @@
 #include "render/RenderJob.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "render/PreflightCheck.h"
 #include "render/RateWarning.h"
 #include "render/SourceFrames.h"
+#include "render/SourceNames.h"
 
 namespace duvo::render {
 
@@ -25,25 +25,29 @@ using media::MovieFrames;
 using media::MovieOutput;
 using media::MovieSource;
 
+// One source of the render, in the order given.
+struct RenderJob::Source {
+  std::string name;  // as given
+  std::unique_ptr<MovieSource> movie;
+  FitRect size;         // the size its images are read at: as shown, or fitted in
+  SourceFrames frames;  // which of its frames each frame of the run shows
+};
+
 struct RenderJob::State {
   RenderRequest request;
-  std::unique_ptr<MovieSource> first;
-  std::unique_ptr<MovieSource> second;
+  std::vector<Source> sources;
   std::unique_ptr<MovieOutput> output;
   int width = 0;  // the output's frame size
   int height = 0;
-  FitRect firstSize;  // the size each source's images are read at: as shown, or fitted in
-  FitRect secondSize;
   std::vector<std::string> notes;
   std::vector<std::string> warnings;
-  SourceFrames firstFrames;  // which of its frames each frame of the run shows
-  SourceFrames secondFrames;
   long start = 0;  // the second source's range, which the run covers
   long end = 0;
   long from = 0;  // the section written: output frames from .. to - 1, counted from 0
   long to = 0;
   std::string starts;  // what the closing line says of them
   std::string section;
+  std::string turns;
 };
 
 namespace {
@@ -54,10 +58,9 @@ bool wholeFrame(const FitRect& size, const MovieSource& source, int width, int h
   return size.width == width && size.height == height && size.width == source.width() && size.height == source.height();
 }
 
-// The warnings (or notes) that say something, in order; the same file given twice is told of once.
-void addWarnings(std::vector<std::string>& to, std::initializer_list<std::string> warnings) {
-  for (const std::string& warning : warnings)
-    if (!warning.empty() && (to.empty() || to.back() != warning)) to.push_back(warning);
+// A warning (or note) that says something; the same file given twice is told of once.
+void addWarning(std::vector<std::string>& to, const std::string& warning) {
+  if (!warning.empty() && std::find(to.begin(), to.end(), warning) == to.end()) to.push_back(warning);
 }
 
 std::string framesText(long frames) { return std::to_string(frames) + (frames == 1 ? " frame" : " frames"); }
@@ -153,50 +156,60 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
     error = "the interval must be at least 1";
     return nullptr;
   }
+  if (request.sources.size() < 2) {
+    error = "two or more sources are needed";
+    return nullptr;
+  }
   if (!checkRenderRequest(request, error)) return nullptr;
   std::string reason;
   const media::MovieSourceOptions pictures{request.deinterlace};
-  state->first = MovieSource::open(request.first, reason, pictures);
-  if (!state->first) {
-    error = request.first + ": " + reason;
-    return nullptr;
-  }
-  state->second = MovieSource::open(request.second, reason, pictures);
-  if (!state->second) {
-    error = request.second + ": " + reason;
-    return nullptr;
-  }
-  addWarnings(state->notes, {pictureNote(request.first, *state->first), pictureNote(request.second, *state->second)});
-  state->firstFrames = SourceFrames(*state->first);
-  state->secondFrames = SourceFrames(*state->second);
-  if (request.conform) {
-    if (!state->firstFrames.conform(*state->first, request.settings.rate, reason)) {
-      error = request.first + ": " + reason;
+  std::vector<Source>& sources = state->sources;
+  for (const RenderSource& given : request.sources) {
+    Source source;
+    source.name = given.path;
+    source.movie = MovieSource::open(given.path, reason, pictures);
+    if (!source.movie) {
+      error = given.path + ": " + reason;
       return nullptr;
     }
-    if (!state->secondFrames.conform(*state->second, request.settings.rate, reason)) {
-      error = request.second + ": " + reason;
-      return nullptr;
+    source.frames = SourceFrames(*source.movie);
+    sources.push_back(std::move(source));
+  }
+  const int count = static_cast<int>(sources.size());
+  Source& second = sources[1];
+  for (Source& source : sources) addWarning(state->notes, pictureNote(source.name, *source.movie));
+  if (request.conform) {
+    for (Source& source : sources) {
+      if (!source.frames.conform(*source.movie, request.settings.rate, reason)) {
+        error = source.name + ": " + reason;
+        return nullptr;
+      }
     }
   } else {
-    // The rates the frames keep, from the frame times that the sound is cut by as well.
-    const media::HeldFrameRate firstRate = state->first->heldFrameRate(), secondRate = state->second->heldFrameRate();
-    addWarnings(state->warnings, {rateWarning(request.first, firstRate, request.settings.rate, secondRate),
-                                  rateWarning(request.second, secondRate, request.settings.rate, firstRate)});
+    // The rates the frames keep, from the frame times that the sound is cut by as well; each is
+    // set beside SECOND's, which is shown first, and SECOND's beside FIRST's.
+    std::vector<media::HeldFrameRate> rates;
+    for (Source& source : sources) rates.push_back(source.movie->heldFrameRate());
+    for (int i = 0; i < count; ++i)
+      addWarning(state->warnings, rateWarning(sources[i].name, rates[i], request.settings.rate, rates[i == 1 ? 0 : 1]));
   }
-  std::string firstSaid, secondSaid;
-  if (!startSource(request.firstStart, "--first-start", request.first, *state->first, state->firstFrames,
-                   request.conform, request.settings.rate, firstSaid, error) ||
-      !startSource(request.secondStart, "--second-start", request.second, *state->second, state->secondFrames,
-                   request.conform, request.settings.rate, secondSaid, error))
-    return nullptr;
-  if (request.firstStart.given || request.secondStart.given)
-    state->starts = "FIRST " + firstSaid + ", SECOND " + secondSaid;
-  state->start = state->secondFrames.start();
-  state->end = state->secondFrames.end();
+  std::vector<std::string> said(sources.size());
+  bool startsGiven = false;
+  for (int i = 0; i < count; ++i) {
+    const RenderTime& start = request.sources[i].start;
+    const std::string option = i < 2 ? "--" + sourceOrdinal(i) + "-start" : "--start " + std::to_string(i + 1);
+    if (!startSource(start, option.c_str(), sources[i].name, *sources[i].movie, sources[i].frames, request.conform,
+                     request.settings.rate, said[i], error))
+      return nullptr;
+    startsGiven = startsGiven || start.given;
+  }
+  if (startsGiven)
+    for (int i = 0; i < count; ++i) state->starts += (i == 0 ? "" : ", ") + sourceCapitals(i) + " " + said[i];
+  state->start = second.frames.start();
+  state->end = second.frames.end();
   const long all = RecordedFrameCount(state->start, state->end);
   if (all == 0) {
-    error = request.second + ": has too few frames: the output would hold none";
+    error = second.name + ": has too few frames: the output would hold none";
     return nullptr;
   }
   if (!chooseSection(request.section, all, request.settings.rate, state->from, state->to, error)) return nullptr;
@@ -205,49 +218,58 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
         "output frames " + std::to_string(state->from + 1) + " to " + std::to_string(state->to) + " of " +
         std::to_string(all) + ", from " +
         secondsText(static_cast<double>(state->from) * request.settings.rate.den / request.settings.rate.num);
+  if (count > 2) {
+    // The order the turns take, as the closing line names it.
+    state->turns = "turns of " + framesText(request.interval) + ": ";
+    for (int turn = 0; turn < count; ++turn) state->turns += (turn == 0 ? "" : ", ") + sources[(turn + 1) % count].name;
+  }
   // The recording takes the first source's frame size, unless one is asked for.
-  const int width = state->width = request.width > 0 ? request.width : state->first->width();
-  const int height = state->height = request.height > 0 ? request.height : state->first->height();
+  MovieSource& first = *sources[0].movie;
+  const int width = state->width = request.width > 0 ? request.width : first.width();
+  const int height = state->height = request.height > 0 ? request.height : first.height();
   if (!request.fit) {
     // Drawn 1:1, the frame keeps FIRST's pixel shape, which the output carries; fitted, square pixels.
-    const media::PixelAspect frameAspect = state->request.settings.pixelAspect = state->first->pixelAspect();
-    const auto drawn = [&](const std::string& name, MovieSource& source) {
-      return canvasWarning(name, source.width(), source.height(), source.pixelAspect(), width, height, frameAspect);
-    };
-    addWarnings(state->warnings, {drawn(request.first, *state->first), drawn(request.second, *state->second)});
+    const media::PixelAspect frameAspect = state->request.settings.pixelAspect = first.pixelAspect();
+    for (Source& source : sources) {
+      MovieSource& movie = *source.movie;
+      addWarning(state->warnings, canvasWarning(source.name, movie.width(), movie.height(), movie.pixelAspect(), width,
+                                                height, frameAspect));
+    }
   }
   // The size each source's images are read at: as shown, or fitted into the canvas.
-  const auto imageSize = [&](MovieSource& source) {
-    if (!request.fit) return FitRect{0, 0, source.width(), source.height()};
-    const media::PixelAspect aspect = source.pixelAspect();
-    return fitIntoCanvas(source.width(), source.height(), aspect.num, aspect.den, width, height);
-  };
-  state->firstSize = imageSize(*state->first);
-  state->secondSize = imageSize(*state->second);
-  if (!request.deinterlace) {
-    // The fields kept are said to be kept, in FIRST's order where FIRST has fields (KeptFields.h).
-    const media::FieldOrder firstOwn = state->first->fieldOrder(), secondOwn = state->second->fieldOrder();
-    const media::FieldOrder firstFields =
-        fieldsInFrame(firstOwn, state->first->height(), state->firstSize.y, state->firstSize.height);
-    const media::FieldOrder secondFields =
-        fieldsInFrame(secondOwn, state->second->height(), state->secondSize.y, state->secondSize.height);
-    const media::FieldOrder output = state->request.settings.fields = outputFields(firstFields, secondFields);
-    addWarnings(state->warnings, {keptFieldsWarning(request.first, firstOwn, firstFields, output),
-                                  keptFieldsWarning(request.second, secondOwn, secondFields, output)});
+  for (Source& source : sources) {
+    MovieSource& movie = *source.movie;
+    const media::PixelAspect aspect = movie.pixelAspect();
+    source.size = request.fit ? fitIntoCanvas(movie.width(), movie.height(), aspect.num, aspect.den, width, height)
+                              : FitRect{0, 0, movie.width(), movie.height()};
   }
-  // The output keeps the colour matrix of the pictures that go on as decoded, FIRST's before
-  // SECOND's, so that they need no conversion.
-  for (auto [source, size] :
-       {std::pair{state->first.get(), state->firstSize}, {state->second.get(), state->secondSize}})
-    if (!state->request.settings.pictureMatrix && wholeFrame(size, *source, width, height))
-      state->request.settings.pictureMatrix = source->pictureMatrix();
-  addWarnings(state->warnings, {freezeWarning(request.first, request.second, state->firstFrames, state->start,
-                                              state->end, request.interval, state->from, state->to)});
+  if (!request.deinterlace) {
+    // The fields kept are said to be kept, in the order of the first source that has them (KeptFields.h).
+    std::vector<media::FieldOrder> own, inFrame;
+    media::FieldOrder output = media::FieldOrder::Progressive;
+    for (Source& source : sources) {
+      own.push_back(source.movie->fieldOrder());
+      inFrame.push_back(fieldsInFrame(own.back(), source.movie->height(), source.size.y, source.size.height));
+      output = outputFields(output, inFrame.back());
+    }
+    state->request.settings.fields = output;
+    for (int i = 0; i < count; ++i)
+      addWarning(state->warnings, keptFieldsWarning(sources[i].name, own[i], inFrame[i], output));
+  }
+  // The output keeps the colour matrix of the pictures that go on as decoded, the first such
+  // source's in the order given, so that they need no conversion.
+  for (Source& source : sources)
+    if (!state->request.settings.pictureMatrix && wholeFrame(source.size, *source.movie, width, height))
+      state->request.settings.pictureMatrix = source.movie->pictureMatrix();
+  for (int i = 0; i < count; ++i)
+    if (i != 1)
+      addWarning(state->warnings, freezeWarning(sources[i].name, second.name, sources[i].frames, i, count, state->start,
+                                                state->end, request.interval, state->from, state->to));
   // A codec asked for was found with the options; only the container's choice is left to make.
   const media::MovieCodec*& codec = state->request.settings.codec;
   if (!codec) {
     codec = defaultRenderCodec(request.output, width, height);
-    if (codec) addWarnings(state->warnings, {fallbackCodecWarning(request.output, *codec, width, height)});
+    if (codec) addWarning(state->warnings, fallbackCodecWarning(request.output, *codec, width, height));
   }
   if (!codec) {
     error = request.output + ": no codec of this build can write " + std::to_string(width) + " x " +
@@ -257,15 +279,21 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
   if (const std::string slow = slowCodecWarning(*codec, width, height, media::usableCores()); !slow.empty())
     state->warnings.push_back(slow);
   std::unique_ptr<media::MovieSound> sound;
-  // The sound starts with the section's first frame, in each source as it started.
-  const long firstShown = FirstRecordedFrame(state->start) + state->from;
-  if (!openRenderSound(request.audio, *state->first, *state->second, state->firstFrames.unshifted(firstShown),
-                       state->secondFrames.unshifted(firstShown), request.conform ? &request.settings.rate : nullptr,
-                       sound, error))
-    return nullptr;
-  // A turn of N frames begins most like the frame N + 1 before it, the last SECOND or FIRST
-  // showed before the other's turn.
-  state->request.settings.turnDistance = long{request.interval} + 1;
+  if (request.audio != kNoSound) {
+    if (request.audio < 0 || request.audio >= count) {
+      error = "no such source for --audio";
+      return nullptr;
+    }
+    // The sound starts with the section's first frame, in its source as it started.
+    const long firstShown = FirstRecordedFrame(state->start) + state->from;
+    Source& heard = sources[request.audio];
+    if (!openRenderSound(request.audio, *heard.movie, heard.frames.unshifted(firstShown),
+                         request.conform ? &request.settings.rate : nullptr, sound, error))
+      return nullptr;
+  }
+  // A turn of N frames begins most like the frame its source showed last, at the end of its turn
+  // before: N + 1 frames back with two sources, one more turn of N for each source beyond them.
+  state->request.settings.turnDistance = long{count - 1} * request.interval + 1;
   state->output = MovieOutput::create(request.output, width, height, state->request.settings, reason, std::move(sound));
   if (!state->output) {
     error = request.output + ": " + reason;
@@ -281,8 +309,8 @@ const std::vector<std::string>& RenderJob::warnings() const { return m_state->wa
 RenderSummary RenderJob::summary() const {
   const State& s = *m_state;
   return RenderSummary{
-      s.width,  s.height, s.request.settings.rate, s.request.settings.codec->code, s.output->soundCodec(),
-      s.starts, s.section};
+      s.width,   s.height, s.request.settings.rate, s.request.settings.codec->code, s.output->soundCodec(), s.starts,
+      s.section, s.turns};
 }
 
 long RenderJob::totalFrames() const { return m_state->to - m_state->from; }
@@ -291,64 +319,59 @@ long RenderJob::framesWritten() const { return m_state->output->framesAppended()
 
 bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long)>& progress, std::string& error) {
   State& s = *m_state;
-  MovieSource& first = *s.first;
-  MovieSource& second = *s.second;
-  const bool fit = s.request.fit;
-  std::unique_ptr<FrameCanvas> canvas = makeFrameCanvas(fit, s.width, s.height);
+  const int count = static_cast<int>(s.sources.size());
+  const int interval = s.request.interval;
+  std::unique_ptr<FrameCanvas> canvas = makeFrameCanvas(s.request.fit, s.width, s.height);
   {
     // Loading the second source showed its first frame in the view.
-    std::vector<uint8_t> shown(second.imageBytes());
-    if (second.read(s.secondFrames.sourceFrame(s.start), shown.data()))
-      canvas->showInView(shown.data(), second.width(), second.height());
+    Source& second = s.sources[1];
+    std::vector<uint8_t> shown(second.movie->imageBytes());
+    if (second.movie->read(second.frames.sourceFrame(s.start), shown.data()))
+      canvas->showInView(shown.data(), second.movie->width(), second.movie->height());
   }
-  const int firstWidth = s.firstSize.width, firstHeight = s.firstSize.height;
-  const int secondWidth = s.secondSize.width, secondHeight = s.secondSize.height;
-  // Pictures go on as decoded only when they are the output's frame as they are, in the output's
-  // colour matrix; any other is made into its image as it is read ahead, beside the encoding.
-  const bool firstPictures = s.output->takesPictures(firstWidth, firstHeight) &&
-                             wholeFrame(s.firstSize, first, s.width, s.height) &&
-                             s.output->encodesMatrix(first.pictureMatrix());
-  const bool secondPictures = s.output->takesPictures(secondWidth, secondHeight) &&
-                              wholeFrame(s.secondSize, second, s.width, s.height) &&
-                              s.output->encodesMatrix(second.pictureMatrix());
 
   // The section alone is listed, so that the sources are read from its first frame on.
   const long firstFrame = FirstRecordedFrame(s.start) + s.from;
   const long endFrame = FirstRecordedFrame(s.start) + s.to;
-  std::vector<long> fromFirst, fromSecond;
+  std::vector<std::vector<long>> listed(s.sources.size());
   for (long f = firstFrame; f < endFrame; ++f) {
-    if (RecordedFrameFromSecondSource(f, s.request.interval))
-      fromSecond.push_back(s.secondFrames.sourceFrame(f));
-    else
-      fromFirst.push_back(s.firstFrames.sourceFrame(f));
+    const int from = RecordedFrameSource(f, interval, count);
+    listed[from].push_back(s.sources[from].frames.sourceFrame(f));
   }
 
   bool appended = true;
   {
     // A source of the output's size goes to an encoder of YUV without the trip through a 24-bit
-    // image; it covers the canvas whole, so the canvas is the picture.
-    // HDR pictures that go on as decoded roll their highlights off into the codes above nominal
-    // white where the output keeps them.
-    std::unique_ptr<MovieFrames> firstFrames =
-        first.readAhead(std::move(fromFirst), firstWidth, firstHeight, firstPictures,
-                        firstPictures && s.output->keepsCodesAboveWhite(first.pictureMatrix()));
-    std::unique_ptr<MovieFrames> secondFrames =
-        second.readAhead(std::move(fromSecond), secondWidth, secondHeight, secondPictures,
-                         secondPictures && s.output->keepsCodesAboveWhite(second.pictureMatrix()));
+    // image; it covers the canvas whole, so the canvas is the picture. HDR pictures that go on
+    // as decoded roll their highlights off into the codes above nominal white where the output
+    // keeps them.
+    std::vector<std::unique_ptr<MovieFrames>> frames;
+    for (int i = 0; i < count; ++i) {
+      Source& source = s.sources[i];
+      // Pictures go on as decoded only when they are the output's frame as they are, in the
+      // output's colour matrix; any other is made into its image as it is read ahead, beside the
+      // encoding.
+      const bool pictures = s.output->takesPictures(source.size.width, source.size.height) &&
+                            wholeFrame(source.size, *source.movie, s.width, s.height) &&
+                            s.output->encodesMatrix(source.movie->pictureMatrix());
+      frames.push_back(
+          source.movie->readAhead(std::move(listed[i]), source.size.width, source.size.height, pictures,
+                                  pictures && s.output->keepsCodesAboveWhite(source.movie->pictureMatrix())));
+    }
     for (long f = firstFrame; f < endFrame && !stop.load(); ++f) {
-      const bool fromSecondSource = RecordedFrameFromSecondSource(f, s.request.interval);
-      MovieFrames& frames = fromSecondSource ? *secondFrames : *firstFrames;
+      const int from = RecordedFrameSource(f, interval, count);
+      const Source& source = s.sources[from];
+      MovieFrames& sourceFrames = *frames[from];
       MovieFrames::Frame decoded;
-      if (!frames.next(decoded)) break;
+      if (!sourceFrames.next(decoded)) break;
       bool written = false;
       if (decoded.read && !decoded.picture.empty()) {
         canvas->paintPicture(decoded.picture);
-        frames.giveBack(std::move(decoded));
+        sourceFrames.giveBack(std::move(decoded));
         written = s.output->appendPicture(canvas->picture());
       } else {
-        canvas->paint(decoded.read ? decoded.image.data() : nullptr, fromSecondSource ? secondWidth : firstWidth,
-                      fromSecondSource ? secondHeight : firstHeight);
-        frames.giveBack(std::move(decoded));
+        canvas->paint(decoded.read ? decoded.image.data() : nullptr, source.size.width, source.size.height);
+        sourceFrames.giveBack(std::move(decoded));
         written = s.output->append(canvas->image());
       }
       if (!written) {
@@ -358,7 +381,6 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
       if (progress) progress(f - firstFrame + 1);
     }
   }  // the reading ahead stops here, whether every frame was used or not
-
   std::string reason;
   const bool finished = s.output->finish(reason);
   if (!appended || !finished) {

@@ -1,7 +1,7 @@
 // One render: two sources alternated every N frames into an output movie, the same frames that a
 // recording run of the window appends when the user loads FIRST, then SECOND, and records with
-// nothing else repainting the view. The sources are decoded on threads of their own while the
-// output is composed and encoded on the calling thread; memory does not grow with the length.
+// nothing else repainting the view; or more sources taking turns in the same way. The sources are decoded on threads of
+// their own while the output is composed and encoded on the calling thread; memory does not grow with the length.
 #pragma once
 
 #include <atomic>
@@ -27,11 +27,14 @@ struct RenderSummary {
   // neither was asked for.
   std::string starts;
   std::string section;
+  // With more than two sources, the order of their turns ("turns of 4 frames: b.mp4, c.mp4,
+  // a.mp4"); empty for two.
+  std::string turns;
 };
 
 class RenderJob {
  public:
-  // Checks the request (PreflightCheck.h), opens both sources, chooses the codec when none is
+  // Checks the request (PreflightCheck.h), opens the sources, chooses the codec when none is
   // asked for, and creates the output. nullptr with `error` set to one line that names the file
   // and the reason ("clip.mp4: has no video frames"); nothing is created then.
   static std::unique_ptr<RenderJob> prepare(const RenderRequest& request, std::string& error);
@@ -56,6 +59,7 @@ class RenderJob {
   long framesWritten() const;  // frames the finished file holds
 
  private:
+  struct Source;
   struct State;
   explicit RenderJob(std::unique_ptr<State> state);
   std::unique_ptr<State> m_state;

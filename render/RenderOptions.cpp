@@ -7,11 +7,13 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <numeric>
 #include <vector>
 
 #include "media/movie/movie.h"
 #include "render/CanvasSize.h"
+#include "render/SourceNames.h"
 
 namespace duvo::render {
 
@@ -34,6 +36,7 @@ enum : int {
   kNoDeinterlace,
   kFirstStart,
   kSecondStart,
+  kStart,
   kSectionStart,
   kSectionDuration,
   kSectionEnd,
@@ -63,6 +66,7 @@ const option kLongOptions[] = {
     {"version", no_argument, nullptr, kVersion},
     {"first-start", required_argument, nullptr, kFirstStart},
     {"second-start", required_argument, nullptr, kSecondStart},
+    {"start", required_argument, nullptr, kStart},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -285,6 +289,34 @@ bool checkSection(const RenderSection& section, std::string& error) {
   return true;
 }
 
+// The value of an option for any one source, "SOURCE=VALUE": the source by its place from 1 or
+// its ordinal word, up to the first '=', and the value after it as it stands.
+bool parseSourceValue(const char* text, const char* option, const char* valueName, int& index, std::string& value,
+                      std::string& error) {
+  const std::string given = text;
+  const size_t equals = given.find('=');
+  if (equals == std::string::npos || !parseSourceName(given.substr(0, equals), index)) {
+    error = std::string("invalid ") + option + " '" + given + "': expected SOURCE=" + valueName +
+            ", SOURCE its place from 1 (or first, second, third...)";
+    return false;
+  }
+  value = given.substr(equals + 1);
+  return true;
+}
+
+// What was given for sources by their place, checked once the sources are known.
+struct SourceSettings {
+  std::map<int, RenderTime> starts;
+  std::map<int, std::string> startOptions;  // the option that gave each, for its error
+};
+
+// Whether a source named by an option was given.
+bool sourceGiven(int index, size_t sources, const std::string& option, std::string& error) {
+  if (index < static_cast<int>(sources)) return true;
+  error = option + " names the " + sourceOrdinal(index) + " source, but " + std::to_string(sources) + " were given";
+  return false;
+}
+
 }  // namespace
 
 bool parseRenderOptions(int argc, char** givenArgv, RenderOptions& options, std::string& error) {
@@ -296,6 +328,8 @@ bool parseRenderOptions(int argc, char** givenArgv, RenderOptions& options, std:
   argc = static_cast<int>(args.size()) - 1;
   char** argv = args.data();
   bool outputGiven = false;
+  SourceSettings perSource;
+  std::string audioOption;
   optind = 0;  // GNU getopt starts afresh
   opterr = 0;  // the messages are ours
   for (;;) {
@@ -342,17 +376,28 @@ bool parseRenderOptions(int argc, char** givenArgv, RenderOptions& options, std:
         break;
       case 'y': request.overwrite = true; break;
       case kAudio:
-        if (!parseRenderAudio(optarg, request.audio)) {
-          error = std::string("invalid audio source '") + optarg + "': expected first or second";
+        if (!parseSourceName(optarg, request.audio)) {
+          error = std::string("invalid audio source '") + optarg +
+                  "': expected first, second, third... or the source's place from 1";
           return false;
         }
+        audioOption = std::string("--audio ") + optarg;
         break;
       case kFirstStart:
-        if (!parseRenderTime(optarg, "start", true, request.firstStart, error)) return false;
+      case kSecondStart: {
+        const int index = c == kFirstStart ? 0 : 1;
+        if (!parseRenderTime(optarg, "start", true, perSource.starts[index], error)) return false;
         break;
-      case kSecondStart:
-        if (!parseRenderTime(optarg, "start", true, request.secondStart, error)) return false;
+      }
+      case kStart: {
+        int index = 0;
+        std::string value;
+        if (!parseSourceValue(optarg, "--start", "T", index, value, error) ||
+            !parseRenderTime(value.c_str(), "start", true, perSource.starts[index], error))
+          return false;
+        perSource.startOptions[index] = std::string("--start ") + optarg;
         break;
+      }
       case kProgress: options.progress = ProgressMode::Shown; break;
       case kNoProgress: options.progress = ProgressMode::Hidden; break;
       case kQuiet: options.quiet = true; break;
@@ -377,16 +422,21 @@ bool parseRenderOptions(int argc, char** givenArgv, RenderOptions& options, std:
     error = std::string("missing the SECOND movie file after '") + argv[optind] + "'";
     return false;
   }
-  if (operands > 2) {
-    error = std::string("unexpected argument '") + argv[optind + 2] + "': give two movie files and -o OUTPUT";
-    return false;
+  for (int i = 0; i < operands; ++i) {
+    request.sources.push_back(RenderSource{argv[optind + i], {}});
+    if (request.sources.back().path.empty()) {
+      error = "empty file name for " + sourceCapitals(i);
+      return false;
+    }
   }
-  request.first = argv[optind];
-  request.second = argv[optind + 1];
-  if (request.first.empty() || request.second.empty()) {
-    error = std::string("empty file name for ") + (request.first.empty() ? "FIRST" : "SECOND");
-    return false;
+  const size_t sources = request.sources.size();
+  for (const auto& [index, start] : perSource.starts) {
+    const auto option = perSource.startOptions.find(index);
+    if (!sourceGiven(index, sources, option != perSource.startOptions.end() ? option->second : "--start", error))
+      return false;
+    request.sources[static_cast<size_t>(index)].start = start;
   }
+  if (request.audio != kNoSound && !sourceGiven(request.audio, sources, audioOption, error)) return false;
   if (!outputGiven) {
     error = "missing -o OUTPUT";
     return false;
@@ -399,8 +449,8 @@ bool parseRenderOptions(int argc, char** givenArgv, RenderOptions& options, std:
 }
 
 std::string renderHelpText() {
-  return R"(Usage: duvo-render [OPTION]... FIRST SECOND -o OUTPUT
-Make a new video out of two movies by alternating between them every N frames.
+  return R"(Usage: duvo-render [OPTION]... FIRST SECOND [MORE]... -o OUTPUT
+Make a new video out of two or more movies by alternating between them every N frames.
 
 The output is what the Duvo window records after loading FIRST, then SECOND. SECOND sets the
 length: with its frames numbered S to E-1 (S is 0 except in some AVI files), the output holds
@@ -408,6 +458,9 @@ frames S+1 to E-1, one fewer than SECOND has. Frame f is SECOND's frame f while 
 down, is even, and FIRST's frame f while it is odd: with N = 4, frames 1-4 come from SECOND, 5-8
 from FIRST, 9-12 from SECOND and so on. Where a source lacks a frame or cannot decode it, the
 picture before it stays, as in the window.
+
+Three or more sources take turns of N frames in the order given, starting from SECOND: SECOND,
+THIRD and on to the last, then FIRST, then SECOND again. SECOND sets the length, as with two.
 
 The output has FIRST's frame size (or -s's) at 30 frames per second (-r sets another rate;
 frames are still taken by number unless --conform is given); a picture of another size is drawn
@@ -470,14 +523,16 @@ Options:
       --no-deinterlace   keep an interlaced source's two fields in each frame
                            (default: deinterlaced, one frame for each frame)
   -y, --overwrite        replace OUTPUT if it exists (default: refuse)
-      --audio=SOURCE     carry the sound of SOURCE, first or second (default: none, as
-                           the window records)
+      --audio=SOURCE     carry the sound of SOURCE: first, second, third... or its
+                           place from 1 (default: none, as the window records)
       --first-start=T, --second-start=T
                          start that source at T: the picture it shows then is its
                            frame 0 for the alternation (with --conform by its frame
                            times, else the first frame at or after T from its first);
                            a negative T delays it, showing its first picture that long;
                            its sound (--audio) starts with it (default: 0)
+      --start=SOURCE=T   the same for any source, named as --audio names it
+                           (--start=3=12f)
   -ss T                  write the output from T on its own timeline
   -t T, -to T            write T of it, or up to T (default: to its end)
   -frames:v N, -vframes N  write at most N frames
@@ -493,9 +548,10 @@ Options:
   -h, --help             show this help and exit
       --version          show the version and exit
 
-OUTPUT must be neither FIRST nor SECOND, under any name or link. A finished render closes with a
+OUTPUT must be none of the sources, under any name or link. A finished render closes with a
 line that names the output, its frames, size, rate, codec (and its sound's) and bytes, and the
-time taken, and, where asked for, the section written and where each source started. An
+time taken, the order of the turns where there are more than two sources, and, where asked
+for, the section written and where each source started. An
 interrupted render (Ctrl+C, SIGTERM, or SIGHUP when the terminal closes)
 finishes the output file with the frames rendered so far and says how many it holds.
 
@@ -525,6 +581,8 @@ Examples:
   duvo-render -n 1 --first-start=7f master.mp4 reencode.mp4 -ss 1:00 -t 10 -o flicker.mp4
       a flicker test of ten seconds from a minute in, of a re-encode that lost its
       first 7 frames: the same moment from each in every pair of frames
+  duvo-render -n 30 --audio first master.mp4 x264.mp4 x265.mp4 av1.mp4 -o four.mp4
+      a second of each encode in turn, then the master, with the master's sound
 )";
 }
 

@@ -1,8 +1,9 @@
-// What one render is asked to make: the two sources, the output and how it is written, as the
+// What one render is asked to make: the sources, the output and how it is written, as the
 // command line gives them.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "media/movie/movie.h"
 #include "render/RenderSound.h"
@@ -21,9 +22,19 @@ struct RenderSection {
   bool given() const { return start.given || duration.given || end.given || frames > 0; }
 };
 
+// One source, as the command line names it.
+struct RenderSource {
+  std::string path;
+  // Where it starts: its picture shown then is its frame 0 for the alternation (a negative
+  // start shows its first picture that long first). Not given: its first frame, and the
+  // alternation numbers its frames as the window does (SourceFrames.h).
+  RenderTime start;
+};
+
 struct RenderRequest {
-  std::string first;
-  std::string second;
+  // FIRST, SECOND and any after them, in the order given: two or more. They take turns as
+  // RecordedFrameSource says (alternation/Alternation.h); SECOND sets the length.
+  std::vector<RenderSource> sources;
   std::string output;
   int interval = 4;               // >= 1
   media::MovieSettings settings;  // settings.codec: the codec asked for; nullptr: the output's container chooses
@@ -33,13 +44,8 @@ struct RenderRequest {
   bool fit = false;         // every picture scaled into the frame, centred on black (FitLayout.h)
   bool conform = false;     // the sources brought to the settings' rate by their frame times (SourceFrames.h)
   bool deinterlace = true;  // interlaced sources made progressive; false keeps their fields
-  RenderAudio audio = RenderAudio::None;  // whose sound the output carries
-  // Where each source starts: its picture shown then is its frame 0 for the alternation (a
-  // negative start shows its first picture that long first). Not given: its first frame, and
-  // the alternation numbers its frames as the window does (SourceFrames.h).
-  RenderTime firstStart;
-  RenderTime secondStart;
-  RenderSection section;  // the part of the output written
+  int audio = kNoSound;     // the source whose sound the output carries, counted from 0
+  RenderSection section;    // the part of the output written
 };
 
 }  // namespace duvo::render

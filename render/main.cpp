@@ -88,18 +88,20 @@ std::string bytesText(long long bytes) {
 // "wrote both.mp4: 269 frames, 1920 x 1080 at 30 fps, H264, 12.4 MB (12401234 bytes) in 3.2 s", and,
 // where they were asked for, the section and the sources' starts: "wrote both.mp4: 300 frames
 // (output frames 301 to 600 of 1799, from 10 s), ... in 1.2 s; FIRST at its first frame, SECOND
-// at its frame 7 (0.233 s)"
+// at its frame 7 (0.233 s)"; with more than two sources, the order of their turns before the
+// starts: "...; turns of 4 frames: b.mp4, c.mp4, a.mp4"
 std::string closingLine(const RenderRequest& request, const RenderJob& job, double seconds) {
   const RenderSummary summary = job.summary();
   struct stat info {};
   const long long bytes = stat(request.output.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : 0;
   const std::string section = summary.section.empty() ? "" : " (" + summary.section + ")";
   const std::string starts = summary.starts.empty() ? "" : "; " + summary.starts;
+  const std::string turns = summary.turns.empty() ? "" : "; " + summary.turns;
   return "wrote " + request.output + ": " + framesText(job.framesWritten()) + section + ", " +
          std::to_string(summary.width) + " x " + std::to_string(summary.height) + " at " +
          decimalText(summary.rate.value(), 3) + " fps, " + summary.codec +
          (summary.sound.empty() ? "" : " with " + summary.sound + " sound") + ", " + bytesText(bytes) + " in " +
-         decimalText(std::round(seconds * 10) / 10, 3) + " s" + starts;
+         decimalText(std::round(seconds * 10) / 10, 3) + " s" + turns + starts;
 }
 
 int render(const RenderRequest& request, ProgressMode progressMode, bool quiet) {

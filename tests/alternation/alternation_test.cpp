@@ -59,6 +59,31 @@ TEST(Alternation, ARecordedFrameComesFromTheSourceOfTheTickBeforeIt) {
   }
 }
 
+// More sources take turns from the second through each later one, the first last; for two,
+// the turns are the window's.
+TEST(Alternation, MoreSourcesTakeTurnsFromTheSecondOnAndTheFirstLast) {
+  struct TurnCase {
+    long frame;
+    int interval;
+    int sources;
+    int source;
+  };
+  const TurnCase cases[] = {
+      {1, 2, 3, 1}, {2, 2, 3, 1},  {3, 2, 3, 2},  {4, 2, 3, 2}, {5, 2, 3, 0},  // SECOND, THIRD, FIRST
+      {6, 2, 3, 0}, {7, 2, 3, 1},  {13, 2, 3, 1},                              // and round again
+      {1, 1, 5, 1}, {4, 1, 5, 4},  {5, 1, 5, 0},  {6, 1, 5, 1},                // five, every frame
+      {0, 1, 3, 0}, {-1, 1, 3, 2},                                             // blocks before the first
+  };
+  for (const TurnCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "frame " << c.frame << ", interval " << c.interval << ", " << c.sources);
+    EXPECT_EQ(RecordedFrameSource(c.frame, c.interval, c.sources), c.source);
+  }
+  for (long frame = -7; frame < 40; ++frame)
+    for (int interval : {1, 3, 4})
+      EXPECT_EQ(RecordedFrameSource(frame, interval, 2) == 1, RecordedFrameFromSecondSource(frame, interval))
+          << frame << ", " << interval;
+}
+
 // A paint captures the frame it drew; when it drew none, the whole canvas.
 TEST(Alternation, APaintCapturesTheFrameDrawnOrElseTheWholeCanvas) {
   const CaptureSize drawn = CapturedSize(true, 160, 120, 320, 240);

@@ -34,15 +34,22 @@ std::vector<std::string> argumentsOf(const uint8_t* data, size_t size) {
   return arguments;
 }
 
+bool sameSources(const duvo::render::RenderRequest& x, const duvo::render::RenderRequest& y) {
+  if (x.sources.size() != y.sources.size()) return false;
+  for (size_t i = 0; i < x.sources.size(); ++i)
+    if (x.sources[i].path != y.sources[i].path) return false;
+  return true;
+}
+
 bool sameRequest(const RenderOptions& a, const RenderOptions& b) {
   const auto& x = a.request;
   const auto& y = b.request;
-  return a.action == b.action && a.progress == b.progress && a.quiet == b.quiet && x.first == y.first &&
-         x.second == y.second && x.output == y.output && x.interval == y.interval && x.overwrite == y.overwrite &&
-         x.width == y.width && x.height == y.height && x.fit == y.fit && x.conform == y.conform &&
-         x.deinterlace == y.deinterlace && x.audio == y.audio && x.settings.codec == y.settings.codec &&
-         x.settings.rate.num == y.settings.rate.num && x.settings.rate.den == y.settings.rate.den &&
-         x.settings.quality == y.settings.quality && x.settings.keyFrameEvery == y.settings.keyFrameEvery &&
+  return a.action == b.action && a.progress == b.progress && a.quiet == b.quiet && sameSources(x, y) &&
+         x.output == y.output && x.interval == y.interval && x.overwrite == y.overwrite && x.width == y.width &&
+         x.height == y.height && x.fit == y.fit && x.conform == y.conform && x.deinterlace == y.deinterlace &&
+         x.audio == y.audio && x.settings.codec == y.settings.codec && x.settings.rate.num == y.settings.rate.num &&
+         x.settings.rate.den == y.settings.rate.den && x.settings.quality == y.settings.quality &&
+         x.settings.keyFrameEvery == y.settings.keyFrameEvery &&
          x.settings.kilobytesPerSecond == y.settings.kilobytesPerSecond;
 }
 
@@ -64,7 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_REQUIRE(error.empty() && sameRequest(options, again));
   if (options.action != RenderAction::Render) return 0;
   const auto& request = options.request;
-  FUZZ_REQUIRE(!request.first.empty() && !request.second.empty());
+  FUZZ_REQUIRE(request.sources.size() >= 2);
+  for (const auto& source : request.sources) FUZZ_REQUIRE(!source.path.empty());
+  FUZZ_REQUIRE(request.audio >= -1 && request.audio < static_cast<int>(request.sources.size()));
   FUZZ_REQUIRE(request.interval >= 1);
   FUZZ_REQUIRE(request.width >= 0 && request.height >= 0 && (request.width == 0) == (request.height == 0));
   FUZZ_REQUIRE(request.settings.rate.num > 0 && request.settings.rate.den > 0);

@@ -52,7 +52,7 @@ std::vector<std::string> commandLine(FuzzedDataProvider& choices, const std::str
   static const char* const kCodecs[] = {"", "DIB", "FFV1", "MJPG"};
   static const char* const kSizes[] = {"16x16", "32x24", "30x18", "2x2"};
   static const char* const kRates[] = {"30", "25", "24000/1001", "1"};
-  static const char* const kAudio[] = {"", "first", "second"};
+  static const char* const kAudio[] = {"", "first", "second", "third"};
   static const char* const kStarts[] = {"", "1f", "-2f", "0.04"};
   static const char* const kSections[][2] = {{"", ""}, {"-ss", "0.04"}, {"-frames:v", "2"}, {"-t", "0.1"}};
   std::vector<std::string> args = {"duvo-render", first, second,
@@ -72,6 +72,12 @@ std::vector<std::string> commandLine(FuzzedDataProvider& choices, const std::str
     args.push_back("--second-start=" + start);
   const auto& section = kSections[choices.ConsumeIntegralInRange<size_t>(0, std::size(kSections) - 1)];
   if (*section[0]) args.insert(args.end(), {section[0], section[1]});
+  // A third source in the turns: the first again, from a start of its own.
+  if (choices.ConsumeBool()) {
+    args.push_back(first);
+    if (const std::string start = choices.PickValueInArray(kStarts); !start.empty())
+      args.push_back("--start=3=" + start);
+  }
   return args;
 }
 

@@ -142,6 +142,7 @@ struct SoundCase {
   const char* source;  // its extension names the container
   SoundSpec sound;
   bool soundInSecond = false;   // --audio second, with a silent first source; else --audio first
+  int soundInThird = -1;        // --audio 3 of three sources, the two others silent, from this frame (--start)
   uint32_t silentAviStart = 0;  // the silent source: 0, an MP4 from 0; else an AVI numbered from this
   const char* output;
   std::vector<std::string> options = {};
@@ -179,9 +180,11 @@ TEST_P(RenderSound, CarriesTheChosenSoundInStepForTheOutputsLength) {
                                : makeFootage(silent, 64, 48, kSourceFrames, kH264));
 
   std::vector<std::string> args = c.options;
-  args.insert(args.end(), {"--audio", c.soundInSecond ? "second" : "first"});
+  args.insert(args.end(), {"--audio", c.soundInThird >= 0 ? "3" : c.soundInSecond ? "second" : "first"});
   if (c.conform) args.push_back("--conform");
-  if (c.soundInSecond)
+  if (c.soundInThird >= 0)
+    args.insert(args.end(), {"--start=3=" + std::to_string(c.soundInThird) + "f", silent, silent, sounding});
+  else if (c.soundInSecond)
     args.insert(args.end(), {silent, sounding});
   else
     args.insert(args.end(), {sounding, silent});
@@ -208,7 +211,8 @@ TEST_P(RenderSound, CarriesTheChosenSoundInStepForTheOutputsLength) {
   // the output's frames last at the output's rate.
   const long frames = kSourceFrames - 1;
   const double firstTick = std::round(double(c.aviStart) * c.outputRate / c.sound.frameRate);
-  const double from = c.conform ? (firstTick + 1) / c.outputRate : (c.silentAviStart + 1.0) / c.sound.frameRate;
+  const double from = c.conform ? (firstTick + 1) / c.outputRate
+                                : (c.silentAviStart + 1.0 + std::max(0, c.soundInThird)) / c.sound.frameRate;
   const double length = double(frames) / c.outputRate;
   ASSERT_EQ(countFrames(out), frames);
   const std::vector<float> heard = decodedSound({"-i", out, "-map", "0:a:0"}, c.rate, c.channels);
@@ -359,6 +363,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 .rate = 48000,
                                 .channels = 2,
                                 .editedOut = 15},
+                      // The third of three sources, from its frame 6: the sound goes from its frame 7.
+                      SoundCase{.name = "OfTheThirdFromItsStart",
+                                .source = "sound.mp4",
+                                .sound = {.encoding = kH264NoReorderAac},
+                                .soundInThird = 6,
+                                .output = "out.mkv",
+                                .codec = "opus",
+                                .rate = 48000,
+                                .channels = 2},
                       // SECOND is an AVI numbered from 5: the output starts with frame 6, a fifth of a second
                       // into FIRST, whose sound is taken from there.
                       SoundCase{.name = "FromTheFrameSecondsStartGives",
@@ -387,7 +400,11 @@ TEST(RenderSoundRefusal, WantsASourceWithSoundAndAKnownChoice) {
       {{"--audio", "second", sounding, silent}, 1, "duvo-render: " + silent + ": has no sound (--audio second)\n"},
       {{"--audio", "both", sounding, sounding},
        2,
-       "duvo-render: invalid audio source 'both': expected first or second\n"
+       "duvo-render: invalid audio source 'both': expected first, second, third... or the source's place from 1\n"
+       "Try 'duvo-render --help' for more information.\n"},
+      {{"--audio", "third", sounding, sounding},
+       2,
+       "duvo-render: --audio third names the third source, but 2 were given\n"
        "Try 'duvo-render --help' for more information.\n"},
   };
   for (const Refusal& r : refusals) {

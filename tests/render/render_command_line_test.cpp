@@ -45,7 +45,12 @@ TEST(RenderCommandLine, UsageErrorsExitWithStatus2AndAHint) {
       {{}, "missing FIRST and SECOND"},
       {{first, "-o", out}, "missing the SECOND movie file"},
       {{first, second}, "missing -o OUTPUT"},
-      {{first, second, second, "-o", out}, "unexpected argument '" + second + "'"},
+      {{first, second, "", "-o", out}, "empty file name for THIRD"},
+      {{"--start=3=1f", first, second, "-o", out}, "--start 3=1f names the third source, but 2 were given"},
+      {{"--start=3", first, second, "-o", out}, "invalid --start '3': expected SOURCE=T"},
+      {{"--start=0=1f", first, second, "-o", out}, "invalid --start '0=1f'"},
+      {{"--start=third=1:99", first, second, first, "-o", out}, "invalid start '1:99'"},
+      {{"--audio=4", first, second, first, "-o", out}, "--audio 4 names the fourth source, but 3 were given"},
       {{first, second, "-o", ""}, "empty file name for OUTPUT"},
       {{"", second, "-o", out}, "empty file name for FIRST"},
       {{"-n", "0", first, second, "-o", out}, "invalid interval '0'"},
@@ -128,7 +133,7 @@ TEST(RenderCommandLine, HelpDescribesTheCommand) {
     EXPECT_EQ(result.err, "");
     const std::vector<std::string> lines = linesOf(result.out);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "Usage: duvo-render [OPTION]... FIRST SECOND -o OUTPUT");
+    EXPECT_EQ(lines[0], "Usage: duvo-render [OPTION]... FIRST SECOND [MORE]... -o OUTPUT");
     for (const std::string& line : lines) EXPECT_LE(line.size(), 100u) << line;
     for (const char* text :
          {"--output",     "--interval",           "--codec",       "--quality",     "--keyframe", "--data-rate",

@@ -52,7 +52,8 @@ bool makeSources(const std::vector<SourceMovie>& sources, const std::vector<std:
   // Saw-tooth ramps that move by whole steps each frame, plus a plane that changes with the
   // frame number alone: neighbouring frames are some 15 dB apart.
   const char* const planes[] = {"r='mod(X*4+N*23\\,256)':g='mod(Y*5+N*41\\,256)':b='mod(N*20\\,256)'",
-                                "r='mod(N*29+128\\,256)':g='mod(X*3+N*53\\,256)':b='mod(Y*6+N*31\\,256)'"};
+                                "r='mod(N*29+128\\,256)':g='mod(X*3+N*53\\,256)':b='mod(Y*6+N*31\\,256)'",
+                                "r='mod(Y*7+N*37\\,256)':g='mod(N*17+64\\,256)':b='mod(X*5+N*43\\,256)'"};
   // Each input ends after its frames: ffmpeg reads several inputs on threads of their own, and
   // with endless ones it now and then waited for ever at the end, on a busy machine of many cores.
   std::vector<std::string> args;
@@ -60,7 +61,7 @@ bool makeSources(const std::vector<SourceMovie>& sources, const std::vector<std:
     args.insert(args.end(), {"-f", "lavfi", "-i",
                              "nullsrc=size=" + std::to_string(s.width) + "x" + std::to_string(s.height) +
                                  ":rate=30,trim=end_frame=" + std::to_string(s.frames) +
-                                 ",format=gbrp,geq=" + planes[s.pattern % 2]});
+                                 ",format=gbrp,geq=" + planes[s.pattern % 3]});
   for (size_t i = 0; i < sources.size(); ++i) {
     args.insert(args.end(), {"-map", std::to_string(i) + ":v", "-frames:v", std::to_string(sources[i].frames)});
     args.insert(args.end(), encodeArgs.begin(), encodeArgs.end());

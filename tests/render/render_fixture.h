@@ -29,7 +29,7 @@ extern const std::vector<std::string> kH264;
 extern const std::vector<std::string> kLossless;
 extern const std::vector<std::string> kMjpeg;  // full-range 4:2:0, as cameras and ffmpeg write it
 
-// A source of width x height with `frames` frames of pattern 0 or 1. Every frame differs
+// A source of width x height with `frames` frames of pattern 0, 1 or 2. Every frame differs
 // plainly from its neighbours and from the other pattern's frames, so a frame taken from the
 // wrong source or the wrong place cannot pass for the right one.
 struct SourceMovie {

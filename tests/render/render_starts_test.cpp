@@ -38,9 +38,9 @@ TEST(RenderStarts, TimesAreReadAsSecondsStampsAndFrames) {
     RenderOptions options;
     std::string error;
     ASSERT_TRUE(parse(c.args, options, error)) << c.args[0] << ": " << error;
-    EXPECT_EQ(options.request.firstStart.microseconds, c.firstMicroseconds) << c.args[0];
-    EXPECT_EQ(options.request.firstStart.negative, c.firstNegative) << c.args[0];
-    EXPECT_EQ(options.request.secondStart.count, c.secondFrames) << c.args[0];
+    EXPECT_EQ(options.request.sources[0].start.microseconds, c.firstMicroseconds) << c.args[0];
+    EXPECT_EQ(options.request.sources[0].start.negative, c.firstNegative) << c.args[0];
+    EXPECT_EQ(options.request.sources[1].start.count, c.secondFrames) << c.args[0];
   }
   RenderOptions options;
   std::string error;
