@@ -16,6 +16,7 @@
 #include "render/PictureNote.h"
 #include "render/PreflightCheck.h"
 #include "render/RateWarning.h"
+#include "render/RenderAlignment.h"
 #include "render/SourceFrames.h"
 #include "render/SourceNames.h"
 
@@ -149,7 +150,8 @@ bool chooseSection(const RenderSection& section, long all, media::FrameRate rate
 RenderJob::RenderJob(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 RenderJob::~RenderJob() = default;
 
-std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std::string& error) {
+std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std::string& error,
+                                              const std::atomic<bool>* stop) {
   auto state = std::make_unique<State>();
   state->request = request;
   if (request.interval < 1) {
@@ -193,10 +195,20 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
     for (int i = 0; i < count; ++i)
       addWarning(state->warnings, rateWarning(sources[i].name, rates[i], request.settings.rate, rates[i == 1 ? 0 : 1]));
   }
+  std::vector<RenderTime> starts;
+  for (const RenderSource& given : request.sources) starts.push_back(given.start);
+  if (request.align) {
+    const std::atomic<bool> never{false};
+    std::vector<media::MovieSource*> movies;
+    for (Source& source : sources) movies.push_back(source.movie.get());
+    std::vector<std::string> found;
+    if (!alignSources(request, movies, stop ? *stop : never, starts, found, error)) return nullptr;
+    for (const std::string& line : found) state->notes.push_back(line);
+  }
   std::vector<std::string> said(sources.size());
   bool startsGiven = false;
   for (int i = 0; i < count; ++i) {
-    const RenderTime& start = request.sources[i].start;
+    const RenderTime& start = starts[i];
     const std::string option = i < 2 ? "--" + sourceOrdinal(i) + "-start" : "--start " + std::to_string(i + 1);
     if (!startSource(start, option.c_str(), sources[i].name, *sources[i].movie, sources[i].frames, request.conform,
                      request.settings.rate, said[i], error))

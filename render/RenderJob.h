@@ -36,8 +36,10 @@ class RenderJob {
  public:
   // Checks the request (PreflightCheck.h), opens the sources, chooses the codec when none is
   // asked for, and creates the output. nullptr with `error` set to one line that names the file
-  // and the reason ("clip.mp4: has no video frames"); nothing is created then.
-  static std::unique_ptr<RenderJob> prepare(const RenderRequest& request, std::string& error);
+  // and the reason ("clip.mp4: has no video frames"); nothing is created then. With --align, the
+  // sources' starts are found first (RenderAlignment.h), until `stop` becomes true.
+  static std::unique_ptr<RenderJob> prepare(const RenderRequest& request, std::string& error,
+                                            const std::atomic<bool>* stop = nullptr);
   ~RenderJob();
   RenderJob(const RenderJob&) = delete;
   RenderJob& operator=(const RenderJob&) = delete;

@@ -40,7 +40,9 @@ enum : int {
   kSectionStart,
   kSectionDuration,
   kSectionEnd,
-  kSectionFrames
+  kSectionFrames,
+  kAlign,
+  kAlignWindow
 };
 
 const char kShortOptions[] = ":n:c:q:k:r:b:s:o:yh";  // ':' first: a missing argument is told apart
@@ -67,6 +69,8 @@ const option kLongOptions[] = {
     {"first-start", required_argument, nullptr, kFirstStart},
     {"second-start", required_argument, nullptr, kSecondStart},
     {"start", required_argument, nullptr, kStart},
+    {"align", no_argument, nullptr, kAlign},
+    {"align-window", required_argument, nullptr, kAlignWindow},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -398,6 +402,14 @@ bool parseRenderOptions(int argc, char** givenArgv, RenderOptions& options, std:
         perSource.startOptions[index] = std::string("--start ") + optarg;
         break;
       }
+      case kAlign: request.align = true; break;
+      case kAlignWindow:
+        if (!parseRenderTime(optarg, "search window", false, request.alignWindow, error)) return false;
+        if (request.alignWindow.inFrames || request.alignWindow.zero()) {
+          error = std::string("invalid search window '") + optarg + "': expected seconds (30) or a time stamp (01:30)";
+          return false;
+        }
+        break;
       case kProgress: options.progress = ProgressMode::Shown; break;
       case kNoProgress: options.progress = ProgressMode::Hidden; break;
       case kQuiet: options.quiet = true; break;
@@ -409,6 +421,10 @@ bool parseRenderOptions(int argc, char** givenArgv, RenderOptions& options, std:
     }
   }
 
+  if (request.align && !perSource.starts.empty()) {
+    error = "--align finds where each source starts: give it without --first-start, --second-start and --start";
+    return false;
+  }
   for (const FfmpegArgument& given : sectionArguments)
     if (!parseSectionOption(given, request.section, error)) return false;
   if (!checkSection(request.section, error)) return false;
@@ -533,6 +549,14 @@ Options:
                            its sound (--audio) starts with it (default: 0)
       --start=SOURCE=T   the same for any source, named as --audio names it
                            (--start=3=12f)
+      --align            find where SECOND starts in FIRST, or FIRST in SECOND, for
+                           two versions of the same footage (another codec, size, rate,
+                           grade, HDR against SDR, a letterbox), and start them there;
+                           it says what it found and how sure it is, and stops (exit
+                           status 1) when no offset stands out (with --conform, in
+                           frames at the output's rate, else of the source it starts)
+      --align-window=T   search offsets up to T either way, in seconds or a time
+                           stamp (default: 60)
   -ss T                  write the output from T on its own timeline
   -t T, -to T            write T of it, or up to T (default: to its end)
   -frames:v N, -vframes N  write at most N frames
@@ -583,6 +607,8 @@ Examples:
       first 7 frames: the same moment from each in every pair of frames
   duvo-render -n 30 --audio first master.mp4 x264.mp4 x265.mp4 av1.mp4 -o four.mp4
       a second of each encode in turn, then the master, with the master's sound
+  duvo-render -n 1 --align --conform master.mov reencode.mp4 -o flicker.mp4
+      the same, with the re-encode's offset found, whatever its rate, size or grade
 )";
 }
 

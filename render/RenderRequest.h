@@ -45,7 +45,11 @@ struct RenderRequest {
   bool conform = false;     // the sources brought to the settings' rate by their frame times (SourceFrames.h)
   bool deinterlace = true;  // interlaced sources made progressive; false keeps their fields
   int audio = kNoSound;     // the source whose sound the output carries, counted from 0
-  RenderSection section;    // the part of the output written
+  // Where each source starts found by comparing each with FIRST, searching offsets up to
+  // alignWindow either way (RenderAlignment.h); never with starts given.
+  bool align = false;
+  RenderTime alignWindow{true, false, false, int64_t{60} * 1000000, 0};
+  RenderSection section;  // the part of the output written
 };
 
 }  // namespace duvo::render

@@ -107,8 +107,15 @@ std::string closingLine(const RenderRequest& request, const RenderJob& job, doub
 int render(const RenderRequest& request, ProgressMode progressMode, bool quiet) {
   const auto started = std::chrono::steady_clock::now();
   std::string error;
-  std::unique_ptr<RenderJob> job = RenderJob::prepare(request, error);
-  if (!job) return failure(error);
+  std::unique_ptr<RenderJob> job = RenderJob::prepare(request, error, &g_stop);
+  if (!job) {
+    // Stopped while the sources were being aligned: nothing was written.
+    if (const int stopSignal = g_stopSignal.load(); stopSignal != 0) {
+      std::fprintf(stderr, "duvo-render: interrupted before %s was created\n", request.output.c_str());
+      return 128 + stopSignal;
+    }
+    return failure(error);
+  }
   if (!quiet) {
     for (const std::string& note : job->notes()) std::fprintf(stderr, "duvo-render: %s\n", note.c_str());
     for (const std::string& warning : job->warnings())

@@ -2,13 +2,15 @@
 // FFmpeg type in sight. A source (movie_source.h) gives its frames as images or pictures, one
 // by one or read ahead (movie_frames.h), at its own rate or conformed to another; its sound
 // (movie_sound.h) goes into an output (movie_output.h) in the container a file name says, with a
-// codec found by name (movie_codecs.h). Images are in the engine's layout (picture/dib_format.h).
+// codec found by name (movie_codecs.h). Two versions of one clip are put in step by the offset
+// between them (movie_alignment.h). Images are in the engine's layout (picture/dib_format.h).
 //
 // One object is used by one thread at a time; different objects may be used on different
 // threads at once.
 #pragma once
 
 #include "media/movie/field_order.h"
+#include "media/movie/movie_alignment.h"
 #include "media/movie/movie_codecs.h"
 #include "media/movie/movie_frames.h"
 #include "media/movie/movie_output.h"

@@ -7,6 +7,7 @@
 // may be used on different threads at once.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,7 @@ namespace media {
 
 class FrameReader;
 struct FrameTimes;
+struct MovieOffset;
 
 // How a source's pictures are made ready to be shown.
 struct MovieSourceOptions {
@@ -125,6 +127,7 @@ class MovieSource {
 
  private:
   friend class MovieSound;
+  friend bool findMovieOffset(MovieSource&, MovieSource&, double, const std::atomic<bool>&, MovieOffset&, std::string&);
   static std::unique_ptr<MovieSource> openFrom(const MovieInput& input, std::string& reason,
                                                MovieSourceOptions options);
   MovieSource(std::unique_ptr<FrameReader> reader, MovieInput input);

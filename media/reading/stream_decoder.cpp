@@ -68,6 +68,17 @@ Status StreamDecoder::open(const std::string& path, StreamChoice choice, int thr
 
 Status StreamDecoder::open(const MovieInput& source, StreamChoice choice, int threads) {
   if (const Status result = openDemuxer(source, choice); result != Status::Ok) return result;
+  return openDecoder(threads, 0);
+}
+
+Status StreamDecoder::openForGlance(const MovieInput& source, int threads, int smallestWidth) {
+  if (const Status result = openDemuxer(source, StreamChoice{AVMEDIA_TYPE_VIDEO, StreamChoice::kPlayed});
+      result != Status::Ok)
+    return result;
+  return openDecoder(threads, smallestWidth > 0 ? smallestWidth : 1);
+}
+
+Status StreamDecoder::openDecoder(int threads, int glanceWidth) {
   const AVCodec* codec = avcodec_find_decoder(m_stream->codecpar->codec_id);
   if (!codec) return Status::NoCompressor;
   m_decoder.reset(avcodec_alloc_context3(codec));
@@ -79,6 +90,14 @@ Status StreamDecoder::open(const MovieInput& source, StreamChoice choice, int th
   m_decoder->max_pixels = kMaxImagePixels;
   m_decoder->thread_count = threads;
   m_decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+  if (glanceWidth > 0) {
+    m_decoder->skip_loop_filter = AVDISCARD_ALL;
+    m_decoder->flags2 |= AV_CODEC_FLAG2_FAST;
+    // Each step of lowres halves the picture across and down.
+    int lowres = 0;
+    while (lowres < codec->max_lowres && (m_decoder->width >> (lowres + 1)) >= glanceWidth) ++lowres;
+    m_decoder->lowres = lowres;
+  }
   if (avcodec_open2(m_decoder.get(), codec, nullptr) < 0) return Status::NoCompressor;
   return Status::Ok;
 }

@@ -51,6 +51,10 @@ class StreamDecoder {
   // The same from a file or from bytes in memory, which are probed and demuxed as a file's are.
   Status open(const MovieInput& source, StreamChoice choice, int threads);
   Status openDemuxer(const MovieInput& source, StreamChoice choice);
+  // A video stream opened for a glance at its pictures rather than for showing them: the decoder
+  // takes its shortcuts (no loop filter, fast flags) and, where it can, decodes at a fraction of
+  // the size, down to no less than `smallestWidth` across.
+  Status openForGlance(const MovieInput& source, int threads, int smallestWidth);
 
   // The next packet of the stream, as stored; false at the end of the file.
   bool readPacket(AVPacket& packet);
@@ -81,6 +85,8 @@ class StreamDecoder {
 
  private:
   Status openInput();
+  // The decoder for the opened stream; `glanceWidth` > 0 opens it for a glance (openForGlance).
+  Status openDecoder(int threads, int glanceWidth);
   bool receiveFrom(AVFrame& frame, PacketGate* gate);
   // Empties the decoder, and the deinterlacer, after the demuxer moved.
   void emptyDecoder();

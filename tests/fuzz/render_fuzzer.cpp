@@ -1,9 +1,9 @@
 // libFuzzer target over a whole render. The input holds two movies and the choices of a command
 // line: four bytes give FIRST's length, FIRST and SECOND follow, and the last bytes pick the
 // output's container and codec, its size, --fit, --conform, --no-deinterlace, the sound, the
-// interval, each source's start and a section. The command line made of them is parsed as duvo-render parses it, and
-// the render runs for a few frames into a file that is emptied for every input. A render either fails with one line
-// that says why, or appends frames and finishes its file.
+// interval, each source's start (or --align) and a section. The command line made of them is parsed as duvo-render
+// parses it, and the render runs for a few frames into a file that is emptied for every input. A render either fails
+// with one line that says why, or appends frames and finishes its file.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
 
@@ -66,10 +66,12 @@ std::vector<std::string> commandLine(FuzzedDataProvider& choices, const std::str
   if (choices.ConsumeBool()) args.push_back("--no-deinterlace");
   if (const std::string audio = choices.PickValueInArray(kAudio); !audio.empty())
     args.insert(args.end(), {"--audio", audio});
-  if (const std::string start = choices.PickValueInArray(kStarts); !start.empty())
-    args.push_back("--first-start=" + start);
-  if (const std::string start = choices.PickValueInArray(kStarts); !start.empty())
-    args.push_back("--second-start=" + start);
+  const std::string firstStart = choices.PickValueInArray(kStarts), secondStart = choices.PickValueInArray(kStarts);
+  if (!firstStart.empty()) args.push_back("--first-start=" + firstStart);
+  if (!secondStart.empty()) args.push_back("--second-start=" + secondStart);
+  // Or the starts found by comparing the two, over a short window.
+  if (firstStart.empty() && secondStart.empty() && choices.ConsumeBool())
+    args.insert(args.end(), {"--align", "--align-window=0.5"});
   const auto& section = kSections[choices.ConsumeIntegralInRange<size_t>(0, std::size(kSections) - 1)];
   if (*section[0]) args.insert(args.end(), {section[0], section[1]});
   // A third source in the turns: the first again, from a start of its own.

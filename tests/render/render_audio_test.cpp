@@ -68,20 +68,6 @@ bool makeSilentAvi(const std::string& path, uint32_t start, int frames) {
   return writeAvi(path, layout);
 }
 
-// ffmpeg's reading of a sound as interleaved floats at the rate and channels given.
-std::vector<float> decodedSound(const std::vector<std::string>& input, int rate, int channels,
-                                const std::string& filter = {}) {
-  std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error"};
-  argv.insert(argv.end(), input.begin(), input.end());
-  if (!filter.empty()) argv.insert(argv.end(), {"-af", filter});
-  argv.insert(argv.end(),
-              {"-ar", std::to_string(rate), "-ac", std::to_string(channels), "-f", "f32le", "-c:a", "pcm_f32le", "-"});
-  const ProgramResult result = runProgram(argv);
-  std::vector<float> samples(result.exitCode == 0 ? result.out.size() / sizeof(float) : 0);
-  std::memcpy(samples.data(), result.out.data(), samples.size() * sizeof(float));
-  return samples;
-}
-
 // The offset of b against a, within +-maxLag samples, at which one channel of the two matches
 // best, and how well (the normalised correlation, 1 at best).
 struct Match {

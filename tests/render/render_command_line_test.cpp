@@ -139,7 +139,8 @@ TEST(RenderCommandLine, HelpDescribesTheCommand) {
          {"--output",     "--interval",           "--codec",       "--quality",     "--keyframe", "--data-rate",
           "--overwrite",  "--progress",           "--no-progress", "--list-codecs", "--help",     "--version",
           "(default: 4)", "30 frames per second", "(f-1)/N",       ".avi, .mkv",    "130",        "143",
-          "Examples:",    "Exit status:",         "--rate",        "--quiet",       "129",        "libx264"})
+          "Examples:",    "Exit status:",         "--rate",        "--quiet",       "129",        "libx264",
+          "--align",      "--align-window"})
       EXPECT_NE(result.out.find(text), std::string::npos) << text;
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -82,6 +83,19 @@ long countFrames(const std::string& path) {
 std::string fileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<float> decodedSound(const std::vector<std::string>& input, int rate, int channels,
+                                const std::string& filter) {
+  std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error"};
+  argv.insert(argv.end(), input.begin(), input.end());
+  if (!filter.empty()) argv.insert(argv.end(), {"-af", filter});
+  argv.insert(argv.end(),
+              {"-ar", std::to_string(rate), "-ac", std::to_string(channels), "-f", "f32le", "-c:a", "pcm_f32le", "-"});
+  const ProgramResult result = runProgram(argv);
+  std::vector<float> samples(result.exitCode == 0 ? result.out.size() / sizeof(float) : 0);
+  std::memcpy(samples.data(), result.out.data(), samples.size() * sizeof(float));
+  return samples;
 }
 
 }  // namespace duvo::test::render

@@ -47,4 +47,10 @@ long countFrames(const std::string& path);
 
 std::string fileBytes(const std::string& path);
 
+// ffmpeg's reading of a sound (`input`: its arguments up to the output's, "-i" included) as
+// interleaved floats at the rate and channels given, through `filter` where given; empty on
+// failure.
+std::vector<float> decodedSound(const std::vector<std::string>& input, int rate, int channels,
+                                const std::string& filter = {});
+
 }  // namespace duvo::test::render
