@@ -28,7 +28,8 @@ using media::MovieSource;
 
 // One source of the render, in the order given.
 struct RenderJob::Source {
-  std::string name;  // as given
+  std::string name;       // as given
+  std::string labelName;  // what its label calls it
   std::unique_ptr<MovieSource> movie;
   FitRect size;         // the size its images are read at: as shown, or fitted in
   SourceFrames frames;  // which of its frames each frame of the run shows
@@ -38,7 +39,8 @@ struct RenderJob::State {
   RenderRequest request;
   std::vector<Source> sources;
   std::unique_ptr<MovieOutput> output;
-  int width = 0;  // the output's frame size
+  std::unique_ptr<media::MovieLabel> label;  // with --labels
+  int width = 0;                             // the output's frame size
   int height = 0;
   std::vector<std::string> notes;
   std::vector<std::string> warnings;
@@ -169,6 +171,7 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
   for (const RenderSource& given : request.sources) {
     Source source;
     source.name = given.path;
+    source.labelName = given.label.empty() ? labelName(given.path) : given.label;
     source.movie = MovieSource::open(given.path, reason, pictures);
     if (!source.movie) {
       error = given.path + ": " + reason;
@@ -290,6 +293,14 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
   }
   if (const std::string slow = slowCodecWarning(*codec, width, height, media::usableCores()); !slow.empty())
     state->warnings.push_back(slow);
+  if (request.labels.shown) {
+    state->label = std::make_unique<media::MovieLabel>(width, height, request.labels.corner);
+    media::LabelBox box;
+    if (!state->label->boxOf(sources[0].labelName, box)) {
+      error = "labels cannot be drawn: no font was found for them (fonts-ipafont-gothic)";
+      return nullptr;
+    }
+  }
   std::unique_ptr<media::MovieSound> sound;
   if (request.audio != kNoSound) {
     if (request.audio < 0 || request.audio >= count) {
@@ -350,6 +361,30 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
     const int from = RecordedFrameSource(f, interval, count);
     listed[from].push_back(s.sources[from].frames.sourceFrame(f));
   }
+  // The times the labels give, read before the sources are the reading ahead's.
+  const RenderLabels& labels = s.request.labels;
+  std::vector<std::vector<double>> times(s.sources.size());
+  if (s.label && labels.time) {
+    for (int i = 0; i < count; ++i) {
+      MovieSource& movie = *s.sources[i].movie;
+      double zero = 0, at = 0;
+      const bool timed = movie.frameSeconds(movie.start(), zero);
+      for (const long frame : listed[i])
+        times[i].push_back(timed && frame != SourceFrames::kNone && movie.frameSeconds(frame, at) ? at - zero : 0);
+    }
+  }
+  std::vector<size_t> taken(s.sources.size(), 0);
+  std::string shownLabel;  // the label of the picture the output shows
+  std::vector<uint8_t> labelledImage;
+  media::MoviePicture labelledPicture;
+  bool labelled = true;
+  // The canvas's image with the label drawn over a copy of it.
+  const auto withLabel = [&](const uint8_t* image) -> const uint8_t* {
+    if (!s.label || shownLabel.empty()) return image;
+    labelledImage.assign(image, image + media::bgr24ImageBytes(s.width, s.height));
+    labelled = s.label->drawIntoImage(shownLabel, labelledImage.data());
+    return labelledImage.data();
+  };
 
   bool appended = true;
   {
@@ -376,15 +411,30 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
       MovieFrames& sourceFrames = *frames[from];
       MovieFrames::Frame decoded;
       if (!sourceFrames.next(decoded)) break;
+      const size_t position = taken[from]++;
+      // A frame that cannot be read leaves the picture before, and its label, as they were.
+      if (s.label && decoded.read)
+        shownLabel = labelText(source.labelName, labels, source.frames.sourceFrame(f),
+                               position < times[from].size() ? times[from][position] : 0, decoded.pictureType);
       bool written = false;
       if (decoded.read && !decoded.picture.empty()) {
         canvas->paintPicture(decoded.picture);
         sourceFrames.giveBack(std::move(decoded));
-        written = s.output->appendPicture(canvas->picture());
+        if (!s.label || shownLabel.empty())
+          written = s.output->appendPicture(canvas->picture());
+        else if (s.label->drawOnPicture(shownLabel, canvas->picture(), labelledPicture))
+          written = s.output->appendPicture(labelledPicture);
+        else
+          written = s.output->append(withLabel(canvas->image()));
       } else {
         canvas->paint(decoded.read ? decoded.image.data() : nullptr, source.size.width, source.size.height);
         sourceFrames.giveBack(std::move(decoded));
-        written = s.output->append(canvas->image());
+        written = s.output->append(withLabel(canvas->image()));
+      }
+      if (!labelled) {
+        error = s.request.output + ": the label of output frame " + std::to_string(f - firstFrame + 1) +
+                " could not be drawn";
+        break;
       }
       if (!written) {
         appended = false;
@@ -395,6 +445,10 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
   }  // the reading ahead stops here, whether every frame was used or not
   std::string reason;
   const bool finished = s.output->finish(reason);
+  if (!labelled) {
+    error += "; it holds the first " + std::to_string(s.output->framesAppended()) + " frames";
+    return false;
+  }
   if (!appended || !finished) {
     error = s.request.output + ": " + (reason.empty() ? "could not be written completely" : reason) +
             "; it holds the first " + std::to_string(s.output->framesAppended()) + " frames";

@@ -37,6 +37,12 @@ enum : int {
   kFirstStart,
   kSecondStart,
   kStart,
+  kLabels,
+  kLabelFirst,
+  kLabelSecond,
+  kLabel,
+  kLabelPosition,
+  kLabelInfo,
   kSectionStart,
   kSectionDuration,
   kSectionEnd,
@@ -71,6 +77,12 @@ const option kLongOptions[] = {
     {"start", required_argument, nullptr, kStart},
     {"align", no_argument, nullptr, kAlign},
     {"align-window", required_argument, nullptr, kAlignWindow},
+    {"labels", no_argument, nullptr, kLabels},
+    {"label-first", required_argument, nullptr, kLabelFirst},
+    {"label-second", required_argument, nullptr, kLabelSecond},
+    {"label", required_argument, nullptr, kLabel},
+    {"label-position", required_argument, nullptr, kLabelPosition},
+    {"label-info", required_argument, nullptr, kLabelInfo},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -311,7 +323,8 @@ bool parseSourceValue(const char* text, const char* option, const char* valueNam
 // What was given for sources by their place, checked once the sources are known.
 struct SourceSettings {
   std::map<int, RenderTime> starts;
-  std::map<int, std::string> startOptions;  // the option that gave each, for its error
+  std::map<int, std::string> labels;
+  std::map<int, std::string> options;  // the option that named each source by its place, for its error
 };
 
 // Whether a source named by an option was given.
@@ -399,7 +412,7 @@ bool parseRenderOptions(int argc, char** givenArgv, RenderOptions& options, std:
         if (!parseSourceValue(optarg, "--start", "T", index, value, error) ||
             !parseRenderTime(value.c_str(), "start", true, perSource.starts[index], error))
           return false;
-        perSource.startOptions[index] = std::string("--start ") + optarg;
+        perSource.options[index] = std::string("--start ") + optarg;
         break;
       }
       case kAlign: request.align = true; break;
@@ -409,6 +422,37 @@ bool parseRenderOptions(int argc, char** givenArgv, RenderOptions& options, std:
           error = std::string("invalid search window '") + optarg + "': expected seconds (30) or a time stamp (01:30)";
           return false;
         }
+        break;
+      // Any of the label options asks for labels.
+      case kLabels: request.labels.shown = true; break;
+      case kLabelFirst:
+      case kLabelSecond:
+        perSource.labels[c == kLabelFirst ? 0 : 1] = optarg;
+        request.labels.shown = true;
+        break;
+      case kLabel: {
+        int index = 0;
+        std::string value;
+        if (!parseSourceValue(optarg, "--label", "TEXT", index, value, error)) return false;
+        perSource.labels[index] = value;
+        perSource.options[index] = std::string("--label ") + optarg;
+        request.labels.shown = true;
+        break;
+      }
+      case kLabelPosition:
+        if (!parseLabelCorner(optarg, request.labels.corner)) {
+          error = std::string("invalid label position '") + optarg +
+                  "': expected top-left, top-right, bottom-left or bottom-right";
+          return false;
+        }
+        request.labels.shown = true;
+        break;
+      case kLabelInfo:
+        if (!parseLabelDetails(optarg, request.labels)) {
+          error = std::string("invalid label details '") + optarg + "': expected frame, time or type, joined by commas";
+          return false;
+        }
+        request.labels.shown = true;
         break;
       case kProgress: options.progress = ProgressMode::Shown; break;
       case kNoProgress: options.progress = ProgressMode::Hidden; break;
@@ -446,12 +490,10 @@ bool parseRenderOptions(int argc, char** givenArgv, RenderOptions& options, std:
     }
   }
   const size_t sources = request.sources.size();
-  for (const auto& [index, start] : perSource.starts) {
-    const auto option = perSource.startOptions.find(index);
-    if (!sourceGiven(index, sources, option != perSource.startOptions.end() ? option->second : "--start", error))
-      return false;
-    request.sources[static_cast<size_t>(index)].start = start;
-  }
+  for (const auto& [index, option] : perSource.options)
+    if (!sourceGiven(index, sources, option, error)) return false;
+  for (const auto& [index, start] : perSource.starts) request.sources[static_cast<size_t>(index)].start = start;
+  for (const auto& [index, label] : perSource.labels) request.sources[static_cast<size_t>(index)].label = label;
   if (request.audio != kNoSound && !sourceGiven(request.audio, sources, audioOption, error)) return false;
   if (!outputGiven) {
     error = "missing -o OUTPUT";
@@ -557,6 +599,17 @@ Options:
                            frames at the output's rate, else of the source it starts)
       --align-window=T   search offsets up to T either way, in seconds or a time
                            stamp (default: 60)
+      --labels           draw on each frame the name of the source it comes from (its
+                           file name), white on a half-transparent box in a corner,
+                           sized to the frame's height, after fitting; any option below
+                           asks for labels too
+      --label-first=TEXT, --label-second=TEXT, --label=SOURCE=TEXT
+                         call that source TEXT, written as it stands (% : \ ' included)
+      --label-position=CORNER  top-left (default), top-right, bottom-left or
+                           bottom-right
+      --label-info=LIST  add the source's own frame number, its time from its first
+                           frame and the type it was coded as (I, P, B): any of
+                           frame, time and type, joined by commas
   -ss T                  write the output from T on its own timeline
   -t T, -to T            write T of it, or up to T (default: to its end)
   -frames:v N, -vframes N  write at most N frames
@@ -609,6 +662,8 @@ Examples:
       a second of each encode in turn, then the master, with the master's sound
   duvo-render -n 1 --align --conform master.mov reencode.mp4 -o flicker.mp4
       the same, with the re-encode's offset found, whatever its rate, size or grade
+  duvo-render -n 1 --labels --label-info=frame,type --label-first=x264 a.mp4 b.mp4 -o ab.mp4
+      each frame names its source (x264, b.mp4), frame number and picture type
 )";
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "media/movie/movie.h"
+#include "render/FrameLabel.h"
 #include "render/RenderSound.h"
 #include "render/RenderTime.h"
 
@@ -29,6 +30,7 @@ struct RenderSource {
   // start shows its first picture that long first). Not given: its first frame, and the
   // alternation numbers its frames as the window does (SourceFrames.h).
   RenderTime start;
+  std::string label;  // what its frames' labels call it; empty: its file name
 };
 
 struct RenderRequest {
@@ -49,6 +51,7 @@ struct RenderRequest {
   // alignWindow either way (RenderAlignment.h); never with starts given.
   bool align = false;
   RenderTime alignWindow{true, false, false, int64_t{60} * 1000000, 0};
+  RenderLabels labels;    // burned into the frames, after fitting
   RenderSection section;  // the part of the output written
 };
 

@@ -18,6 +18,7 @@ bool MovieFrames::next(Frame& frame) {
   if (made.result == Status::Memory) return false;
   frame.read = made.result == Status::Ok;
   frame.image = std::move(made.image);
+  frame.pictureType = frame.read ? made.pictureType : '?';
   if (made.picture)
     frame.picture = MoviePicture(made.picture.release());
   else

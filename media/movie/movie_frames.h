@@ -23,6 +23,7 @@ class MovieFrames {
     bool read = false;
     std::vector<uint8_t> image;  // the frame as a 24-bit image of the size asked for, or
     MoviePicture picture;        // as its decoder gave it
+    char pictureType = '?';      // the type it was coded as: 'I', 'P', 'B'...; '?' when not known
   };
 
   ~MovieFrames();

@@ -13,6 +13,7 @@ namespace media {
 class MovieSource;
 class MovieOutput;
 class MovieFrames;
+class MovieLabel;
 
 class MoviePicture {
  public:
@@ -31,6 +32,7 @@ class MoviePicture {
   friend class MovieSource;
   friend class MovieOutput;
   friend class MovieFrames;
+  friend class MovieLabel;
   // Takes frame over (its pixels stay where they are).
   explicit MoviePicture(AVFrame* frame) : m_frame(frame) {}
   AVFrame* m_frame = nullptr;

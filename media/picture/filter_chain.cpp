@@ -4,6 +4,7 @@ extern "C" {
 #include <libavfilter/avfilter.h>
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
+#include <libavutil/opt.h>
 }
 
 #include "media/library_messages.h"
@@ -39,7 +40,56 @@ FilterChain& FilterChain::operator=(FilterChain&&) noexcept = default;
 
 void FilterChain::clear() {
   m_graph.reset();
-  m_source = m_sink = nullptr;
+  m_source = m_sink = m_filter = nullptr;
+}
+
+Status FilterChain::makeEnds(AVFilterGraph& graph, const AVFrame& like, AVRational timeBase, AVFilterContext*& in,
+                             AVFilterContext*& out) {
+  const AVRational aspect = like.sample_aspect_ratio.num > 0 && like.sample_aspect_ratio.den > 0
+                                ? like.sample_aspect_ratio
+                                : AVRational{1, 1};
+  m_timeBase = timeBase.num > 0 && timeBase.den > 0 ? timeBase : AVRational{1, 1000000};
+  // Numbers alone: nothing from outside goes into this text.
+  const std::string source = "video_size=" + std::to_string(like.width) + "x" + std::to_string(like.height) +
+                             ":pix_fmt=" + std::to_string(like.format) +
+                             ":time_base=" + std::to_string(m_timeBase.num) + "/" + std::to_string(m_timeBase.den) +
+                             ":pixel_aspect=" + std::to_string(aspect.num) + "/" + std::to_string(aspect.den);
+  if (avfilter_graph_create_filter(&in, avfilter_get_by_name("buffer"), "in", source.c_str(), nullptr, &graph) < 0 ||
+      avfilter_graph_create_filter(&out, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, &graph) < 0)
+    return Status::BadFormat;
+  return Status::Ok;
+}
+
+Status FilterChain::buildOne(const char* filter, const Options& options, const AVFrame& like, AVRational timeBase,
+                             int threads) {
+  clear();
+  quietLibraryMessages();
+  std::unique_ptr<AVFilterGraph, GraphDeleter> graph(avfilter_graph_alloc());
+  if (!graph) return Status::Memory;
+  graph->nb_threads = threads;
+  // The filter takes the pictures as they are, or the chain is refused: no conversion is slipped in.
+  avfilter_graph_set_auto_convert(graph.get(), AVFILTER_AUTO_CONVERT_NONE);
+  AVFilterContext* in = nullptr;
+  AVFilterContext* out = nullptr;
+  if (const Status ends = makeEnds(*graph, like, timeBase, in, out); ends != Status::Ok) return ends;
+  const AVFilter* kind = avfilter_get_by_name(filter);
+  AVFilterContext* middle = kind ? avfilter_graph_alloc_filter(graph.get(), kind, filter) : nullptr;
+  if (!middle) return kind ? Status::Memory : Status::BadFormat;
+  for (const auto& [name, value] : options)
+    if (av_opt_set(middle, name.c_str(), value.c_str(), AV_OPT_SEARCH_CHILDREN) < 0) return Status::BadFormat;
+  if (avfilter_init_str(middle, nullptr) < 0 || avfilter_link(in, 0, middle, 0) < 0 ||
+      avfilter_link(middle, 0, out, 0) < 0 || avfilter_graph_config(graph.get(), nullptr) < 0)
+    return Status::BadFormat;
+  m_graph = std::move(graph);
+  m_source = in;
+  m_sink = out;
+  m_filter = middle;
+  return Status::Ok;
+}
+
+Status FilterChain::setOption(const char* name, const std::string& value) {
+  if (!m_filter) return Status::BadParam;
+  return av_opt_set(m_filter, name, value.c_str(), AV_OPT_SEARCH_CHILDREN) < 0 ? Status::BadFormat : Status::Ok;
 }
 
 Status FilterChain::build(const std::string& filters, const AVFrame& like, AVRational timeBase, int threads) {
@@ -48,20 +98,9 @@ Status FilterChain::build(const std::string& filters, const AVFrame& like, AVRat
   std::unique_ptr<AVFilterGraph, GraphDeleter> graph(avfilter_graph_alloc());
   if (!graph) return Status::Memory;
   graph->nb_threads = threads;
-  const AVRational aspect = like.sample_aspect_ratio.num > 0 && like.sample_aspect_ratio.den > 0
-                                ? like.sample_aspect_ratio
-                                : AVRational{1, 1};
-  const AVRational base = timeBase.num > 0 && timeBase.den > 0 ? timeBase : AVRational{1, 1000000};
-  const std::string source = "video_size=" + std::to_string(like.width) + "x" + std::to_string(like.height) +
-                             ":pix_fmt=" + std::to_string(like.format) + ":time_base=" + std::to_string(base.num) +
-                             "/" + std::to_string(base.den) + ":pixel_aspect=" + std::to_string(aspect.num) + "/" +
-                             std::to_string(aspect.den);
   AVFilterContext* in = nullptr;
   AVFilterContext* out = nullptr;
-  if (avfilter_graph_create_filter(&in, avfilter_get_by_name("buffer"), "in", source.c_str(), nullptr, graph.get()) <
-          0 ||
-      avfilter_graph_create_filter(&out, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph.get()) < 0)
-    return Status::BadFormat;
+  if (const Status ends = makeEnds(*graph, like, timeBase, in, out); ends != Status::Ok) return ends;
   // Named from the text's side: its input is fed by the source, its output feeds the sink.
   InOutPtr fedBySource = endOfChain("in", in);
   InOutPtr feedsSink = endOfChain("out", out);
@@ -75,7 +114,6 @@ Status FilterChain::build(const std::string& filters, const AVFrame& like, AVRat
   m_graph = std::move(graph);
   m_source = in;
   m_sink = out;
-  m_timeBase = base;
   return Status::Ok;
 }
 

@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "media/ffmpeg_ptr.h"
 #include "media/status.h"
@@ -28,6 +30,14 @@ class FilterChain {
   // format and pixel shape of `like`, timed in `timeBase`, its slices shared out over `threads`
   // threads (0: as many as the machine has). Status::BadFormat when the filters refuse them.
   Status build(const std::string& filters, const AVFrame& like, AVRational timeBase, int threads);
+  // One filter between the source and the sink, its options set one by one through libavfilter's
+  // option system: a value is taken as it stands, never read as filter syntax, so that text from
+  // outside (a file name) cannot act as more options or filters. Status::BadFormat when the
+  // filter does not take the pictures' format as it is.
+  using Options = std::vector<std::pair<std::string, std::string>>;
+  Status buildOne(const char* filter, const Options& options, const AVFrame& like, AVRational timeBase, int threads);
+  // Changes an option of buildOne's filter between pictures, its value taken as it stands.
+  Status setOption(const char* name, const std::string& value);
   bool built() const { return m_graph != nullptr; }
   // Forgets the chain and whatever it still held.
   void clear();
@@ -43,8 +53,12 @@ class FilterChain {
     void operator()(AVFilterGraph* graph) const;
   };
   std::unique_ptr<AVFilterGraph, GraphDeleter> m_graph;
+  // The graph's two ends, for pictures like `like`.
+  Status makeEnds(AVFilterGraph& graph, const AVFrame& like, AVRational timeBase, AVFilterContext*& in,
+                  AVFilterContext*& out);
   AVFilterContext* m_source = nullptr;
   AVFilterContext* m_sink = nullptr;
+  AVFilterContext* m_filter = nullptr;  // buildOne's
   AVRational m_timeBase{1, 1};
 };
 

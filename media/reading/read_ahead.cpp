@@ -4,6 +4,10 @@
 #include <cstring>
 #include <new>
 
+extern "C" {
+#include <libavutil/avutil.h>
+}
+
 #include "media/picture/dib_format.h"
 #include "media/reading/asked_frames.h"
 
@@ -79,6 +83,7 @@ ReadAhead::Made ReadAhead::take(int64_t position) {
   made.result = entry.result;
   made.picture = std::move(entry.picture);
   made.image = std::move(entry.image);
+  made.pictureType = entry.pictureType;
   return made;
 }
 
@@ -118,6 +123,7 @@ ReadAhead::Entry ReadAhead::makeNow(Worker::Lock& lock, int64_t position) {
   lock.unlock();
   FramePtr picture = makeFrame();
   entry.result = picture ? decode(frame, picture) : Status::Memory;
+  if (entry.result == Status::Ok) entry.pictureType = pictureTypeOf(*picture);
   if (entry.result == Status::Ok) entry.result = make(picture, image);
   lock.lock();
   if (entry.result == Status::Ok && picture)
@@ -196,13 +202,19 @@ bool ReadAhead::decodeOne(Worker::Lock& lock) {
   Entry entry;
   entry.position = position;
   entry.result = result;
-  if (result == Status::Ok)
+  if (result == Status::Ok) {
+    entry.pictureType = pictureTypeOf(*picture);
     entry.picture = std::move(picture);
-  else
+  } else {
     entry.made = true;  // the error is what reading it gives
+  }
   m_ahead.push_back(std::move(entry));
   m_worker.tell();
   return true;
+}
+
+char ReadAhead::pictureTypeOf(const AVFrame& picture) {
+  return picture.pict_type == AV_PICTURE_TYPE_NONE ? '?' : av_get_picture_type_char(picture.pict_type);
 }
 
 Status ReadAhead::decode(int64_t frame, FramePtr& picture) {

@@ -47,6 +47,7 @@ class ReadAhead {
     Status result = Status::Ok;
     FramePtr picture;            // set: the frame as decoded
     std::vector<uint8_t> image;  // else, with Status::Ok: the image
+    char pictureType = '?';      // as it was coded: 'I', 'P', 'B'...; '?' when not known
   };
 
   // The window's: the reader's frames as they are asked for, as images of their shown size.
@@ -83,6 +84,7 @@ class ReadAhead {
     Status result = Status::Ok;
     FramePtr picture;
     std::vector<uint8_t> image;
+    char pictureType = '?';
     bool made = false;
     bool converting = false;
   };
@@ -98,6 +100,8 @@ class ReadAhead {
   // Without the lock: the reading and the making of one frame.
   Status decode(int64_t frame, FramePtr& picture);
   Status make(FramePtr& picture, std::vector<uint8_t>& image);
+  // The letter of the type a decoded picture was coded as.
+  static char pictureTypeOf(const AVFrame& picture);
   Entry* find(int64_t position);
   void dropBefore(int64_t position);
   void restartAt(int64_t position);
