@@ -664,6 +664,10 @@ Examples:
       the same, with the re-encode's offset found, whatever its rate, size or grade
   duvo-render -n 1 --labels --label-info=frame,type --label-first=x264 a.mp4 b.mp4 -o ab.mp4
       each frame names its source (x264, b.mp4), frame number and picture type
+  parallel --header : --colsep , --joblog batch.log duvo-render -y -n 1 {first} {second} \
+    -o {first/.}-vs-{second/.}.mp4 :::: pairs.csv
+      a batch of pairs from a CSV (first,second) through GNU parallel, one line for
+      each render and its exit status in batch.log
 )";
 }
 

@@ -21,9 +21,10 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev ccache
 # Qt's Japanese translations for its own dialogs (without them those dialogs speak English).
 RUNTIME_PACKAGES=(qt6-qpa-plugins fonts-ipafont-gothic fontconfig qt6-translations-l10n)
 # What the tests need: GoogleTest, ffmpeg as an independent reader and writer of AVI files, the
-# desktop's validators, a screen reader's bus, and the layout checker.
+# desktop's validators, a screen reader's bus, the layout checker, and GNU parallel for the
+# README's batch recipe.
 TEST_PACKAGES=(libgtest-dev ffmpeg libbenchmark-dev xvfb xdotool appstream desktop-file-utils man-db
-  dbus at-spi2-core python3-pyatspi clang-format git)
+  dbus at-spi2-core python3-pyatspi clang-format git parallel)
 
 # Compiles go through ccache: a second checkout of the same sources (another clone, a build
 # folder made afresh) compiles only what differs. Paths are taken relative to the
