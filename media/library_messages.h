@@ -5,7 +5,8 @@ namespace media {
 
 enum class LibraryMessages {
   ErrorsOnly,  // the window: progress and statistics lines are no business of its terminal
-  None,        // a program that says what went wrong in its own words
+  None,        // a program that says what went wrong in its own words (the encoders' own messages
+               // too)
 };
 
 // Lowers FFmpeg's reporting to `messages`. Every reader and writer asks for ErrorsOnly before it

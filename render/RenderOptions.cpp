@@ -524,9 +524,9 @@ The output has FIRST's frame size (or -s's) at 30 frames per second (-r sets ano
 frames are still taken by number unless --conform is given); a picture of another size is drawn
 at the top-left corner at 1:1, as in the window, unless --fit scales it. Sources may be in any
 container FFmpeg reads (AVI, MP4/MOV, Matroska/WebM, MPEG-TS...); the output's container
-follows OUTPUT's extension: .avi, .mkv, .mp4 or .mov. Without --fit the output keeps FIRST's
-pixel shape: a FIRST of pixels that are not square (HDV, anamorphic DV) gives an output that
-carries its sample aspect ratio, which players show it by.
+follows OUTPUT's extension: .avi, .mkv, .mp4, .mov or .webm. Without --fit the output keeps
+FIRST's pixel shape: a FIRST of pixels that are not square (HDV, anamorphic DV) gives an output
+that carries its sample aspect ratio, which players show it by.
 
 Pictures come out as an ordinary screen shows them. HDR footage (HLG, or PQ as in HDR10) is
 brought to SDR BT.709: its reference white becomes white, its highlights roll off smoothly and
@@ -536,10 +536,10 @@ interlaced) is deinterlaced to one progressive frame for each frame, at the same
 
 With --audio, the output carries the chosen source's sound from the time its first frame shows
 in that source, for exactly as long as the output lasts: cut, or padded with silence where the
-sound runs out or starts late. It is AAC in .mp4 and .mov, Opus in .mkv and 16-bit PCM in .avi,
-at the source's sample rate and channels where the codec takes them (Opus takes 48 kHz). Taken
-frame by frame, a source of another frame rate than the output's drifts from its sound; with
---conform the pictures keep in step with it.
+sound runs out or starts late. It is AAC in .mp4 and .mov, Opus in .mkv and .webm and 16-bit
+PCM in .avi, at the source's sample rate and channels where the codec takes them (Opus takes
+48 kHz). Taken frame by frame, a source of another frame rate than the output's drifts from
+its sound; with --conform the pictures keep in step with it.
 
 Before the run, a warning on standard error names what would surprise: a source whose frames
 keep another rate than the output's (counted from its frame times, whatever its file states),
@@ -557,16 +557,18 @@ Options:
                            24000/1001... (default: 30, as the window records)
   -c, --codec=CODEC      the codec: its code or name in --list-codecs, or FFmpeg's name
                            for it (libx264, h264, libx265, hevc, prores, mjpeg, ffv1,
-                           rawvideo...); -c:v and -vcodec are the same (default: DIB,
-                           uncompressed, in .avi; H264 in .mp4, .mov and .mkv, or the first
-                           compressing codec that suits the size)
+                           libvpx-vp9, vp9, libsvtav1, av1, libaom-av1, rawvideo...); -c:v
+                           and -vcodec are the same (default: DIB, uncompressed, in .avi;
+                           H264 in .mp4, .mov and .mkv, or the first compressing codec that
+                           suits the size; VP90, VP9, in .webm)
   -q, --quality=Q        quality from 0 to 100, for the codecs that have one; ProRes
                            takes its profile by it: Proxy below 25, LT below 50, standard
                            below 75, HQ from 75 (default: the codec's own; ProRes HQ)
   -k, --keyframe=N       key frames at frames 0, N, 2N... and nowhere else, N from 1 to
                            100000 (default: the codec's choice); MJPG, ProRes and the
                            lossless codecs but FFV1 make every frame a key frame, cvid
-                           and MSVC also one they code whole at a change of scene
+                           and MSVC also one they code whole at a change of scene; SVT-AV1
+                           takes N from 2 (libaom's AV1 takes 1)
   -b, --data-rate=KBPS   aim at KBPS kilobytes (of 1024 bytes) per second, 1 to 2000000
                            (default: none)
   -s, --size=WxH         the output's frame size in pixels, each side 1 to 16384
@@ -655,6 +657,8 @@ Examples:
       as HEVC, a key frame at each second's first frame and nowhere else
   duvo-render -vcodec prores a.mov b.mov -o both.mov
       as ProRes 422 HQ, for an editor
+  duvo-render -c av1 -q 60 a.mp4 b.mp4 -o both.webm
+      as AV1 (SVT-AV1) in WebM, for a web page
   duvo-render -n 1 --first-start=7f master.mp4 reencode.mp4 -ss 1:00 -t 10 -o flicker.mp4
       a flicker test of ten seconds from a minute in, of a re-encode that lost its
       first 7 frames: the same moment from each in every pair of frames

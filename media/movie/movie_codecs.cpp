@@ -23,7 +23,8 @@ struct Container {
   const char* extension;
   const char* muxer;
 };
-const Container kContainers[] = {{".avi", "avi"}, {".mkv", "matroska"}, {".mp4", "mp4"}, {".mov", "mov"}};
+const Container kContainers[] = {
+    {".avi", "avi"}, {".mkv", "matroska"}, {".mp4", "mp4"}, {".mov", "mov"}, {".webm", "webm"}};
 
 std::string lowered(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -52,6 +53,10 @@ MovieCodec movieCodecOf(const CompressorInfo& info) {
 }  // namespace
 
 std::string sizeRule(const CompressorInfo& info, int width, int height) {
+  if (width < info.leastSide || height < info.leastSide) {
+    const std::string side = std::to_string(info.leastSide);
+    return ": it takes sizes from " + side + " x " + side;
+  }
   if (info.sizeMultipleOf4) return ": it takes sizes in multiples of 4";
   // Colour stored for blocks of 2 x 2 (or 2 x 1) pixels needs whole blocks.
   const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(info.pixelFormat);
@@ -115,7 +120,11 @@ bool muxerHolds(const char* muxer, const CompressorInfo& info) {
   if (info.uncompressed()) return false;
   const AVCodec* encoder = avcodec_find_encoder_by_name(info.encoder);
   const AVOutputFormat* format = av_guess_format(muxer, nullptr, nullptr);
-  return encoder && format && avformat_query_codec(format, encoder->id, FF_COMPLIANCE_NORMAL) == 1;
+  if (!encoder || !format) return false;
+  // FFmpeg's QuickTime muxer knows their codes but writes them into MP4 alone, where they are
+  // defined.
+  if (std::string(muxer) == "mov" && (encoder->id == AV_CODEC_ID_AV1 || encoder->id == AV_CODEC_ID_VP9)) return false;
+  return avformat_query_codec(format, encoder->id, FF_COMPLIANCE_NORMAL) == 1;
 }
 
 const char* containerMuxer(const std::string& path) {

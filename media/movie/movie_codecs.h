@@ -35,12 +35,12 @@ bool codecTakesSize(const MovieCodec& codec, int width, int height);
 // worker.h).
 int usableCores();
 
-// The output containers by file name extension: ".avi", ".mkv", ".mp4", ".mov" (letter case
-// aside). False for any other name.
+// The output containers by file name extension: ".avi", ".mkv", ".mp4", ".mov", ".webm" (letter
+// case aside). False for any other name.
 bool isMovieExtension(const std::string& path);
 // The extension of path's container as listed above (".avi" for "CLIP.AVI"); empty for none.
 std::string movieExtension(const std::string& path);
-// The extensions as a sentence: ".avi, .mkv, .mp4 or .mov".
+// The extensions as a sentence: ".avi, .mkv, .mp4, .mov or .webm".
 std::string movieExtensionsText();
 // Whether the container of path's extension holds the codec.
 bool containerHolds(const std::string& path, const MovieCodec& codec);

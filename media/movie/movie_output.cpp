@@ -58,6 +58,12 @@ std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int wi
     reason = std::string("cannot hold ") + compressor->label();
     return nullptr;
   }
+  if (settings.keyFrameEvery > 0 && settings.keyFrameEvery < compressor->leastKeyFrameEvery) {
+    reason = std::string("cannot be written with ") + compressor->label() + " with a key frame every " +
+             (settings.keyFrameEvery == 1 ? std::string("frame") : std::to_string(settings.keyFrameEvery) + " frames") +
+             ": it puts them " + std::to_string(compressor->leastKeyFrameEvery) + " frames apart or more";
+    return nullptr;
+  }
   if (!compressorAccepts(*compressor, width, height)) {
     reason = std::string("cannot be written with ") + compressor->label() + " at " + std::to_string(width) + " x " +
              std::to_string(height) + sizeRule(*compressor, width, height);

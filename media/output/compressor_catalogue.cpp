@@ -7,8 +7,10 @@
 
 #include "media/ffmpeg_ptr.h"
 #include "media/library_messages.h"
+#include "media/output/encoder_packets.h"
 
 extern "C" {
+#include <libavutil/dict.h>
 #include <libavutil/opt.h>
 }
 
@@ -149,6 +151,64 @@ const CompressorInfo kKnown[] = {
      .everyCore = true,
      .windowOffers = false,
      .codesFields = true},
+    // The web's codecs, at the speeds they are usually run at: FFmpeg's own defaults for libvpx
+    // and libaom are their slowest settings, some ten times slower. No DIB code: AVI refuses
+    // them, and Matroska names them by codec ids of its own (a code there fails its header).
+    {.fourcc = 0,
+     .handler = fourcc("VP90"),
+     .name = "VP9 (libvpx)",
+     .encoder = "libvpx-vp9",
+     .pixelFormat = AV_PIX_FMT_YUV420P,
+     .quality = QualityControl::Crf,
+     .keyFrames = KeyFrameControl::GopSize,
+     .rateControl = true,
+     .sizeMultipleOf4 = false,
+     .suits = "the web's codec, every browser plays it; WebM, MP4 and Matroska",
+     // 1080p at 4 to 13 frames a second on two cores, grainy to clean.
+     .pixelsPerCoreSecond = 8e6,
+     .everyCore = true,
+     .windowOffers = false,
+     .crfWorst = 63,
+     .crfDefault = 32,
+     .encoderOptions = "deadline=good:cpu-used=4:row-mt=1"},
+    {.fourcc = 0,
+     .handler = fourcc("AV01"),
+     .name = "AV1 (SVT-AV1)",
+     .encoder = "libsvtav1",
+     .pixelFormat = AV_PIX_FMT_YUV420P,
+     .quality = QualityControl::Crf,
+     .keyFrames = KeyFrameControl::GopSize,
+     .rateControl = true,
+     .sizeMultipleOf4 = false,
+     .suits = "smallest files, newer browsers and players; WebM, MP4 and Matroska",
+     // Preset 8: 1080p at 8 to 15 frames a second on two cores, grainy to clean.
+     .pixelsPerCoreSecond = 10e6,
+     .everyCore = true,
+     .windowOffers = false,
+     .crfWorst = 63,
+     .crfDefault = 35,
+     .crfBest = 1,
+     .encoderOptions = "preset=8",
+     .leastKeyFrameEvery = 2,
+     .leastSide = 64,
+     .rateIsCeiling = false},
+    {.fourcc = 0,
+     .handler = fourcc("AOM "),
+     .name = "AV1 (libaom)",
+     .encoder = "libaom-av1",
+     .pixelFormat = AV_PIX_FMT_YUV420P,
+     .quality = QualityControl::Crf,
+     .keyFrames = KeyFrameControl::GopSize,
+     .rateControl = true,
+     .sizeMultipleOf4 = false,
+     .suits = "AV1 by the reference encoder, slower than SVT-AV1; WebM, MP4 and Matroska",
+     // cpu-used 6: 1080p at 3 to 6 frames a second on two cores.
+     .pixelsPerCoreSecond = 4e6,
+     .everyCore = true,
+     .windowOffers = false,
+     .crfWorst = 63,
+     .crfDefault = 32,
+     .encoderOptions = "cpu-used=6:row-mt=1"},
 };
 
 bool sameCode(uint32_t a, uint32_t b) {
@@ -162,7 +222,7 @@ bool encoderOpens(const CompressorInfo& info, int width, int height) {
   quietLibraryMessages();
   const AVCodec* codec = avcodec_find_encoder_by_name(info.encoder);
   if (!codec) return false;
-  CodecContextPtr context(avcodec_alloc_context3(codec));
+  EncoderContextPtr context(avcodec_alloc_context3(codec));
   if (!context) return false;
   context->width = width;
   context->height = height;
@@ -170,7 +230,7 @@ bool encoderOpens(const CompressorInfo& info, int width, int height) {
   context->time_base = AVRational{1, 30};
   context->thread_count = 1;
   setEncoderParams(info, 0, *context);
-  return avcodec_open2(context.get(), codec, nullptr) >= 0;
+  return setEncoderOptions(info, *context) && avcodec_open2(context.get(), codec, nullptr) >= 0;
 }
 
 // The references that keep a stream playable where players play it. H.264: 16 at most, and no
@@ -220,6 +280,16 @@ void setEncoderParams(const CompressorInfo& info, int keyFrameEvery, AVCodecCont
   if (!params.empty()) av_opt_set(context.priv_data, x265 ? "x265-params" : "x264-params", params.c_str(), 0);
 }
 
+bool setEncoderOptions(const CompressorInfo& info, AVCodecContext& context) {
+  if (!info.encoderOptions || !*info.encoderOptions || !context.priv_data) return true;
+  AVDictionary* options = nullptr;
+  bool made = av_dict_parse_string(&options, info.encoderOptions, "=", ":", 0) >= 0;
+  // What the encoder does not take stays in the dictionary, and is dropped with it.
+  if (made) made = av_opt_set_dict(context.priv_data, &options) >= 0;
+  av_dict_free(&options);
+  return made;
+}
+
 std::string CompressorInfo::label() const { return std::string(name) + " (" + fourccText(handler) + ")"; }
 
 // The window's entries come first, so that they keep their places in both lists.
@@ -253,6 +323,7 @@ const CompressorInfo* findCompressor(uint32_t handler) {
 bool compressorAccepts(const CompressorInfo& info, int width, int height) {
   if (width <= 0 || height <= 0) return false;
   if (info.sizeMultipleOf4 && (width % 4 != 0 || height % 4 != 0)) return false;
+  if (width < info.leastSide || height < info.leastSide) return false;
   if (info.uncompressed()) return true;
   static std::map<std::tuple<uint32_t, int, int>, bool> tried;
   const auto key = std::make_tuple(info.handler, width, height);

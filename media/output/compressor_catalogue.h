@@ -21,7 +21,7 @@ enum class QualityControl {
   None,          // lossless or fixed quality
   QScale,        // quantiser on every frame (mpeg4, mjpeg)
   FrameQuality,  // lambda on every frame (cinepak)
-  Crf,           // the constant rate factor of x264 and x265
+  Crf,           // a constant rate factor: x264, x265, the AV1 encoders, libvpx's VP9 (crfWorst)
   Profile,       // a profile chosen by quality (ProRes: Proxy, LT, standard, HQ)
 };
 
@@ -29,13 +29,15 @@ enum class QualityControl {
 // nowhere else: the encoders' own key frames at a change of scene are turned off.
 enum class KeyFrameControl {
   None,           // no control: every frame a key frame (intra-only codecs), or the encoder's choice
-  GopSize,        // the context's GOP size and least key-frame interval (mpeg4, ffv1, cinepak)
+  GopSize,        // the context's GOP size and least key-frame interval (mpeg4, ffv1, cinepak,
+                  // the AV1 encoders, libvpx's VP9)
   KeyIntMin,      // the least key-frame interval alone (msvideo1)
   EncoderParams,  // keyint, min-keyint and scenecut in the encoder's parameter string (x264, x265)
 };
 
 struct CompressorInfo {
-  uint32_t fourcc;            // as stored in the file; 0 ("DIB ") stores frames as they are
+  uint32_t fourcc;            // as stored in the file; 0 ("DIB ") stores frames as they are, or
+                              // names none (codecs that AVI refuses)
   uint32_t handler;           // the code the caller chooses by
   const char* name;           // shown in the chooser, with the code after it
   const char* encoder;        // libavcodec encoder name; nullptr for "DIB "
@@ -62,6 +64,21 @@ struct CompressorInfo {
   // writes their order into the bitstream: x264, MPEG-4 Part 2, ProRes. The others code every
   // frame whole, which keeps its fields, and only the frames and the container say so.
   bool codesFields = false;
+  // The constant rate factor of QualityControl::Crf: -q 100 asks for 0, -q 0 for crfWorst, and
+  // an output without -q (and without a data rate) gets crfDefault.
+  int crfWorst = 51;
+  int crfDefault = 23;
+  int crfBest = 0;  // SVT-AV1 reads 0 as "none given
+  // The encoder's own options that it is opened with, as FFmpeg names them ("preset=8:..."): its
+  // speed where FFmpeg's default is far slower than the codec's usual use.
+  const char* encoderOptions = "";
+  // The shortest key-frame interval it can be told: SVT-AV1 cannot make every frame a key frame.
+  int leastKeyFrameEvery = 1;
+  // The smallest width and height it encodes.
+  int leastSide = 1;
+  // A data rate is also its ceiling, over a buffer of a second; SVT-AV1 takes a ceiling only
+  // above the rate (for capped constant quality), and aims at the rate alone.
+  bool rateIsCeiling = true;
 
   bool uncompressed() const { return encoder == nullptr; }
   std::string label() const;  // "Motion JPEG (MJPG)"
@@ -86,6 +103,10 @@ const CompressorInfo* findCompressor(uint32_t handler);
 bool compressorAccepts(const CompressorInfo& info, int width, int height);
 
 std::string fourccText(uint32_t fourcc);
+
+// Sets the encoder's own options (CompressorInfo::encoderOptions) on the context before it opens.
+// Those this build of the encoder does not know are left out. False when they cannot be set.
+bool setEncoderOptions(const CompressorInfo& info, AVCodecContext& context);
 
 // Sets the parameter string of the encoders that take one (x264, x265), before they open: x265's
 // messages off, as FFmpeg's own are, with keyFrameEvery above 0 key frames at 0, N, 2N...

@@ -20,4 +20,11 @@ Status drainEncoder(AVCodecContext& encoder, AVPacket& packet, const PacketSink&
 // `flushed` remembers it, and a later call is Status::Ok with nothing to do.
 Status flushEncoder(AVCodecContext& encoder, AVPacket& packet, bool& flushed, const PacketSink& sink);
 
+// An encoder's context, freed after it has been told that no frame follows and has let go of
+// every packet it held: SVT-AV1 waits for ever when it is closed otherwise.
+struct EncoderContextDeleter {
+  void operator()(AVCodecContext* c) const;
+};
+using EncoderContextPtr = std::unique_ptr<AVCodecContext, EncoderContextDeleter>;
+
 }  // namespace media

@@ -114,7 +114,7 @@ Status VideoEncoder::configure(const CompressorInfo& info, const EncoderSettings
   const bool rateAsked = settings.bytesPerSecond > 0 && info.rateControl;
   if (rateAsked) {
     c.bit_rate = settings.bytesPerSecond * 8;
-    c.rc_max_rate = c.bit_rate;
+    if (info.rateIsCeiling) c.rc_max_rate = c.bit_rate;
     c.rc_buffer_size = static_cast<int>(std::min<int64_t>(c.bit_rate, INT32_MAX));
   }
   if (settings.keyFrameEvery > 0) setKeyFrames(info.keyFrames, settings.keyFrameEvery, c);
@@ -135,15 +135,16 @@ Status VideoEncoder::configure(const CompressorInfo& info, const EncoderSettings
       break;
     case QualityControl::Crf:
       if (settings.quality >= 0) {
-        const double crf = (10000 - settings.quality) * 51.0 / 10000.0;
+        const double crf = std::max<double>(info.crfBest, (10000 - settings.quality) * info.crfWorst / 10000.0);
         av_opt_set(c.priv_data, "crf", std::to_string(crf).c_str(), 0);
       } else if (!rateAsked) {
-        av_opt_set(c.priv_data, "crf", "23", 0);
+        av_opt_set(c.priv_data, "crf", std::to_string(info.crfDefault).c_str(), 0);
       }
       break;
     case QualityControl::Profile: av_opt_set(c.priv_data, "profile", proresProfileFor(settings.quality), 0); break;
     case QualityControl::None: break;
   }
+  if (!setEncoderOptions(info, c)) return Status::Compressor;
   if (avcodec_open2(m_context.get(), codec, nullptr) < 0) return Status::Compressor;
 
   m_frame->format = c.pix_fmt;

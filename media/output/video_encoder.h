@@ -79,7 +79,7 @@ class VideoEncoder {
   Status send(int64_t sample, const PacketSink& sink);
   Status sendPicture(const AVFrame& picture, int64_t sample, const PacketSink& sink);
 
-  CodecContextPtr m_context;
+  EncoderContextPtr m_context;
   OutputColour m_colour;
   YuvCoefficients m_coefficients{};  // m_colour's, for dibToYuv
   ScalerPtr m_scaler;

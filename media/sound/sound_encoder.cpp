@@ -14,10 +14,8 @@ struct SoundCodec {
   const char* label;       // as players name it
 };
 const SoundCodec kSoundCodecs[] = {
-    {"avi", "pcm_s16le", 0, "PCM"},
-    {"matroska", "libopus", 64000, "Opus"},
-    {"mp4", "aac", 96000, "AAC"},
-    {"mov", "aac", 96000, "AAC"},
+    {"avi", "pcm_s16le", 0, "PCM"}, {"matroska", "libopus", 64000, "Opus"}, {"mp4", "aac", 96000, "AAC"},
+    {"mov", "aac", 96000, "AAC"},   {"webm", "libopus", 64000, "Opus"},
 };
 
 const SoundCodec* soundCodecFor(const std::string& muxer) {

@@ -182,8 +182,8 @@ TEST(RenderChoices, SlowIsJudgedByTheCoresAndTheSize) {
                            "  smaller than H.264, newer players; MP4, MOV and Matroska; slow from 1920 x 1080 on one "
                            "core\n"})
     EXPECT_NE(list.find(line), std::string::npos) << line << list;
-  // On many cores, at none of them.
-  EXPECT_EQ(duvo::render::codecListText(64).find("Matroska; slow"), std::string::npos);
+  // On very many cores, at none of them.
+  EXPECT_EQ(duvo::render::codecListText(256).find("Matroska; slow"), std::string::npos);
 }
 
 // The cores counted are the ones the process may run on, as taskset or a container sets them.

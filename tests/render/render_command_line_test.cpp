@@ -192,10 +192,10 @@ TEST(RenderCommandLine, ListedCodecsAreAlignedAndAccepted) {
     const char* code;
     const char* codecName;
   };
-  const std::vector<Expected> streams = {{"DIB", "rawvideo"}, {"MJPG", "mjpeg"},   {"FFV1", "ffv1"},
-                                         {"HFYU", "huffyuv"}, {"ULRG", "utvideo"}, {"FMP4", "mpeg4"},
-                                         {"H264", "h264"},    {"cvid", "cinepak"}, {"MSVC", "msvideo1"},
-                                         {"HEVC", "hevc"},    {"apch", "prores"}};
+  const std::vector<Expected> streams = {
+      {"DIB", "rawvideo"}, {"MJPG", "mjpeg"}, {"FFV1", "ffv1"},    {"HFYU", "huffyuv"},  {"ULRG", "utvideo"},
+      {"FMP4", "mpeg4"},   {"H264", "h264"},  {"cvid", "cinepak"}, {"MSVC", "msvideo1"}, {"HEVC", "hevc"},
+      {"apch", "prores"},  {"VP90", "vp9"},   {"AV01", "av1"},     {"AOM", "av1"}};
   TempDir dir("duvo-render-codecs");
   const std::string first = dir.file("first.mkv"), second = dir.file("second.mkv");
   ASSERT_TRUE(makeSources({{first, 0, 64, 48, 4}, {second, 1, 64, 48, 4}}, kLossless));
@@ -209,7 +209,8 @@ TEST(RenderCommandLine, ListedCodecsAreAlignedAndAccepted) {
     for (const std::string& given : {codec.code + " ", lowerName, codec.encoder, std::string(expected->codecName)}) {
       SCOPED_TRACE("--codec '" + given + "'");
       const std::string out = dir.file("out.mkv");
-      const ProgramResult render = runRender({"-y", "--codec", given, first, second, "-o", out});
+      // At a size every codec takes: SVT-AV1 needs 64 lines.
+      const ProgramResult render = runRender({"-y", "--codec", given, "-s", "64x64", first, second, "-o", out});
       ASSERT_EQ(render.exitCode, 0) << render.err;
       const std::vector<ProbedStream> probed = probeStreams(out);
       ASSERT_EQ(probed.size(), 1u);

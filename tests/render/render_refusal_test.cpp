@@ -80,9 +80,9 @@ TEST_F(RenderRefusal, NothingIsWrittenForARefusedRequest) {
       {{m_first, m_second, "-o", linkToSecond, "-y"}, linkToSecond, "is the same file as the second source"},
       {{m_first, m_second, "-o", hardFirst, "-y"}, hardFirst, "is the same file as the first source"},
       {{m_first, m_second, "-o", file("folder/../second.mkv")}, file("folder/../second.mkv"), "second source"},
-      {{m_first, m_second, "-o", file("out.webm")}, file("out.webm"), ".avi, .mkv, .mp4 or .mov"},
-      {{m_first, m_second, "-o", file("out")}, file("out"), ".avi, .mkv, .mp4 or .mov"},
-      {{m_first, m_second, "-o", file("folder")}, file("folder"), ".avi, .mkv, .mp4 or .mov"},
+      {{m_first, m_second, "-o", file("out.flv")}, file("out.flv"), ".avi, .mkv, .mp4, .mov or .webm"},
+      {{m_first, m_second, "-o", file("out")}, file("out"), ".avi, .mkv, .mp4, .mov or .webm"},
+      {{m_first, m_second, "-o", file("folder")}, file("folder"), ".avi, .mkv, .mp4, .mov or .webm"},
       {{m_first, m_second, "-o", file("missing/out.avi")}, file("missing/out.avi"), "No such file or directory"},
       {{m_first, m_second, "-o", file("folder.avi"), "-y"}, file("folder.avi"), "Is a directory"},
       {{wav, m_second, "-o", out}, wav, "has no video"},
@@ -130,9 +130,9 @@ TEST_F(RenderRefusal, ACodecTheContainerCannotHoldNamesTheOnesItCan) {
     }
     EXPECT_FALSE(fitting.empty());
     EXPECT_EQ(named, fitting);
-    // Each one offered is taken.
+    // Each one offered is taken, at a size that each encodes (SVT-AV1 takes 64 lines or more).
     for (const std::string& code : named) {
-      const ProgramResult render = runRender({"-y", "-c", code, m_first, m_second, "-o", out});
+      const ProgramResult render = runRender({"-y", "-c", code, "-s", "64x64", m_first, m_second, "-o", out});
       EXPECT_EQ(render.exitCode, 0) << code << ": " << render.err;
     }
   }
