@@ -63,7 +63,10 @@ bool alignSources(const RenderRequest& request, const std::vector<media::MovieSo
     media::MovieOffset offset;
     std::string reason;
     if (!media::findMovieOffset(*sources[0], *sources[i], window, stop, offset, reason)) {
-      error = "--align: " + (count > 2 ? sourceCapitals(static_cast<int>(i)) + " against FIRST: " : "") + reason;
+      if (offset.unreadable >= 0)
+        error = "--align: " + request.sources[offset.unreadable == 0 ? 0 : i].path + ": " + reason;
+      else
+        error = "--align: " + (count > 2 ? sourceCapitals(static_cast<int>(i)) + " against FIRST: " : "") + reason;
       return false;
     }
     // Said as the pair's own starts would be: the source whose first picture comes earlier in

@@ -126,6 +126,9 @@ std::string optionError(int result, char** argv) {
   return "invalid option";
 }
 
+// The longest search for --align: what it decodes and compares grows with it.
+constexpr int64_t kLongestAlignWindow = int64_t{300} * 1000000;
+
 struct NumberRule {
   const char* what;
   long minimum;
@@ -422,6 +425,10 @@ bool parseRenderOptions(int argc, char** givenArgv, RenderOptions& options, std:
           error = std::string("invalid search window '") + optarg + "': expected seconds (30) or a time stamp (01:30)";
           return false;
         }
+        if (request.alignWindow.microseconds > kLongestAlignWindow) {
+          error = std::string("invalid search window '") + optarg + "': at most 5:00 either way";
+          return false;
+        }
         break;
       // Any of the label options asks for labels.
       case kLabels: request.labels.shown = true; break;
@@ -600,7 +607,7 @@ Options:
                            status 1) when no offset stands out (with --conform, in
                            frames at the output's rate, else of the source it starts)
       --align-window=T   search offsets up to T either way, in seconds or a time
-                           stamp (default: 60)
+                           stamp, at most 5:00 (default: 60)
       --labels           draw on each frame the name of the source it comes from (its
                            file name), white on a half-transparent box in a corner,
                            sized to the frame's height, after fitting; any option below

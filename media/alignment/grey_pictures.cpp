@@ -48,7 +48,7 @@ void addRow(const Sample* row, int step, int shift, int depth, const Spans& acro
 
 // A picture's luma averaged into squares, as stored (not yet turned upright). False for a
 // format whose luma is not a plane of its own.
-bool averageLuma(const AVFrame& picture, uint16_t* grey) {
+bool averageLuma(const AVFrame& picture, uint8_t* grey) {
   const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
   if (!format || (format->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BE |
                                    AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_FLOAT)))
@@ -69,21 +69,22 @@ bool averageLuma(const AVFrame& picture, uint16_t* grey) {
       else
         addRow(reinterpret_cast<const uint16_t*>(row), luma.step / 2, luma.shift, depth, across, sums.data());
     }
-    for (int i = 0; i < kGreySide; ++i)
-      grey[j * kGreySide + i] = static_cast<uint16_t>(
-          std::min<uint64_t>(65535, sums[i] / (static_cast<uint64_t>(down.samples(j)) * across.samples(i))));
+    for (int i = 0; i < kGreySide; ++i) {
+      const uint64_t mean = sums[i] / (static_cast<uint64_t>(down.samples(j)) * across.samples(i));
+      grey[j * kGreySide + i] = static_cast<uint8_t>(std::min<uint64_t>(kGreyWhite, (mean + 128) >> 8));
+    }
   }
   return true;
 }
 
 // Any other picture (RGB, palettes) through libswscale's grey.
-bool scaleToGrey(const AVFrame& picture, ScalerPtr& scaler, uint16_t* grey) {
+bool scaleToGrey(const AVFrame& picture, ScalerPtr& scaler, uint8_t* grey) {
   scaler.reset(sws_getCachedContext(scaler.release(), picture.width, picture.height,
-                                    static_cast<AVPixelFormat>(picture.format), kGreySide, kGreySide,
-                                    AV_PIX_FMT_GRAY16LE, SWS_AREA, nullptr, nullptr, nullptr));
+                                    static_cast<AVPixelFormat>(picture.format), kGreySide, kGreySide, AV_PIX_FMT_GRAY8,
+                                    SWS_AREA, nullptr, nullptr, nullptr));
   if (!scaler) return false;
-  uint8_t* to[4] = {reinterpret_cast<uint8_t*>(grey), nullptr, nullptr, nullptr};
-  const int toStride[4] = {kGreySide * 2, 0, 0, 0};
+  uint8_t* to[4] = {grey, nullptr, nullptr, nullptr};
+  const int toStride[4] = {kGreySide, 0, 0, 0};
   return sws_scale(scaler.get(), picture.data, picture.linesize, 0, picture.height, to, toStride) == kGreySide;
 }
 
@@ -105,7 +106,7 @@ Status readGreyPictures(const MovieInput& source, double seconds, int threads, c
   FramePtr picture = makeFrame();
   if (!picture) return Status::Memory;
   ScalerPtr scaler;
-  std::vector<uint16_t> stored(kGreySide * kGreySide);
+  std::vector<uint8_t> stored(kGreySide * kGreySide);
   double last = 0;
   while (decoder.receive(*picture)) {
     if (stop.load(std::memory_order_relaxed)) return Status::UserAbort;
@@ -122,8 +123,8 @@ Status readGreyPictures(const MovieInput& source, double seconds, int threads, c
     }
     const size_t offset = pictures.values.size();
     pictures.values.resize(offset + stored.size());
-    orientPixels(reinterpret_cast<const uint8_t*>(stored.data()), kGreySide * 2, kGreySide, kGreySide, 2, orientation,
-                 reinterpret_cast<uint8_t*>(pictures.values.data() + offset), kGreySide * 2);
+    orientPixels(stored.data(), kGreySide, kGreySide, kGreySide, 1, orientation, pictures.values.data() + offset,
+                 kGreySide);
     pictures.seconds.push_back(at);
     last = at + pictures.firstSeconds;
     av_frame_unref(picture.get());

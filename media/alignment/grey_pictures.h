@@ -13,17 +13,19 @@
 
 namespace media {
 
-// Every grey picture is this many squares across and down, whatever the movie's shape.
+// Every grey picture is this many squares across and down, whatever the movie's shape, each
+// square's brightness from 0 to kGreyWhite (a byte: a minute of 60 fps takes 15 MB).
 constexpr int kGreySide = 64;
+constexpr int kGreyWhite = 255;
 
 struct GreyPictures {
-  std::vector<uint16_t> values;  // kGreySide x kGreySide per picture, row by row, 0 to 65535
-  std::vector<double> seconds;   // each picture's time, from the first picture's
-  double firstSeconds = 0;       // the first picture's time on the file's clock
-  double rate = 0;               // pictures per second, as the stream says (0: it does not)
+  std::vector<uint8_t> values;  // kGreySide x kGreySide per picture, row by row
+  std::vector<double> seconds;  // each picture's time, from the first picture's
+  double firstSeconds = 0;      // the first picture's time on the file's clock
+  double rate = 0;              // pictures per second, as the stream says (0: it does not)
 
   size_t count() const { return seconds.size(); }
-  const uint16_t* picture(size_t i) const { return values.data() + i * kGreySide * kGreySide; }
+  const uint8_t* picture(size_t i) const { return values.data() + i * kGreySide * kGreySide; }
 };
 
 // The pictures shown in the first `seconds` of the movie's video, decoded on `threads` threads.

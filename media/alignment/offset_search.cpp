@@ -36,7 +36,8 @@ std::vector<double> runningEnergy(const GridSignal& signal) {
 
 }  // namespace
 
-LagCurve agreementByLag(const GridSignal& first, const GridSignal& second, int maxLag, size_t minOverlap) {
+LagCurve agreementByLag(const GridSignal& first, const GridSignal& second, int maxLag, size_t minOverlap,
+                        const std::atomic<bool>& stop) {
   LagCurve curve;
   curve.maxLag = maxLag;
   curve.agreement.assign(static_cast<size_t>(2 * maxLag + 1), std::numeric_limits<double>::quiet_NaN());
@@ -48,6 +49,7 @@ LagCurve agreementByLag(const GridSignal& first, const GridSignal& second, int m
   // of a picture that changes altogether at each step.
   const double stillness = 1e-6 * static_cast<double>(dims);
   for (int lag = -maxLag; lag <= maxLag; ++lag) {
+    if (stop.load(std::memory_order_relaxed)) break;
     const long from = std::max(0L, static_cast<long>(lag)), to = std::min(na, nb + lag);
     if (to - from < static_cast<long>(std::max<size_t>(minOverlap, 1))) continue;
     const double energyA = a[static_cast<size_t>(to)] - a[static_cast<size_t>(from)];

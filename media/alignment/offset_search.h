@@ -3,6 +3,7 @@
 // Internal.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -20,7 +21,9 @@ struct LagCurve {
   double at(int lag) const { return agreement[static_cast<size_t>(lag + maxLag)]; }
 };
 
-LagCurve agreementByLag(const GridSignal& first, const GridSignal& second, int maxLag, size_t minOverlap);
+// Stops early, the rest NaN, once `stop` is set.
+LagCurve agreementByLag(const GridSignal& first, const GridSignal& second, int maxLag, size_t minOverlap,
+                        const std::atomic<bool>& stop);
 
 // The curve's best lag, to a fraction of a step, and whether it stands out: well above what the
 // signals share at random, and well above the best lag away from its own peak.

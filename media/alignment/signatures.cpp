@@ -22,14 +22,14 @@ template <class At>
 Lines picturedLines(const GreyPictures& pictures, At at) {
   std::vector<bool> bar(kGreySide);
   for (int line = 0; line < kGreySide; ++line) {
-    int low = 65535, high = 0;
+    int low = kGreyWhite, high = 0;
     for (size_t p = 0; p < pictures.count(); ++p)
       for (int i = 0; i < kGreySide; ++i) {
         const int v = at(pictures.picture(p), line, i);
         low = std::min(low, v);
         high = std::max(high, v);
       }
-    bar[line] = high - low < kBarSpread * 65535;
+    bar[line] = high - low < kBarSpread * kGreyWhite;
   }
   Lines lines;
   while (lines.from < kGreySide && bar[lines.from]) ++lines.from;
@@ -42,15 +42,14 @@ Lines picturedLines(const GreyPictures& pictures, At at) {
 // Each picture as kCells x kCells squares of its pictured part, measured against their mean and
 // spread.
 std::vector<float> measuredCells(const GreyPictures& pictures) {
-  const Lines rows =
-      picturedLines(pictures, [](const uint16_t* p, int line, int i) { return p[line * kGreySide + i]; });
+  const Lines rows = picturedLines(pictures, [](const uint8_t* p, int line, int i) { return p[line * kGreySide + i]; });
   const Lines columns =
-      picturedLines(pictures, [](const uint16_t* p, int line, int i) { return p[i * kGreySide + line]; });
+      picturedLines(pictures, [](const uint8_t* p, int line, int i) { return p[i * kGreySide + line]; });
   constexpr int kSquares = kCells * kCells;
   std::vector<float> cells(pictures.count() * kSquares);
   const auto edge = [](const Lines& lines, int cell) { return lines.from + (lines.to - lines.from) * cell / kCells; };
   for (size_t p = 0; p < pictures.count(); ++p) {
-    const uint16_t* grey = pictures.picture(p);
+    const uint8_t* grey = pictures.picture(p);
     float* out = cells.data() + p * kSquares;
     for (int cy = 0; cy < kCells; ++cy)
       for (int cx = 0; cx < kCells; ++cx) {
@@ -59,7 +58,7 @@ std::vector<float> measuredCells(const GreyPictures& pictures) {
         double sum = 0;
         for (int y = y0; y < y1; ++y)
           for (int x = x0; x < x1; ++x) sum += grey[y * kGreySide + x];
-        out[cy * kCells + cx] = static_cast<float>(sum / ((y1 - y0) * (x1 - x0)) / 65535);
+        out[cy * kCells + cx] = static_cast<float>(sum / ((y1 - y0) * (x1 - x0)) / kGreyWhite);
       }
     double mean = 0, square = 0;
     for (int i = 0; i < kSquares; ++i) mean += out[i];

@@ -41,7 +41,9 @@ double gridRate(const GreyPictures& a, const GreyPictures& b) {
     if (p.rate > 0) return p.rate;
     return p.count() > 1 && p.seconds.back() > 0 ? (p.count() - 1) / p.seconds.back() : 25.0;
   };
-  return std::clamp(std::max(rateOf(a), rateOf(b)), 10.0, 120.0);
+  // Beyond 60 steps a second the search would cost more than the decoding; a faster source is
+  // then found to within a frame.
+  return std::clamp(std::max(rateOf(a), rateOf(b)), 10.0, 60.0);
 }
 
 std::string unreadable(Status status) {
@@ -71,16 +73,18 @@ bool findMovieOffset(MovieSource& first, MovieSource& second, double windowSecon
   }
   for (const Glance* glance : {&a, &b})
     if (glance->status != Status::Ok) {
-      reason = (glance == &a ? "FIRST: " : "SECOND: ") + unreadable(glance->status);
-      if (glance->status == Status::UserAbort) reason = unreadable(Status::UserAbort);
+      offset.unreadable = glance == &a ? 0 : 1;
+      reason = unreadable(glance->status);
       return false;
     }
   const double rate = gridRate(a.pictures, b.pictures);
   const GridSignal motionA = pictureMotion(a.pictures, rate), motionB = pictureMotion(b.pictures, rate);
-  const int maxLag = static_cast<int>(std::floor(windowSeconds * rate));
+  // No lag beyond what the longer one holds.
+  const int maxLag = static_cast<int>(
+      std::min(std::floor(windowSeconds * rate), static_cast<double>(std::max(motionA.steps(), motionB.steps()))));
   const size_t shorter = std::min(motionA.steps(), motionB.steps());
   const size_t overlap = std::min(static_cast<size_t>(kComparedSeconds * rate), std::max<size_t>(1, shorter / 2));
-  const LagCurve pictures = agreementByLag(motionA, motionB, maxLag, overlap);
+  const LagCurve pictures = agreementByLag(motionA, motionB, maxLag, overlap, stop);
   LagPeak peak = clearestPeak(pictures, rate);
   offset.basis = OffsetBasis::Pictures;
   if (!peak.clear && a.heard && b.heard) {
@@ -88,13 +92,17 @@ bool findMovieOffset(MovieSource& first, MovieSource& second, double windowSecon
     // else with them, so that pictures which agree nowhere are not outvoted by the sound.
     const GridSignal soundA = soundChanges(a.sound, rate, motionA.steps() + 1);
     const GridSignal soundB = soundChanges(b.sound, rate, motionB.steps() + 1);
-    const LagCurve sound = agreementByLag(soundA, soundB, maxLag, overlap);
+    const LagCurve sound = agreementByLag(soundA, soundB, maxLag, overlap, stop);
     const bool still = !peak.found;
     const LagPeak heard = still ? clearestPeak(sound, rate) : clearestPeak(meanCurve(pictures, sound), rate);
     if (heard.found && (heard.clear || still || heard.match > peak.match)) {
       peak = heard;
       offset.basis = still ? OffsetBasis::Sound : OffsetBasis::PicturesAndSound;
     }
+  }
+  if (stop.load()) {
+    reason = unreadable(Status::UserAbort);
+    return false;
   }
   if (!peak.found) {
     reason = "neither their pictures nor their sound change enough to compare";

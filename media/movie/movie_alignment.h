@@ -22,12 +22,15 @@ struct MovieOffset {
   double match = 0;     // how well the versions agree there: 1 the same, 0 unrelated
   double runnerUp = 0;  // how well at the best offset away from it
   OffsetBasis basis = OffsetBasis::Pictures;
+  // Where the search fails: 0 for the first source, 1 for the second, whose pictures or sound
+  // could not be read; -1 for neither.
+  int unreadable = -1;
 };
 
 // Searches offsets up to `windowSeconds` either way, comparing the first `windowSeconds` plus
 // ten seconds of each (at least half the shorter one's length in common). The pictures are
 // decoded for a glance, both sources at once. False with `reason` saying why in a few words
-// (a source that cannot be read, or `stop` set).
+// (a source that cannot be read, named by offset.unreadable; `stop` set; nothing to compare).
 bool findMovieOffset(MovieSource& first, MovieSource& second, double windowSeconds, const std::atomic<bool>& stop,
                      MovieOffset& offset, std::string& reason);
 

@@ -223,6 +223,7 @@ TEST(RenderAlignOptions, WindowAndStartsAreChecked) {
   for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{{"--align", "--first-start=3f"},
                                                                                      {"--second-start=1", "--align"},
                                                                                      {"--align-window=12f"},
+                                                                                     {"--align-window=5:01"},
                                                                                      {"--align-window=0"},
                                                                                      {"--align-window=-5"},
                                                                                      {"--align-window=soon"}}) {
