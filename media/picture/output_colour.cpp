@@ -28,9 +28,11 @@ bool bitstreamTagsColour(AVCodecID codec) { return codec == AV_CODEC_ID_H264; }
 //   for 720 lines or more and BT.601 (SMPTE 170M) below, as HD and SD video are made.
 // - Where nothing carries it (MPEG-4 Part 2 in AVI), BT.601 whatever the size: what ffmpeg and
 //   players assume for an untagged picture.
-// BT.709 outputs state BT.709 primaries and transfer too. BT.601 ones leave them unspecified,
-// since the canvas's RGB has no known primaries, so MP4 and QuickTime store no colr atom for
-// them (FFmpeg writes it only with all three): an untagged picture reads as BT.601 anyway.
+// Wherever a matrix is stated, BT.709 primaries and transfer are stated with it: the engine's
+// pictures are an ordinary screen's colours (HDR is brought to BT.709, SDR shown as it is
+// stored, as ffmpeg and the window show it), and MP4 and QuickTime store the colr atom, and
+// Matroska the Colour element, only with all three (readers that take colour from the
+// container, as editors and browsers do, see none otherwise).
 OutputColour outputColour(AVCodecID codec, AVPixelFormat format, int lines, bool containerTagsColour,
                           std::optional<ColourMatrix> pictureMatrix) {
   OutputColour colour;
@@ -43,17 +45,17 @@ OutputColour outputColour(AVCodecID codec, AVPixelFormat format, int lines, bool
     colour.fullRange = true;
     colour.range = AVCOL_RANGE_JPEG;
     colour.space = AVCOL_SPC_BT470BG;  // as the JPEG decoder names it
+    colour.primaries = AVCOL_PRI_BT709;
+    colour.transfer = AVCOL_TRC_BT709;
     return colour;
   }
   colour.range = AVCOL_RANGE_MPEG;
   const bool tagged = bitstreamTagsColour(codec) || containerTagsColour;
   const bool kept = pictureMatrix == ColourMatrix::Bt601 || pictureMatrix == ColourMatrix::Bt709;
-  if (tagged && (kept ? pictureMatrix == ColourMatrix::Bt709 : lines >= 720)) {
-    colour.matrix = ColourMatrix::Bt709;
-    colour.primaries = AVCOL_PRI_BT709;
-    colour.transfer = AVCOL_TRC_BT709;
-  }
+  if (tagged && (kept ? pictureMatrix == ColourMatrix::Bt709 : lines >= 720)) colour.matrix = ColourMatrix::Bt709;
   colour.space = tagOfMatrix(colour.matrix);
+  colour.primaries = AVCOL_PRI_BT709;
+  colour.transfer = AVCOL_TRC_BT709;
   return colour;
 }
 

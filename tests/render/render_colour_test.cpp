@@ -83,7 +83,8 @@ TEST_P(RenderColour, OutputDecodesAsTheSourcesDo) {
 }
 
 const ColourTags kBt709{"tv", "bt709", "bt709", "bt709"};
-const ColourTags kBt601{"tv", "smpte170m", "unknown", "unknown"};
+// BT.601 pictures are of the same primaries and transfer as every other: an ordinary screen's.
+const ColourTags kBt601{"tv", "smpte170m", "bt709", "bt709"};
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(

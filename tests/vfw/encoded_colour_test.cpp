@@ -62,8 +62,10 @@ TEST_P(EncodedColour, DecodesToTheCanvasWithTheTagsItCarries) {
 }
 
 const ColourTags kBt709{"tv", "bt709", "bt709", "bt709"};
-const ColourTags kBt601{"tv", "smpte170m", "unknown", "unknown"};
+// BT.601 pictures are of the same primaries and transfer as every other: an ordinary screen's.
+const ColourTags kBt601{"tv", "smpte170m", "bt709", "bt709"};
 const ColourTags kJpeg{"pc", "bt470bg", "unknown", "unknown"};  // as the JPEG decoder says
+const ColourTags kStatedJpeg{"pc", "bt470bg", "bt709", "bt709"};
 const ColourTags kUntagged{"unknown", "unknown", "unknown", "unknown"};
 
 // clang-format off
@@ -78,6 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         EncodedColourCase{"H264AviAt720", "H264", "out.avi", 1280, 720, kBt709, 43},
         EncodedColourCase{"MjpegAviAt720", "MJPG", "out.avi", 1280, 720, kJpeg, 45},
         EncodedColourCase{"MjpegAviAt480", "MJPG", "out.avi", 640, 480, kJpeg, 45},
+        // Matroska and QuickTime state the primaries and transfer beside the JPEG's matrix.
+        EncodedColourCase{"MjpegMkvAt480", "MJPG", "out.mkv", 640, 480, kStatedJpeg, 45},
+        EncodedColourCase{"MjpegMovAt480", "MJPG", "out.mov", 640, 480, kStatedJpeg, 45},
         // MPEG-4 Part 2 says nothing itself: Matroska says it, an AVI file cannot.
         EncodedColourCase{"Mpeg4AviAt720", "FMP4", "out.avi", 1280, 720, kUntagged, 42},
         EncodedColourCase{"Mpeg4AviAt480", "FMP4", "out.avi", 640, 480, kUntagged, 42},
