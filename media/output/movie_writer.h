@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "media/ffmpeg_ptr.h"
 #include "media/status.h"
@@ -36,7 +37,8 @@ class MovieWriter {
   void noteFailure(Status error) {
     if (m_error == Status::Ok) m_error = error;
   }
-  // AVI rows are stored bottom-up as a DIB holds them; other containers store them top-down.
+  // AVI rows are stored bottom-up as a DIB holds them; other containers store them top-down
+  // (Matroska with the height stated positive, as its readers take it).
   bool storesRowsBottomUp() const { return m_avi; }
   bool keepsFourcc() const { return m_avi || std::string(m_context->oformat->name) == "matroska"; }
   // Matroska's Colour element and the colr atom of MP4 and QuickTime store a stream's colour
@@ -60,6 +62,7 @@ class MovieWriter {
   };
   std::unique_ptr<AVFormatContext, OutputContextDeleter> m_context;
   bool m_headerWritten = false;
+  std::vector<int> m_delaySamples;  // a codec delay the muxer leaves to us, for each stream
   bool m_avi = true;
   bool m_closed = false;
   Status m_error = Status::Ok;  // the first write that failed, kept to the end

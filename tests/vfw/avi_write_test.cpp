@@ -312,9 +312,44 @@ TEST_F(WriteTest, FailedWriteKeepsWhatWasWritten) {
   for (size_t i = 0; i < read.size(); ++i) EXPECT_TRUE(samePixels(read[i], images[i])) << i;
 }
 
+namespace {
+
+uint32_t le32At(const std::vector<char>& b, size_t at) {
+  return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 | static_cast<uint8_t>(b[at + 2]) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+}
+
+// What an AVI 1.0 reader finds: the main header's frame count, and the video frames that the
+// idx1 at the end of the first RIFF list holds.
+std::pair<uint32_t, uint32_t> firstRiffFrames(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> head(56);
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  const uint32_t stated = le32At(head, 48);  // RIFF, LIST hdrl, avih: dwTotalFrames
+  const uint64_t riffEnd = 8 + uint64_t{le32At(head, 4)};
+  uint64_t at = 12;
+  uint32_t indexed = 0;
+  while (at + 8 <= riffEnd) {
+    std::vector<char> chunk(8);
+    in.seekg(static_cast<std::streamoff>(at));
+    in.read(chunk.data(), 8);
+    const uint32_t size = le32At(chunk, 4);
+    if (std::string(chunk.data(), 4) == "idx1") {
+      std::vector<char> index(size);
+      in.read(index.data(), size);
+      for (size_t e = 0; e + 16 <= index.size(); e += 16) indexed += index[e] == '0' && index[e + 1] == '0';
+    }
+    at += 8 + size + (size & 1);
+  }
+  return {stated, indexed};
+}
+
+}  // namespace
+
 // More than 1 GiB of uncompressed frames (six seconds of a 1080p recording): the file grows past
-// its first RIFF list and stays whole (OpenDML indexes). The file lives in the page cache, so
-// the test takes about a second.
+// its first RIFF list and stays whole (OpenDML indexes), and its main header counts the frames
+// of that first list, as an AVI 1.0 reader finds them in its idx1 (FFmpeg's muxer says one more).
+// The file lives in the page cache, so the test takes about a second.
 TEST_F(WriteTest, OverOneGigabyteStaysReadable) {
   const int width = 1920, height = 1080, frames = 180;  // 6.2 MB a frame, 1.1 GB in all
   const std::string path = m_dir.file("large.avi");
@@ -328,6 +363,10 @@ TEST_F(WriteTest, OverOneGigabyteStaysReadable) {
   releaseMovie(handles);
   EXPECT_GT(std::filesystem::file_size(path), 1ull << 30);
   EXPECT_EQ(storedPackets(path).size(), static_cast<size_t>(frames));
+  const auto [stated, indexed] = firstRiffFrames(path);
+  EXPECT_GT(indexed, 100u);
+  EXPECT_LT(indexed, static_cast<uint32_t>(frames));
+  EXPECT_EQ(stated, indexed);
 
   PAVISTREAM stream = nullptr;
   ASSERT_EQ(AVIStreamOpenFromFileA(&stream, path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr), AVIERR_OK);
