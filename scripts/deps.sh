@@ -20,10 +20,12 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev ccache
 # What Duvo needs at run time besides its libraries: Qt's platform plugins, a Japanese font, and
 # Qt's Japanese translations for its own dialogs (without them those dialogs speak English).
 RUNTIME_PACKAGES=(qt6-qpa-plugins fonts-ipafont-gothic fontconfig qt6-translations-l10n)
-# What the tests need: GoogleTest, ffmpeg as an independent reader and writer of AVI files, the
-# desktop's validators, a screen reader's bus, the layout checker, and GNU parallel for the
-# README's batch recipe.
+# What the tests need: GoogleTest, ffmpeg as an independent reader and writer of AVI files,
+# GStreamer (its own demuxers and decoders: openh264, libde265, faad, jpeg, opus) and MKVToolNix as
+# second readers of the outputs, the desktop's validators, a screen reader's bus, the layout
+# checker, and GNU parallel for the README's batch recipe.
 TEST_PACKAGES=(libgtest-dev ffmpeg libbenchmark-dev xvfb xdotool appstream desktop-file-utils man-db
+  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad mkvtoolnix
   dbus at-spi2-core python3-pyatspi clang-format git parallel)
 
 # Compiles go through ccache: a second checkout of the same sources (another clone, a build
