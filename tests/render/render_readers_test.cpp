@@ -30,8 +30,9 @@ struct ReaderCase {
   const char* ffmpegFormat;  // the same pictures as ffmpeg hands them out, in its raw format
   ColourTags tags;           // as ffprobe names them
   const char* colorimetry;   // as GStreamer's demuxer states it; "" where the container has no place
-  // 0: every decoded frame equals ffmpeg's. Else the least PSNR (decoders that round their
-  // transforms otherwise).
+  // 0: every decoded frame equals ffmpeg's. Else the least PSNR: jpegdec rounds its transform
+  // otherwise, and openh264 its B-frames (ffmpeg's own H.264 files' too; it is exact without
+  // them), some 40 dB; a frame out of place or from the other source is far under 30.
   double minimumPsnr;
   int soundFrameSamples;  // the sound's coding frame: how far a reader may start or end it
 };
@@ -183,13 +184,12 @@ TEST_P(RenderReaders, ReadAsFfmpegReadsThem) {
   ASSERT_EQ(read.frames.size(), static_cast<size_t>(frames));
   EXPECT_NEAR(read.firstFrameAt(), 0, 0.001);
   EXPECT_NEAR(read.lastFrameEnds(), pictureEnds, 0.001);
-  // The sound starts and ends with the picture, to within a coding frame that the decoder leaves
-  // out (faad the first and the last of every file, ffmpeg's included), and its tone is where
-  // FIRST has it (faad makes mono stereo).
+  // The sound starts and ends with the picture, and its tone is where FIRST has it. GStreamer
+  // leaves out the last AAC packet of every MP4 (ffmpeg's own files' too): up to a coding frame.
   ASSERT_GE(read.soundChannels, 1);
   EXPECT_GE(read.soundStarts(), -0.0005);
   EXPECT_LE(read.soundStarts(), soundFrame + 0.0005);
-  EXPECT_GE(read.soundEnds(), pictureEnds - soundFrame - 0.001);
+  EXPECT_GE(read.soundEnds(), pictureEnds - (c.soundFrameSamples == 1024 ? soundFrame : 0) - 0.001);
   EXPECT_LE(read.soundEnds(), pictureEnds + soundFrame);
   EXPECT_NEAR(read.soundStarts() + toneStarts(read.sound, read.soundChannels, read.soundRate), toneAt, 0.0015);
 
@@ -228,9 +228,10 @@ const ColourTags kRgb{"unknown", "unknown", "unknown", "unknown"};
 const char* const kBt601Colorimetry = "2:4:5:1";
 
 const GstreamerPipeline kH264InMatroska{"matroskademux", "h264parse ! openh264dec", "I420", "opusdec", true};
-// faad, GStreamer's own AAC decoder: FFmpeg's inside GStreamer (avdec_aac) plays the sound of
-// every MP4 one frame late, ffmpeg's own included.
-const GstreamerPipeline kH264InIso{"qtdemux", "h264parse ! openh264dec", "I420", "aacparse ! faad", true};
+// FFmpeg's AAC decoder inside GStreamer (avdec_aac), behind GStreamer's demuxer and its edit
+// lists: faad, GStreamer's own, times every file's sound a frame early and leaves out its last
+// frame, ffmpeg's own files included.
+const GstreamerPipeline kH264InIso{"qtdemux", "h264parse ! openh264dec", "I420", "aacparse ! avdec_aac", true};
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
@@ -239,10 +240,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"DibAvi", "DIB", "dib.avi", {"avidemux", "", "BGR", "", true}, "bgr24", kRgb, "", 0, 1},
         ReaderCase{"DibMkv", "DIB", "dib.mkv", {"matroskademux", "", "BGR", "opusdec", true}, "bgr24", kRgb, "", 0, 960},
         ReaderCase{"MjpegAvi", "MJPG", "mjpeg.avi", {"avidemux", "jpegdec", "I420", "", true}, "yuvj420p", kJpeg, "", 40, 1},
-        ReaderCase{"H264Mkv", "H264", "h264.mkv", kH264InMatroska, "yuv420p", kBt601, kBt601Colorimetry, 0, 960},
-        ReaderCase{"H264Mp4", "H264", "h264.mp4", kH264InIso, "yuv420p", kBt601, kBt601Colorimetry, 0, 1024},
-        ReaderCase{"H264Mov", "H264", "h264.mov", kH264InIso, "yuv420p", kBt601, kBt601Colorimetry, 0, 1024},
-        ReaderCase{"HevcMp4", "HEVC", "hevc.mp4", {"qtdemux", "h265parse ! libde265dec", "I420", "aacparse ! faad", true},
+        ReaderCase{"H264Mkv", "H264", "h264.mkv", kH264InMatroska, "yuv420p", kBt601, kBt601Colorimetry, 36, 960},
+        ReaderCase{"H264Mp4", "H264", "h264.mp4", kH264InIso, "yuv420p", kBt601, kBt601Colorimetry, 36, 1024},
+        ReaderCase{"H264Mov", "H264", "h264.mov", kH264InIso, "yuv420p", kBt601, kBt601Colorimetry, 36, 1024},
+        ReaderCase{"HevcMp4", "HEVC", "hevc.mp4", {"qtdemux", "h265parse ! libde265dec", "I420", "aacparse ! avdec_aac", true},
                    "yuv420p", kBt601, kBt601Colorimetry, 0, 1024}),
     readerCaseName);
 // clang-format on

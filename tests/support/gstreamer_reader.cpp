@@ -44,6 +44,37 @@ bool parseBuffer(const std::string& line, GstreamerBuffer& buffer) {
   return true;
 }
 
+// The segment that identity passes on: a buffer's time on the file's timeline is its pts less the
+// segment's start plus its time (qtdemux puts an edit list so).
+struct Segment {
+  double start = 0, time = 0;
+};
+bool parseSegment(const std::string& line, Segment& segment) {
+  if (line.find("(type: segment ") == std::string::npos) return false;
+  const std::string start = after(line, " start=(guint64)", ","), time = after(line, " time=(guint64)", ",");
+  if (start.empty() || time.empty()) return false;
+  segment.start = std::stod(start) / 1e9;
+  segment.time = std::stod(time) / 1e9;
+  return true;
+}
+
+// The buffers of the identity named `name` on the file's timeline.
+std::vector<GstreamerBuffer> buffersOf(const std::string& out, const std::string& name) {
+  std::vector<GstreamerBuffer> buffers;
+  Segment segment;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("(" + name + ":sink)") == std::string::npos) continue;
+    GstreamerBuffer buffer;
+    if (parseSegment(line, segment)) continue;
+    if (line.find("chain ") != std::string::npos && parseBuffer(line, buffer)) {
+      if (buffer.pts >= 0) buffer.pts += segment.time - segment.start;
+      buffers.push_back(buffer);
+    }
+  }
+  return buffers;
+}
+
 int capsInt(const std::string& caps, const std::string& name) {
   const std::string value = after(caps, name + "=(int)", ",");
   return value.empty() ? 0 : std::stoi(value);
@@ -88,14 +119,10 @@ GstreamerReading readWithGstreamer(const std::string& path, const GstreamerPipel
              " ! identity name=vid silent=false ! filesink location=" + pictures);
   reading.opened = launched(video, reading);
   std::istringstream lines(video.out);
-  for (std::string line; std::getline(lines, line);) {
-    GstreamerBuffer buffer;
+  for (std::string line; std::getline(lines, line);)
     if (line.find("GstQueue:vq.GstPad:sink: caps = ") != std::string::npos)
       reading.videoCaps = after(line, "caps = ", "\n");
-    else if (line.find("(vid:sink)") != std::string::npos && line.find("chain ") != std::string::npos &&
-             parseBuffer(line, buffer))
-      reading.frames.push_back(buffer);
-  }
+  reading.frames = buffersOf(video.out, "vid");
   reading.pictures = readAll(pictures);
   if (!p.readsSound) return reading;
 
@@ -105,16 +132,12 @@ GstreamerReading readWithGstreamer(const std::string& path, const GstreamerPipel
                                      sound);
   reading.opened = launched(heard, reading) && reading.opened;
   std::istringstream soundLines(heard.out);
-  for (std::string line; std::getline(soundLines, line);) {
-    GstreamerBuffer buffer;
+  for (std::string line; std::getline(soundLines, line);)
     if (line.find("GstIdentity:aud.GstPad:sink: caps = ") != std::string::npos) {
       reading.soundRate = capsInt(line, "rate");
       reading.soundChannels = capsInt(line, "channels");
-    } else if (line.find("(aud:sink)") != std::string::npos && line.find("chain ") != std::string::npos &&
-               parseBuffer(line, buffer)) {
-      reading.soundBuffers.push_back(buffer);
     }
-  }
+  reading.soundBuffers = buffersOf(heard.out, "aud");
   const std::string samples = readAll(sound);
   reading.sound.resize(samples.size() / 2);
   std::memcpy(reading.sound.data(), samples.data(), reading.sound.size() * 2);

@@ -21,7 +21,8 @@ struct GstreamerPipeline {
   bool readsSound = false;
 };
 
-// A decoded buffer's place on the reader's timeline, in seconds.
+// A decoded buffer's place on the file's timeline as the reader puts it (its pts through the
+// segment, which carries an edit list), in seconds.
 struct GstreamerBuffer {
   double pts = -1;
   double duration = 0;
