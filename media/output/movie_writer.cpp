@@ -70,11 +70,12 @@ int64_t exactMovieTimescale(const AVFormatContext& context) {
   return scale;
 }
 
-// FFmpeg's Matroska muxer up to libavformat 59.30.100 states an Opus stream's delay (its
-// pre-skip) as CodecDelay without moving the blocks by it, which readers take off every block's
-// time: the sound would play the delay early. Later muxers move the blocks themselves.
+// FFmpeg's Matroska (and WebM) muxer up to libavformat 59.30.100 states an Opus stream's delay
+// (its pre-skip) as CodecDelay without moving the blocks by it, which readers take off every
+// block's time: the sound would play the delay early. Later muxers move the blocks themselves.
 bool mustCarryCodecDelay(const AVFormatContext& context, const AVStream& stream) {
-  return std::string(context.oformat->name) == "matroska" && stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
+  const std::string muxer = context.oformat->name;
+  return (muxer == "matroska" || muxer == "webm") && stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
          stream.codecpar->initial_padding > 0 && avformat_version() <= AV_VERSION_INT(59, 30, 100);
 }
 
