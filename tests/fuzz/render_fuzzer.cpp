@@ -64,22 +64,21 @@ std::vector<std::string> commandLine(FuzzedDataProvider& choices, const std::str
   if (choices.ConsumeBool()) args.push_back("--fit");
   if (choices.ConsumeBool()) args.push_back("--conform");
   if (choices.ConsumeBool()) args.push_back("--no-deinterlace");
-  if (const std::string audio = choices.PickValueInArray(kAudio); !audio.empty())
+  // A third source in the turns, the first again, from a start of its own.
+  const bool third = choices.ConsumeBool();
+  if (const std::string audio = choices.PickValueInArray(kAudio); !audio.empty() && (third || audio != "third"))
     args.insert(args.end(), {"--audio", audio});
   const std::string firstStart = choices.PickValueInArray(kStarts), secondStart = choices.PickValueInArray(kStarts);
+  const std::string thirdStart = third ? choices.PickValueInArray(kStarts) : "";
   if (!firstStart.empty()) args.push_back("--first-start=" + firstStart);
   if (!secondStart.empty()) args.push_back("--second-start=" + secondStart);
-  // Or the starts found by comparing the two, over a short window.
-  if (firstStart.empty() && secondStart.empty() && choices.ConsumeBool())
+  if (!thirdStart.empty()) args.push_back("--start=3=" + thirdStart);
+  // Or the starts found by comparing the sources, over a short window.
+  if (firstStart.empty() && secondStart.empty() && thirdStart.empty() && choices.ConsumeBool())
     args.insert(args.end(), {"--align", "--align-window=0.5"});
   const auto& section = kSections[choices.ConsumeIntegralInRange<size_t>(0, std::size(kSections) - 1)];
   if (*section[0]) args.insert(args.end(), {section[0], section[1]});
-  // A third source in the turns: the first again, from a start of its own.
-  if (choices.ConsumeBool()) {
-    args.push_back(first);
-    if (const std::string start = choices.PickValueInArray(kStarts); !start.empty())
-      args.push_back("--start=3=" + start);
-  }
+  if (third) args.push_back(first);
   return args;
 }
 
