@@ -150,7 +150,7 @@ Status TextLabel::draw(const std::string& given, AVFrame& picture) {
 
   const ChainKey key{picture.format, box.width, box.height};
   // Labels of many sizes (a frame number's digits growing) each have a chain; a few are kept.
-  if (m_drawing.size() >= 16 && !m_drawing.count(key)) m_drawing.clear();
+  if (m_drawing.size() >= 64 && !m_drawing.count(key)) m_drawing.clear();
   FilterChain& chain = m_drawing[key];
   Status result = Status::Ok;
   if (!chain.built())

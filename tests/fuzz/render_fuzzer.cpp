@@ -79,6 +79,12 @@ std::vector<std::string> commandLine(FuzzedDataProvider& choices, const std::str
   const auto& section = kSections[choices.ConsumeIntegralInRange<size_t>(0, std::size(kSections) - 1)];
   if (*section[0]) args.insert(args.end(), {section[0], section[1]});
   if (third) args.push_back(first);
+  // Labels, with a name of drawtext's markup and every detail.
+  static const char* const kLabels[][2] = {
+      {"", ""}, {"--labels", ""}, {"--label-first=%{n}:\\'", "--label-info=frame,time,type"}};
+  const auto& labels = kLabels[choices.ConsumeIntegralInRange<size_t>(0, std::size(kLabels) - 1)];
+  for (const char* label : labels)
+    if (*label) args.push_back(label);
   return args;
 }
 
