@@ -43,7 +43,8 @@ class TextLabel {
   // one). Status::BadFormat when no font can be loaded.
   Status boxOf(const std::string& text, Box& box);
   // Draws the label of `text` into `picture`, of the size given, whose pixels the caller may
-  // change. Status::BadFormat for a pixel format drawtext does not take (NV12, P010...).
+  // change. Status::BadFormat for a pixel format drawtext does not take (big-endian samples,
+  // packed bits).
   Status draw(const std::string& text, AVFrame& picture);
   // The same into a 24-bit bottom-up image of the engine's layout.
   Status drawIntoImage(const std::string& text, uint8_t* image);
