@@ -125,6 +125,28 @@ TEST(RenderLabels, OutsideTheBoxEveryPixelIsTheUnlabelledRenders) {
   }
 }
 
+// In a rotation of three, each frame carries the name of its own source: the third's as given,
+// the others' file names.
+TEST(RenderLabels, EachOfThreeSourcesIsNamed) {
+  TempDir dir("duvo-render-labels-three");
+  const std::string a = dir.file("a.mkv"), b = dir.file("b.mkv"), c = dir.file("c.mkv");
+  for (const std::string& source : {a, b, c}) ASSERT_TRUE(makeBrightSource(source, 160, 64, 7, kLossless));
+  const std::string plain = dir.file("plain.mkv"), labelled = dir.file("labelled.mkv");
+  ASSERT_EQ(runRender({"-n", "1", "-c", "FFV1", a, b, c, "-o", plain}).exitCode, 0);
+  const ProgramResult result = runRender({"-n", "1", "-c", "FFV1", "--label=3=the third", a, b, c, "-o", labelled});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<DibImage> without = decodeWithFfmpeg(plain), with = decodeWithFfmpeg(labelled);
+  ASSERT_EQ(with.size(), 6u);
+  ASSERT_EQ(without.size(), 6u);
+  const std::string names[] = {"b.mkv", "the third", "a.mkv"};
+  for (size_t i = 0; i < with.size(); ++i) {
+    const media::LabelBox box = expectedBox(160, 64, media::LabelCorner::TopLeft, names[i % 3]);
+    const Difference d = differenceOf(with[i], without[i]);
+    EXPECT_EQ(d.right - d.left + 1, box.width) << "frame " << i << ", " << names[i % 3];
+    EXPECT_EQ(d.bottom - d.top + 1, box.height) << "frame " << i;
+  }
+}
+
 // Japanese names are drawn in a Japanese face: two names of the same length draw different
 // letters where a face without them would draw the same empty boxes. And a text is drawn as it
 // is written: drawtext's markup ('%{n}', ':', '\', quotes) takes the room of as many letters.
