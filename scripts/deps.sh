@@ -23,10 +23,11 @@ RUNTIME_PACKAGES=(qt6-qpa-plugins fonts-ipafont-gothic fontconfig qt6-translatio
 # What the tests need: GoogleTest, ffmpeg as an independent reader and writer of AVI files,
 # GStreamer (its own demuxers and decoders: openh264, libde265, faad, jpeg, opus) and MKVToolNix as
 # second readers of the outputs, the desktop's validators, a screen reader's bus, the layout
-# checker, and GNU parallel for the README's batch recipe.
+# checker, GNU parallel for the README's batch recipe, and Chromium, which plays the web outputs
+# as a viewer's browser does.
 TEST_PACKAGES=(libgtest-dev ffmpeg libbenchmark-dev xvfb xdotool appstream desktop-file-utils man-db
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad mkvtoolnix
-  dbus at-spi2-core python3-pyatspi clang-format git parallel)
+  dbus at-spi2-core python3-pyatspi clang-format git parallel chromium)
 
 # Compiles go through ccache: a second checkout of the same sources (another clone, a build
 # folder made afresh) compiles only what differs. Paths are taken relative to the
