@@ -19,7 +19,7 @@
 #   BENCH_RUNS           timed rounds of each case (3)
 #   BENCH_INTERVAL       frames between switches (4)
 #   BENCH_CASES          any of: mjpeg-dib mjpeg-mjpeg dib-dib h264-h264 cam-h264 hlg-h264 i1080-h264
-#                        hevc4k-mjpeg (all); hevc4k is a phone's 4K clip (3840 x 2160, HEVC Main 10,
+#                        hevc4k-mjpeg cam-av1 (all; -av1 is SVT-AV1 into Matroska); hevc4k is a phone's 4K clip (3840 x 2160, HEVC Main 10,
 #                        BT.709, 60 Mbit/s of a grainy picture); cam is H.264 as a phone writes it (High profile, B-frames, a key frame
 #                        a second, 16 Mbit/s of a grainy picture, BT.709), hlg is a phone's HDR clip (HEVC Main 10, BT.2020, HLG), i1080 a camcorder's
 #                        1080i MPEG-TS (H.264, top field first, BT.709): each needs a conversion to show
@@ -37,7 +37,7 @@ frames="${BENCH_FRAMES:-600}"
 frames_4k="${BENCH_FRAMES_4K:-240}"
 runs="${BENCH_RUNS:-3}"
 interval="${BENCH_INTERVAL:-4}"
-all_cases="mjpeg-dib mjpeg-mjpeg dib-dib h264-h264 cam-h264 hlg-h264 i1080-h264 hevc4k-mjpeg"
+all_cases="mjpeg-dib mjpeg-mjpeg dib-dib h264-h264 cam-h264 hlg-h264 i1080-h264 hevc4k-mjpeg cam-av1"
 cases="${BENCH_CASES:-$all_cases}"
 memory_frames="${BENCH_MEMORY_FRAMES-300 3000}"
 cache="${BENCH_CACHE:-/tmp/duvo-render-bench}"
@@ -151,19 +151,22 @@ shell_words() {
   done
 }
 
-declare -A render_codec=([dib]="DIB " [mjpeg]=MJPG [h264]=H264)
+declare -A render_codec=([dib]="DIB " [mjpeg]=MJPG [h264]=H264 [av1]=AV01)
 # What duvo-render's compressors do by default: Motion JPEG at quantiser 4, x264 at crf 23 and
-# preset medium without B-frames.
+# preset medium without B-frames, SVT-AV1 at preset 8 and crf 35.
 declare -A ffmpeg_codec=(
   [dib]="-c:v rawvideo -pix_fmt bgr24"
   [mjpeg]="-c:v mjpeg -q:v 4 -pix_fmt yuvj420p"
   [h264]="-c:v libx264 -pix_fmt yuv420p -bf 0"
+  [av1]="-c:v libsvtav1 -preset 8 -crf 35 -pix_fmt yuv420p"
   [raw-yuv420p]="-c:v rawvideo -pix_fmt yuv420p"
   [raw-bgr24]="-c:v rawvideo -pix_fmt bgr24"
 )
-declare -A ffmpeg_format=([raw-yuv420p]=rawvideo [raw-bgr24]=rawvideo)
+declare -A ffmpeg_format=([raw-yuv420p]=rawvideo [raw-bgr24]=rawvideo [av1]=matroska)
+# Outputs go into AVI, but for the codecs that AVI refuses.
+declare -A output_extension=([av1]=mkv)
 # The raw pictures each output's encoder takes.
-declare -A raw_format=([dib]=bgr24 [mjpeg]=yuv420p [h264]=yuv420p)
+declare -A raw_format=([dib]=bgr24 [mjpeg]=yuv420p [h264]=yuv420p [av1]=yuv420p)
 
 render_command() {  # first, second, output kind, output[, binary]
   shell_words "${5:-$render}" --no-progress -y -n "$interval" -c "${render_codec[$3]}" "$1" "$2" -o "$4"
@@ -319,7 +322,7 @@ round_ratios() {  # numerator name, denominator name
 paired_ratio() { round_ratios "$1" "$2" | median; }
 ratio_spread() { round_ratios "$1" "$2" | sort -g | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.2f-%.2f", low, high }'; }
 
-declare -A label=([dib]="DIB" [mjpeg]="MJPG" [h264]="H264" [cam]="camera H264" [hlg]="HLG HEVC" [i1080]="1080i H264" [hevc4k]="4K HEVC 10-bit"
+declare -A label=([dib]="DIB" [mjpeg]="MJPG" [h264]="H264" [cam]="camera H264" [hlg]="HLG HEVC" [i1080]="1080i H264" [hevc4k]="4K HEVC 10-bit" [av1]="AV1"
   [render]=duvo-render [ffmpeg]=ffmpeg)
 table=()
 cat_line=""
@@ -340,7 +343,8 @@ time_case() {  # case name such as mjpeg-dib
   # Read once beforehand, so that the first timed run does not pay for the disk alone.
   cat "$first" "$second" >/dev/null
 
-  local render_out="$out/render.avi" ffmpeg_out="$out/ffmpeg.avi" cat_out="$out/cat.bin"
+  local extension="${output_extension[$output]:-avi}"
+  local render_out="$out/render.$extension" ffmpeg_out="$out/ffmpeg.$extension" cat_out="$out/cat.bin"
   command_of[render]="$pin$(render_command "$first" "$second" "$output" "$render_out")"
   prepare_of[render]="$(shell_words rm -f "$render_out")"
   command_of[ffmpeg]="$pin$(ffmpeg_command "$first" "$second" "$output" "$ffmpeg_out" "$count" "$input")"
