@@ -291,6 +291,13 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
             std::to_string(height) + " frames into it";
     return nullptr;
   }
+  // Pictures of more than 8 bits keep their depth and chroma in a codec that takes them, the
+  // deepest source's where they differ, unless -pix_fmt says otherwise.
+  if (state->request.settings.pixelFormat.empty()) {
+    std::vector<std::string> formats;
+    for (Source& source : sources) formats.push_back(source.movie->pictureFormat());
+    state->request.settings.pixelFormat = media::keptPixelFormat(*codec, formats);
+  }
   if (const std::string slow = slowCodecWarning(*codec, width, height, media::usableCores()); !slow.empty())
     state->warnings.push_back(slow);
   if (request.labels.shown) {
@@ -331,9 +338,9 @@ const std::vector<std::string>& RenderJob::warnings() const { return m_state->wa
 
 RenderSummary RenderJob::summary() const {
   const State& s = *m_state;
-  return RenderSummary{
-      s.width,   s.height, s.request.settings.rate, s.request.settings.codec->code, s.output->soundCodec(), s.starts,
-      s.section, s.turns};
+  const media::MovieSettings& settings = s.request.settings;
+  const std::string codec = settings.codec->code + (settings.pixelFormat.empty() ? "" : " " + settings.pixelFormat);
+  return RenderSummary{s.width, s.height, settings.rate, codec, s.output->soundCodec(), s.starts, s.section, s.turns};
 }
 
 long RenderJob::totalFrames() const { return m_state->to - m_state->from; }

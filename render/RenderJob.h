@@ -20,7 +20,7 @@ struct RenderSummary {
   int width = 0;
   int height = 0;
   media::FrameRate rate;
-  std::string codec;  // its code: "H264"
+  std::string codec;  // its code: "H264", and the pixel format kept or asked for: "HEVC yuv420p10le"
   std::string sound;  // its sound's codec: "AAC"; empty for none
   // Where each source started ("FIRST at its frame 45 (1.5 s), SECOND at its first frame") and
   // which part of the output was written ("output frames 301 to 600 of 1799"); empty when

@@ -48,7 +48,8 @@ enum : int {
   kSectionEnd,
   kSectionFrames,
   kAlign,
-  kAlignWindow
+  kAlignWindow,
+  kPixelFormat
 };
 
 const char kShortOptions[] = ":n:c:q:k:r:b:s:o:yh";  // ':' first: a missing argument is told apart
@@ -77,6 +78,7 @@ const option kLongOptions[] = {
     {"start", required_argument, nullptr, kStart},
     {"align", no_argument, nullptr, kAlign},
     {"align-window", required_argument, nullptr, kAlignWindow},
+    {"pix-fmt", required_argument, nullptr, kPixelFormat},
     {"labels", no_argument, nullptr, kLabels},
     {"label-first", required_argument, nullptr, kLabelFirst},
     {"label-second", required_argument, nullptr, kLabelSecond},
@@ -232,18 +234,24 @@ struct FfmpegArgument {
   const char* argument;
 };
 
-// The arguments with ffmpeg's spellings of -c, "-c:v" and "-vcodec", made into -c, and its
+// The arguments with ffmpeg's spellings of -c, "-c:v" and "-vcodec", made into -c, -pix_fmt
+// made into --pix-fmt, and its
 // section options (-ss, -t, -to, -frames:v, -vframes) taken out with their values into
 // `section`, up to "--": getopt would read "-c:v" as -c with the value ":v", and "-ss" as -s.
 // False with `error` for one without its value.
 bool withFfmpegSpellings(int argc, char** argv, std::vector<char*>& args, std::vector<FfmpegArgument>& section,
                          std::string& error) {
   static char codecOption[] = "-c";
+  static char pixelFormatOption[] = "--pix-fmt";
   args.assign(argv, argv + std::min(argc, 1));
   int i = 1;
   for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     if (std::strcmp(argv[i], "-c:v") == 0 || std::strcmp(argv[i], "-vcodec") == 0) {
       args.push_back(codecOption);
+      continue;
+    }
+    if (std::strcmp(argv[i], "-pix_fmt") == 0) {
+      args.push_back(pixelFormatOption);
       continue;
     }
     const SectionOption* found = nullptr;
@@ -368,6 +376,13 @@ bool parseRenderOptions(int argc, char** givenArgv, RenderOptions& options, std:
           error = std::string("unknown codec '") + optarg + "' (see --list-codecs)";
           return false;
         }
+        break;
+      case kPixelFormat:
+        if (!media::isPixelFormat(optarg)) {
+          error = std::string("unknown pixel format '") + optarg + "' (FFmpeg's names, as yuv420p10le)";
+          return false;
+        }
+        request.settings.pixelFormat = optarg;
         break;
       case 'q':
         if (!parseNumber(optarg, kQuality, number, error)) return false;
@@ -578,6 +593,11 @@ Options:
                            takes N from 2 (libaom's AV1 takes 1)
   -b, --data-rate=KBPS   aim at KBPS kilobytes (of 1024 bytes) per second, 1 to 2000000
                            (default: none)
+      --pix-fmt=FORMAT, -pix_fmt FORMAT
+                         encode in that pixel format, as FFmpeg names it (yuv420p10le,
+                           yuv422p10le...), one the codec takes (default: the codec's own;
+                           sources of 10 or 12 bits keep their depth and chroma, the
+                           deepest's where they differ, in FFV1, ProRes, HEVC, VP9 and AV1)
   -s, --size=WxH         the output's frame size in pixels, each side 1 to 16384
                            (default: FIRST's)
       --fit              scale every picture to fit the frame, keeping its shape

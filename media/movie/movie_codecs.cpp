@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 
@@ -12,6 +13,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/avconfig.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -50,7 +52,74 @@ MovieCodec movieCodecOf(const CompressorInfo& info) {
                     .compressor = &info};
 }
 
+// The encoder's formats that pictures can be kept in: planar YUV without alpha, in this
+// machine's byte order.
+std::vector<AVPixelFormat> yuvFormatsOf(const AVCodec& encoder) {
+  std::vector<AVPixelFormat> found;
+  for (const AVPixelFormat* f = encoder.pix_fmts; f && *f != AV_PIX_FMT_NONE; ++f) {
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(*f);
+    if (d && d->nb_components == 3 && (d->flags & AV_PIX_FMT_FLAG_PLANAR) &&
+        !(d->flags & AV_PIX_FMT_FLAG_BE) == !AV_HAVE_BIGENDIAN &&
+        !(d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL)))
+      found.push_back(*f);
+  }
+  return found;
+}
+
 }  // namespace
+
+std::string keptPixelFormat(const MovieCodec& codec, const std::vector<std::string>& pictureFormats) {
+  if (!codec.compressor || !codec.compressor->keepsDepth || codec.compressor->uncompressed()) return "";
+  // The deepest picture, and the finest chroma among the deepest.
+  const AVPixFmtDescriptor* wanted = nullptr;
+  for (const std::string& name : pictureFormats) {
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(av_get_pix_fmt(name.c_str()));
+    if (!d || d->nb_components < 3 || (d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL))) continue;
+    if (!wanted || d->comp[0].depth > wanted->comp[0].depth ||
+        (d->comp[0].depth == wanted->comp[0].depth &&
+         d->log2_chroma_w + d->log2_chroma_h < wanted->log2_chroma_w + wanted->log2_chroma_h))
+      wanted = d;
+  }
+  const AVCodec* encoder = avcodec_find_encoder_by_name(codec.compressor->encoder);
+  if (!wanted || wanted->comp[0].depth <= 8 || !encoder) return "";
+  // The nearest: the depth first (deeper before shallower), then the chroma (finer before coarser).
+  const auto distance = [&](const AVPixFmtDescriptor& d) {
+    const int depth = d.comp[0].depth - wanted->comp[0].depth;
+    const int across = d.log2_chroma_w - wanted->log2_chroma_w, down = d.log2_chroma_h - wanted->log2_chroma_h;
+    const bool finer = across <= 0 && down <= 0;
+    return (depth >= 0 ? depth : 100 - depth) * 1000 + (finer ? 0 : 100) + std::abs(across) + std::abs(down);
+  };
+  AVPixelFormat best = AV_PIX_FMT_NONE;
+  int bestDistance = 0;
+  for (const AVPixelFormat f : yuvFormatsOf(*encoder)) {
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(f);
+    if (d->comp[0].depth <= 8) continue;  // the codec's own format does as well
+    if (best == AV_PIX_FMT_NONE || distance(*d) < bestDistance) {
+      best = f;
+      bestDistance = distance(*d);
+    }
+  }
+  return best == AV_PIX_FMT_NONE ? "" : av_get_pix_fmt_name(best);
+}
+
+bool isPixelFormat(const std::string& name) { return av_get_pix_fmt(name.c_str()) != AV_PIX_FMT_NONE; }
+
+std::string pixelFormatRule(const MovieCodec& codec, const std::string& pixelFormat) {
+  if (pixelFormat.empty()) return "";
+  const AVPixelFormat wanted = av_get_pix_fmt(pixelFormat.c_str());
+  if (wanted == AV_PIX_FMT_NONE) return ": FFmpeg knows no such pixel format";
+  const AVCodec* encoder = codec.compressor && !codec.compressor->uncompressed()
+                               ? avcodec_find_encoder_by_name(codec.encoder.c_str())
+                               : nullptr;
+  // Uncompressed frames are the canvas's 24-bit images as they are.
+  if (!encoder) return ": it stores 24-bit images as they are";
+  std::string list;
+  for (const AVPixelFormat* f = encoder->pix_fmts; f && *f != AV_PIX_FMT_NONE; ++f) {
+    if (*f == wanted) return "";
+    list += (list.empty() ? "" : ", ") + std::string(av_get_pix_fmt_name(*f));
+  }
+  return list.empty() ? ": it takes none but its own" : ": it takes " + list;
+}
 
 std::string sizeRule(const CompressorInfo& info, int width, int height) {
   if (width < info.leastSide || height < info.leastSide) {

@@ -17,6 +17,10 @@
 #include "media/sound/sound_reader.h"
 #include "media/sound/sound_track.h"
 
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
 namespace media {
 
 // What one output holds: the file, its video track and the encoding track in front of it, and
@@ -64,6 +68,10 @@ std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int wi
              ": it puts them " + std::to_string(compressor->leastKeyFrameEvery) + " frames apart or more";
     return nullptr;
   }
+  if (const std::string rule = pixelFormatRule(*settings.codec, settings.pixelFormat); !rule.empty()) {
+    reason = std::string("cannot be written with ") + compressor->label() + " in " + settings.pixelFormat + rule;
+    return nullptr;
+  }
   if (!compressorAccepts(*compressor, width, height)) {
     reason = std::string("cannot be written with ") + compressor->label() + " at " + std::to_string(width) + " x " +
              std::to_string(height) + sizeRule(*compressor, width, height);
@@ -98,6 +106,7 @@ std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int wi
 
   EncoderSettings options;
   options.pictureMatrix = settings.pictureMatrix;
+  if (!settings.pixelFormat.empty()) options.pixelFormat = av_get_pix_fmt(settings.pixelFormat.c_str());
   if (settings.quality >= 0 && settings.quality <= 100) options.quality = long{settings.quality} * 100;
   if (settings.keyFrameEvery > 0)
     options.keyFrameEvery = static_cast<int>(std::min<long>(settings.keyFrameEvery, INT32_MAX));

@@ -37,6 +37,10 @@ struct MovieSettings {
   // frames). H.264 and HEVC then reference that far back and code no key frame at a switch.
   // 0: no alternation known.
   long turnDistance = 0;
+  // The pixel format the codec encodes in, as FFmpeg names it ("yuv420p10le"): one the codec
+  // takes (pixelFormatRule), asked for by the user or kept from the sources (keptPixelFormat).
+  // Empty: the codec's own.
+  std::string pixelFormat;
 };
 
 // An output movie of one video stream named "VIDEO" at the settings' frame rate, and a sound

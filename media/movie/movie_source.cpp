@@ -13,6 +13,10 @@
 #include "media/timing/frame_spacing.h"
 #include "media/timing/frame_times.h"
 
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
 namespace media {
 
 namespace {
@@ -100,6 +104,13 @@ std::optional<ColourMatrix> MovieSource::pictureMatrix() {
   MoviePicture first;
   if (!readPicture(start(), first)) return std::nullopt;
   return yuvMatrixOf(static_cast<AVPixelFormat>(first.m_frame->format), first.m_frame->colorspace);
+}
+
+std::string MovieSource::pictureFormat() {
+  MoviePicture first;
+  if (!readPicture(start(), first)) return "";
+  const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(first.m_frame->format));
+  return name ? name : "";
 }
 
 std::unique_ptr<MovieFrames> MovieSource::readAhead(std::vector<long> frames, int width, int height, bool pictures,

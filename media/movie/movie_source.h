@@ -92,6 +92,9 @@ class MovieSource {
   // SDR); none for pictures that are not YUV or a stream that is shown turned. Decodes the first
   // frame.
   std::optional<ColourMatrix> pictureMatrix();
+  // The pixel format of those pictures, as FFmpeg names it ("yuv420p10le"; an HDR one's once
+  // brought to SDR); empty where pictureMatrix() is none. Decodes the first frame.
+  std::string pictureFormat();
   // read() scaled into width x height pixels (at most 16384 x 16384), bicubic as the ffmpeg
   // program scales; the image holds bgr24RowBytes(width) * height bytes.
   bool read(long frame, int width, int height, uint8_t* image);

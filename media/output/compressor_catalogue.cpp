@@ -12,6 +12,7 @@
 extern "C" {
 #include <libavutil/dict.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 }
 
 namespace media {
@@ -53,7 +54,8 @@ const CompressorInfo kKnown[] = {
      .keyFrames = KeyFrameControl::GopSize,
      .rateControl = false,
      .sizeMultipleOf4 = false,
-     .suits = "lossless, compact"},
+     .suits = "lossless, compact",
+     .keepsDepth = true},
     {.fourcc = fourcc("HFYU"),
      .handler = fourcc("HFYU"),
      .name = "HuffYUV 可逆圧縮",
@@ -135,7 +137,8 @@ const CompressorInfo kKnown[] = {
      .pixelsPerCoreSecond = 20e6,
      .everyCore = true,
      .windowOffers = false,
-     .isoTag = fourcc("hvc1")},
+     .isoTag = fourcc("hvc1"),
+     .keepsDepth = true},
     {.fourcc = fourcc("apch"),
      .handler = fourcc("apch"),
      .name = "ProRes 422 HQ",
@@ -150,7 +153,8 @@ const CompressorInfo kKnown[] = {
      .pixelsPerCoreSecond = 8e6,
      .everyCore = true,
      .windowOffers = false,
-     .codesFields = true},
+     .codesFields = true,
+     .keepsDepth = true},
     // The web's codecs, at the speeds they are usually run at: FFmpeg's own defaults for libvpx
     // and libaom are their slowest settings, some ten times slower. No DIB code: AVI refuses
     // them, and Matroska names them by codec ids of its own (a code there fails its header).
@@ -170,7 +174,8 @@ const CompressorInfo kKnown[] = {
      .windowOffers = false,
      .crfWorst = 63,
      .crfDefault = 32,
-     .encoderOptions = "deadline=good:cpu-used=4:row-mt=1"},
+     .encoderOptions = "deadline=good:cpu-used=4:row-mt=1",
+     .keepsDepth = true},
     {.fourcc = 0,
      .handler = fourcc("AV01"),
      .name = "AV1 (SVT-AV1)",
@@ -191,6 +196,8 @@ const CompressorInfo kKnown[] = {
      .encoderOptions = "preset=8",
      .leastKeyFrameEvery = 2,
      .leastSide = 64,
+     .keepsDepth = true,
+     .opensSlowly = true,
      .rateIsCeiling = false},
     {.fourcc = 0,
      .handler = fourcc("AOM "),
@@ -208,7 +215,8 @@ const CompressorInfo kKnown[] = {
      .windowOffers = false,
      .crfWorst = 63,
      .crfDefault = 32,
-     .encoderOptions = "cpu-used=6:row-mt=1"},
+     .encoderOptions = "cpu-used=6:row-mt=1",
+     .keepsDepth = true},
 };
 
 bool sameCode(uint32_t a, uint32_t b) {
@@ -325,6 +333,10 @@ bool compressorAccepts(const CompressorInfo& info, int width, int height) {
   if (info.sizeMultipleOf4 && (width % 4 != 0 || height % 4 != 0)) return false;
   if (width < info.leastSide || height < info.leastSide) return false;
   if (info.uncompressed()) return true;
+  if (info.opensSlowly) {
+    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(info.pixelFormat);
+    return format && width % (1 << format->log2_chroma_w) == 0 && height % (1 << format->log2_chroma_h) == 0;
+  }
   static std::map<std::tuple<uint32_t, int, int>, bool> tried;
   const auto key = std::make_tuple(info.handler, width, height);
   const auto known = tried.find(key);

@@ -76,6 +76,13 @@ struct CompressorInfo {
   int leastKeyFrameEvery = 1;
   // The smallest width and height it encodes.
   int leastSide = 1;
+  // It takes pictures of more than 8 bits: pictures deeper than that are encoded at their own
+  // depth and chroma where it has a format of them (keptPixelFormat), not at pixelFormat.
+  bool keepsDepth = false;
+  // Opening it takes the better part of a second (SVT-AV1 sets up its threads and buffers): the
+  // sizes it takes are judged by its rules (leastSide, whole blocks of chroma) rather than by
+  // opening it, and a size it refuses all the same is refused when the output opens it.
+  bool opensSlowly = false;
   // A data rate is also its ceiling, over a buffer of a second; SVT-AV1 takes a ceiling only
   // above the rate (for capped constant quality), and aims at the rate alone.
   bool rateIsCeiling = true;

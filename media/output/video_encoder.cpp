@@ -86,7 +86,7 @@ Status VideoEncoder::configure(const CompressorInfo& info, const EncoderSettings
   AVCodecContext& c = *m_context;
   c.width = width;
   c.height = m_height;
-  c.pix_fmt = info.pixelFormat;
+  c.pix_fmt = settings.pixelFormat != AV_PIX_FMT_NONE ? settings.pixelFormat : info.pixelFormat;
   c.time_base = settings.timeBase;
   c.framerate = av_inv_q(settings.timeBase);
   // AVI readers take the samples in the order they are stored.
@@ -178,10 +178,20 @@ Status VideoEncoder::freshFrame() {
   return av_frame_get_buffer(m_frame.get(), 0) < 0 ? Status::Memory : Status::Ok;
 }
 
-bool VideoEncoder::encodesYuv() const { return dibToYuvTakes(m_context->pix_fmt); }
+bool VideoEncoder::encodesYuv() const {
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(m_context->pix_fmt);
+  return dibToYuvTakes(m_context->pix_fmt) ||
+         (d && d->nb_components == 3 && (d->flags & AV_PIX_FMT_FLAG_PLANAR) &&
+          !(d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL)));
+}
 
 bool VideoEncoder::takesPicture(const AVFrame& picture) const {
   if (!encodesYuv() || picture.width != m_context->width || picture.height != m_height) return false;
+  // libswscale changes the range between YUV formats only where a format is named for full
+  // range, and only 8-bit ones are: a deeper full-range picture goes through its image instead.
+  bool fullRange = picture.color_range == AVCOL_RANGE_JPEG;
+  const AVPixelFormat plain = plainYuvFormat(static_cast<AVPixelFormat>(picture.format), fullRange);
+  if (fullRange && !m_colour.fullRange && rangedYuvFormat(plain, true) == plain) return false;
   return yuvMatrixOf(static_cast<AVPixelFormat>(picture.format), picture.colorspace) == m_colour.matrix;
 }
 

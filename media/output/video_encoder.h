@@ -41,6 +41,9 @@ struct EncoderSettings {
   // The container keeps frames coded out of order (B-frames) in order: the encoders that reorder
   // do so as their defaults have it. Else every frame is coded in the order written.
   bool framesOutOfOrder = false;
+  // What the encoder is fed in place of the compressor's own format (one it takes): pictures of
+  // more than 8 bits at their own depth and chroma (keptPixelFormat), or what the user asked.
+  AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;
 };
 
 class VideoEncoder {
@@ -58,7 +61,7 @@ class VideoEncoder {
   // encoder's YUV, or handed over as it is when it is in that YUV and range already; it carries
   // the output's tags. Status::BadFormat for any other picture.
   Status encodePicture(const AVFrame& picture, int64_t sample, const PacketSink& sink);
-  // Whether the encoder takes the YUV that pictures convert to directly.
+  // Whether the encoder takes YUV, which decoded pictures convert to directly (8 bits or more).
   bool encodesYuv() const;
   // Whether it encodes YUV of video range, which keeps the codes above nominal white of the
   // pictures it takes.
