@@ -280,6 +280,10 @@ void setEncoderParams(const CompressorInfo& info, int keyFrameEvery, AVCodecCont
     const int references = std::clamp(turnDistance, 3, mostReferences(x265, context.width, context.height));
     params += std::string(params.empty() ? "" : ":") + "ref=" + std::to_string(references);
     if (keyFrameEvery <= 0) params += ":scenecut=0";
+    // A reference for each part of a macroblock apart, over that many references, takes x264 a
+    // third longer (two thirds at a switch of unlike pictures) for 1% of the bytes: a block at a
+    // switch finds its match whole in the same source's last turn.
+    if (!x265) params += ":mixed-refs=0";
   }
   // x264 takes the order from each frame as well, but a stream begun as top field first and
   // turned round on its first frame is read as top field first by FFmpeg's parser.

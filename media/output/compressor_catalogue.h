@@ -120,8 +120,9 @@ bool setEncoderOptions(const CompressorInfo& info, AVCodecContext& context);
 // alone (no key frame at a change of scene, no open group), and x264's fields in the order
 // given (AV_FIELD_TT or AV_FIELD_BB; else progressive). With turnDistance above 0 the frames
 // are an alternation whose turns begin most like the frame that far back (EncoderSettings): the
-// references reach it (up to 16 frames, the most either codec keeps), and a switch of source is
-// no change of scene that earns a key frame.
+// references reach it (as many as keep the stream playable where players play it), each of
+// x264's macroblocks takes one reference whole, and a switch of source is no change of scene
+// that earns a key frame.
 void setEncoderParams(const CompressorInfo& info, int keyFrameEvery, AVCodecContext& context,
                       AVFieldOrder fields = AV_FIELD_PROGRESSIVE, int turnDistance = 0);
 
