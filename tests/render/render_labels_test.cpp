@@ -125,6 +125,52 @@ TEST(RenderLabels, OutsideTheBoxEveryPixelIsTheUnlabelledRenders) {
   }
 }
 
+// 10-bit 4:2:0 sources go to FFV1 as decoded, and come back from ffmpeg as they were coded: the
+// samples of every plane outside the label's box are the unlabelled render's, inside its luma
+// is darkened.
+TEST(RenderLabels, PicturesAsDecodedChangeOnlyInTheBox) {
+  TempDir dir("duvo-render-labels-deep");
+  const int width = 97, height = 65;
+  const std::string a = dir.file("a.mkv"), b = dir.file("b.mkv");
+  const std::vector<std::string> deep = {"-c:v", "ffv1", "-pix_fmt", "yuv420p10le"};
+  ASSERT_TRUE(makeBrightSource(a, width, height, 5, deep));
+  ASSERT_TRUE(makeBrightSource(b, width, height, 5, deep));
+  const std::string plain = dir.file("plain.mkv"), labelled = dir.file("labelled.mkv");
+  ASSERT_EQ(runRender({"-n", "1", "-c", "FFV1", a, b, "-o", plain}).exitCode, 0);
+  ASSERT_EQ(runRender({"-n", "1", "-c", "FFV1", "--labels", a, b, "-o", labelled}).exitCode, 0);
+  const auto planes = [](const std::string& path) {
+    return runProgram(
+               {"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "yuv420p10le", "-"})
+        .out;
+  };
+  const std::string without = planes(plain), with = planes(labelled);
+  const int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
+  const size_t frameBytes = 2 * (static_cast<size_t>(width) * height + 2 * chromaWidth * chromaHeight);
+  ASSERT_EQ(with.size(), 4 * frameBytes);
+  ASSERT_EQ(without.size(), with.size());
+  for (size_t i = 0; i < 4; ++i) {
+    const media::LabelBox box =
+        expectedBox(width, height, media::LabelCorner::TopLeft, duvo::render::labelName(i % 2 == 0 ? b : a));
+    long outside = 0, inside = 0;
+    size_t at = i * frameBytes;
+    for (int plane = 0; plane < 3; ++plane) {
+      const int shift = plane == 0 ? 0 : 1;
+      const int columns = plane == 0 ? width : chromaWidth, rows = plane == 0 ? height : chromaHeight;
+      for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns; ++x, at += 2) {
+          const bool in = (x << shift) >= box.x && (x << shift) < box.x + box.width && (y << shift) >= box.y &&
+                          (y << shift) < box.y + box.height;
+          const bool changed = with.compare(at, 2, without, at, 2) != 0;
+          outside += !in && changed;
+          inside += in && plane == 0 && changed;
+        }
+      }
+    }
+    EXPECT_EQ(outside, 0) << "frame " << i;
+    EXPECT_GT(inside, static_cast<long>(box.width) * box.height * 9 / 10) << "frame " << i;
+  }
+}
+
 // In a rotation of three, each frame carries the name of its own source: the third's as given,
 // the others' file names.
 TEST(RenderLabels, EachOfThreeSourcesIsNamed) {
