@@ -19,6 +19,7 @@
 #include "render/RenderAlignment.h"
 #include "render/SourceFrames.h"
 #include "render/SourceNames.h"
+#include "render/UnfinishedOutput.h"
 
 namespace duvo::render {
 
@@ -457,8 +458,9 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
     return false;
   }
   if (!appended || !finished) {
+    // What reached the disk is counted from the file: the muxer may have lost frames it took.
     error = s.request.output + ": " + (reason.empty() ? "could not be written completely" : reason) +
-            "; it holds the first " + std::to_string(s.output->framesAppended()) + " frames";
+            keptOfUnfinishedOutput(s.request.output);
     return false;
   }
   return true;
