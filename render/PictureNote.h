@@ -10,7 +10,8 @@
 namespace duvo::render {
 
 // One line without the program's name and without its end, naming the source as given; empty
-// when its pictures are taken as they are.
-std::string pictureNote(const std::string& source, media::MovieSource& movie);
+// when its pictures are taken as they are. `keptAs`: the HDR an output keeps ("HLG"), which its
+// pictures are carried into unless they are of it already; empty for an SDR output.
+std::string pictureNote(const std::string& source, media::MovieSource& movie, const std::string& keptAs = {});
 
 }  // namespace duvo::render

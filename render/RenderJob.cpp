@@ -167,7 +167,7 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
   }
   if (!checkRenderRequest(request, error)) return nullptr;
   std::string reason;
-  const media::MovieSourceOptions pictures{request.deinterlace};
+  const media::MovieSourceOptions pictures{.deinterlace = request.deinterlace, .keepHdr = request.keepHdr};
   std::vector<Source>& sources = state->sources;
   for (const RenderSource& given : request.sources) {
     Source source;
@@ -183,7 +183,18 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
   }
   const int count = static_cast<int>(sources.size());
   Source& second = sources[1];
-  for (Source& source : sources) addWarning(state->notes, pictureNote(source.name, *source.movie));
+  // HDR kept: in FIRST's transfer, or the first HDR source's, with its mastering display.
+  if (request.keepHdr)
+    for (Source& source : sources)
+      if (!state->request.settings.hdr.hdr()) state->request.settings.hdr = source.movie->hdrSignal();
+  if (request.keepHdr && !state->request.settings.hdr.hdr())
+    state->notes.push_back("no source is HDR: --hdr=keep leaves the output SDR");
+  std::string keptAs;
+  for (Source& source : sources)
+    if (keptAs.empty() && source.movie->hdrSignal().transfer == state->request.settings.hdr.transfer &&
+        state->request.settings.hdr.hdr())
+      keptAs = source.movie->hdrKind();
+  for (Source& source : sources) addWarning(state->notes, pictureNote(source.name, *source.movie, keptAs));
   if (request.conform) {
     for (Source& source : sources) {
       if (!source.frames.conform(*source.movie, request.settings.rate, reason)) {
@@ -297,6 +308,8 @@ std::unique_ptr<RenderJob> RenderJob::prepare(const RenderRequest& request, std:
   if (state->request.settings.pixelFormat.empty()) {
     std::vector<std::string> formats;
     for (Source& source : sources) formats.push_back(source.movie->pictureFormat());
+    // HDR takes 10 bits at least, whatever the pictures.
+    if (state->request.settings.hdr.hdr()) formats.push_back("yuv420p10le");
     state->request.settings.pixelFormat = media::keptPixelFormat(*codec, formats);
   }
   if (const std::string slow = slowCodecWarning(*codec, width, height, media::usableCores()); !slow.empty())

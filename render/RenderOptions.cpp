@@ -49,7 +49,8 @@ enum : int {
   kSectionFrames,
   kAlign,
   kAlignWindow,
-  kPixelFormat
+  kPixelFormat,
+  kHdr
 };
 
 const char kShortOptions[] = ":n:c:q:k:r:b:s:o:yh";  // ':' first: a missing argument is told apart
@@ -79,6 +80,7 @@ const option kLongOptions[] = {
     {"align", no_argument, nullptr, kAlign},
     {"align-window", required_argument, nullptr, kAlignWindow},
     {"pix-fmt", required_argument, nullptr, kPixelFormat},
+    {"hdr", required_argument, nullptr, kHdr},
     {"labels", no_argument, nullptr, kLabels},
     {"label-first", required_argument, nullptr, kLabelFirst},
     {"label-second", required_argument, nullptr, kLabelSecond},
@@ -377,6 +379,13 @@ bool parseRenderOptions(int argc, char** givenArgv, RenderOptions& options, std:
           return false;
         }
         break;
+      case kHdr:
+        if (std::strcmp(optarg, "keep") != 0 && std::strcmp(optarg, "sdr") != 0) {
+          error = std::string("invalid --hdr '") + optarg + "': expected keep or sdr";
+          return false;
+        }
+        request.keepHdr = std::strcmp(optarg, "keep") == 0;
+        break;
       case kPixelFormat:
         if (!media::isPixelFormat(optarg)) {
           error = std::string("unknown pixel format '") + optarg + "' (FFmpeg's names, as yuv420p10le)";
@@ -551,10 +560,11 @@ FIRST's pixel shape: a FIRST of pixels that are not square (HDV, anamorphic DV) 
 that carries its sample aspect ratio, which players show it by.
 
 Pictures come out as an ordinary screen shows them. HDR footage (HLG, or PQ as in HDR10) is
-brought to SDR BT.709: its reference white becomes white, its highlights roll off smoothly and
-its colours stay in their hues. Interlaced footage (a field order tagged, or pictures flagged
-interlaced) is deinterlaced to one progressive frame for each frame, at the same rate, unless
---no-deinterlace keeps the fields. A note on standard error says when either is done.
+brought to SDR BT.709, unless --hdr=keep keeps it: its reference white becomes white, its
+highlights roll off smoothly and its colours stay in their hues. Interlaced footage (a field
+order tagged, or pictures flagged interlaced) is deinterlaced to one progressive frame for each
+frame, at the same rate, unless --no-deinterlace keeps the fields. A note on standard error
+says when either is done.
 
 With --audio, the output carries the chosen source's sound from the time its first frame shows
 in that source, for exactly as long as the output lasts: cut, or padded with silence where the
@@ -593,6 +603,12 @@ Options:
                            takes N from 2 (libaom's AV1 takes 1)
   -b, --data-rate=KBPS   aim at KBPS kilobytes (of 1024 bytes) per second, 1 to 2000000
                            (default: none)
+      --hdr=WHAT         keep: HDR sources stay HDR (PQ or HLG, BT.2020, 10 bits or
+                           more), in FIRST's transfer or the first HDR source's, with its
+                           mastering display and light levels; SDR sources, and the other
+                           transfer, are carried into it as BT.2408 says (SDR white at 203
+                           cd/m²); AVI, Motion JPEG and 8-bit codecs refuse it; sdr: every
+                           picture for an ordinary screen (default: sdr)
       --pix-fmt=FORMAT, -pix_fmt FORMAT
                          encode in that pixel format, as FFmpeg names it (yuv420p10le,
                            yuv422p10le...), one the codec takes (default: the codec's own;
@@ -686,6 +702,8 @@ Examples:
       as ProRes 422 HQ, for an editor
   duvo-render -c av1 -q 60 a.mp4 b.mp4 -o both.webm
       as AV1 (SVT-AV1) in WebM, for a web page
+  duvo-render --hdr=keep -c hevc grade1.mov grade2.mov -o both.mp4
+      two HDR grades compared in HDR, as HEVC Main 10 with HDR10's metadata
   duvo-render -n 1 --first-start=7f master.mp4 reencode.mp4 -ss 1:00 -t 10 -o flicker.mp4
       a flicker test of ten seconds from a minute in, of a re-encode that lost its
       first 7 frames: the same moment from each in every pair of frames

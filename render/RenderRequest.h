@@ -46,7 +46,10 @@ struct RenderRequest {
   bool fit = false;         // every picture scaled into the frame, centred on black (FitLayout.h)
   bool conform = false;     // the sources brought to the settings' rate by their frame times (SourceFrames.h)
   bool deinterlace = true;  // interlaced sources made progressive; false keeps their fields
-  int audio = kNoSound;     // the source whose sound the output carries, counted from 0
+  // HDR sources stay HDR, in FIRST's transfer (or the first HDR source's), and the others are
+  // carried into it; false: every picture as an ordinary screen shows it (SDR).
+  bool keepHdr = false;
+  int audio = kNoSound;  // the source whose sound the output carries, counted from 0
   // Where each source starts found by comparing each with FIRST, searching offsets up to
   // alignWindow either way (RenderAlignment.h); never with starts given.
   bool align = false;

@@ -102,6 +102,20 @@ std::string keptPixelFormat(const MovieCodec& codec, const std::vector<std::stri
   return best == AV_PIX_FMT_NONE ? "" : av_get_pix_fmt_name(best);
 }
 
+std::string hdrRule(const std::string& path, const MovieCodec& codec, const std::string& pixelFormat) {
+  const char* muxer = containerMuxer(path);
+  if (muxer && std::string(muxer) == "avi") return ": AVI stores no colour tags (.mkv or .mp4 with HEVC can)";
+  std::string format = pixelFormat;
+  if (format.empty()) format = keptPixelFormat(codec, {"yuv420p10le"});
+  if (format.empty() && codec.compressor && !codec.compressor->uncompressed())
+    format = av_get_pix_fmt_name(codec.compressor->pixelFormat);
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(av_get_pix_fmt(format.c_str()));
+  if (!d || d->comp[0].depth < 10 || (d->flags & AV_PIX_FMT_FLAG_RGB))
+    return std::string(": ") + codec.code + " " + (format.empty() ? "stores 24-bit images" : "is " + format) +
+           " here, of 8 bits (HEVC, VP9, AV1 or ProRes take 10)";
+  return "";
+}
+
 bool isPixelFormat(const std::string& name) { return av_get_pix_fmt(name.c_str()) != AV_PIX_FMT_NONE; }
 
 std::string pixelFormatRule(const MovieCodec& codec, const std::string& pixelFormat) {

@@ -39,6 +39,10 @@ std::string keptPixelFormat(const MovieCodec& codec, const std::vector<std::stri
 // Empty when the codec's encoder takes the pixel format of that name (or none is named); else
 // why not, as ": it takes yuv420p, yuv420p10le" or ": FFmpeg knows no such pixel format".
 std::string pixelFormatRule(const MovieCodec& codec, const std::string& pixelFormat);
+// Empty when an output of path's container and the codec, in `pixelFormat` (empty: the one it
+// would take for HDR pictures), holds HDR: a container that stores colour tags and 10 bits or
+// more; else why not and what would, as ": it has 8 bits (HEVC, VP9, AV1 or ProRes have 10)".
+std::string hdrRule(const std::string& path, const MovieCodec& codec, const std::string& pixelFormat);
 // Whether FFmpeg knows a pixel format of that name.
 bool isPixelFormat(const std::string& name);
 

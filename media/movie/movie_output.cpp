@@ -18,6 +18,7 @@
 #include "media/sound/sound_track.h"
 
 extern "C" {
+#include <libavutil/mastering_display_metadata.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -39,6 +40,36 @@ struct MovieOutput::Streams {
     stream.reset();
   }
 };
+
+namespace {
+
+// The mastering display and light levels, into the stream's side data (which Matroska and MP4
+// store) and the encoder's settings (which x265 writes into its SEI).
+bool addHdrSideData(const HdrSignal& hdr, AVStream& stream, EncoderSettings& options) {
+  if (hdr.display) {
+    AVMasteringDisplayMetadata stated{};
+    for (int c = 0; c < 3; ++c)
+      for (int xy = 0; xy < 2; ++xy) stated.display_primaries[c][xy] = AVRational{hdr.display->primaries[c][xy], 50000};
+    for (int xy = 0; xy < 2; ++xy) stated.white_point[xy] = AVRational{hdr.display->whitePoint[xy], 50000};
+    stated.min_luminance = AVRational{static_cast<int>(hdr.display->minLuminance), 10000};
+    stated.max_luminance = AVRational{static_cast<int>(hdr.display->maxLuminance), 10000};
+    stated.has_primaries = stated.has_luminance = 1;
+    options.masteringDisplay = stated;
+    uint8_t* data = av_stream_new_side_data(&stream, AV_PKT_DATA_MASTERING_DISPLAY_METADATA, sizeof(stated));
+    if (!data) return false;
+    std::memcpy(data, &stated, sizeof(stated));
+  }
+  if (hdr.light) {
+    AVContentLightMetadata stated{hdr.light->maxCll, hdr.light->maxFall};
+    options.contentLight = stated;
+    uint8_t* data = av_stream_new_side_data(&stream, AV_PKT_DATA_CONTENT_LIGHT_LEVEL, sizeof(stated));
+    if (!data) return false;
+    std::memcpy(data, &stated, sizeof(stated));
+  }
+  return true;
+}
+
+}  // namespace
 
 std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int width, int height,
                                                  const MovieSettings& settings, std::string& reason,
@@ -71,6 +102,13 @@ std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int wi
   if (const std::string rule = pixelFormatRule(*settings.codec, settings.pixelFormat); !rule.empty()) {
     reason = std::string("cannot be written with ") + compressor->label() + " in " + settings.pixelFormat + rule;
     return nullptr;
+  }
+  if (settings.hdr.hdr()) {
+    const std::string holds = hdrRule(path, *settings.codec, settings.pixelFormat);
+    if (!holds.empty()) {
+      reason = "cannot hold HDR" + holds;
+      return nullptr;
+    }
   }
   if (!compressorAccepts(*compressor, width, height)) {
     reason = std::string("cannot be written with ") + compressor->label() + " at " + std::to_string(width) + " x " +
@@ -107,6 +145,10 @@ std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int wi
   EncoderSettings options;
   options.pictureMatrix = settings.pictureMatrix;
   if (!settings.pixelFormat.empty()) options.pixelFormat = av_get_pix_fmt(settings.pixelFormat.c_str());
+  if (settings.hdr.hdr()) {
+    options.hdrTransfer = settings.hdr.transfer == HdrTransfer::Pq ? AVCOL_TRC_SMPTE2084 : AVCOL_TRC_ARIB_STD_B67;
+    if (!addHdrSideData(settings.hdr, *avStream, options)) return refuse("cannot be written: out of memory");
+  }
   if (settings.quality >= 0 && settings.quality <= 100) options.quality = long{settings.quality} * 100;
   if (settings.keyFrameEvery > 0)
     options.keyFrameEvery = static_cast<int>(std::min<long>(settings.keyFrameEvery, INT32_MAX));

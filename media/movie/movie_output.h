@@ -9,6 +9,7 @@
 #include <string>
 
 #include "media/movie/field_order.h"
+#include "media/movie/hdr_signal.h"
 #include "media/movie/movie_codecs.h"
 #include "media/movie/movie_picture.h"
 #include "media/movie/movie_sound.h"
@@ -41,6 +42,11 @@ struct MovieSettings {
   // takes (pixelFormatRule), asked for by the user or kept from the sources (keptPixelFormat).
   // Empty: the codec's own.
   std::string pixelFormat;
+  // An HDR output: BT.2020 in that transfer, 10 bits or more, with the mastering display and
+  // light levels stated in the stream (Matroska, MP4) and in HEVC's SEI; pictures of the other
+  // transfer, SDR pictures and images are carried into it as BT.2408 carries them. Refused by
+  // a container or codec that cannot hold it. HdrTransfer::None: SDR.
+  HdrSignal hdr;
 };
 
 // An output movie of one video stream named "VIDEO" at the settings' frame rate, and a sound

@@ -1,4 +1,5 @@
 // A movie's first video stream for the command-line render, read by the window's frame reader.
+#include <cmath>
 #include <utility>
 
 #include "media/movie/movie_source.h"
@@ -14,6 +15,7 @@
 #include "media/timing/frame_times.h"
 
 extern "C" {
+#include <libavutil/mastering_display_metadata.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -46,7 +48,9 @@ std::unique_ptr<MovieSource> MovieSource::openFrom(const MovieInput& input, std:
   std::unique_ptr<FrameReader> reader;
   // Each source decodes on its share of the render's threads.
   const Status result = FrameReader::openMovie(
-      input, reader, PictureOptions{.deinterlace = options.deinterlace, .decoderThreads = jobThreads().decoder});
+      input, reader,
+      PictureOptions{
+          .deinterlace = options.deinterlace, .decoderThreads = jobThreads().decoder, .keepHdr = options.keepHdr});
   if (result != Status::Ok) {
     reason = openFailure(result, MovieStream::Video);
     return nullptr;
@@ -69,6 +73,36 @@ FrameRate MovieSource::frameRate() const {
 }
 
 std::string MovieSource::hdrKind() { return dynamicRangeName(m_reader->dynamicRange()); }
+
+HdrSignal MovieSource::hdrSignal() {
+  HdrSignal signal;
+  const DynamicRange range = m_reader->dynamicRange();
+  signal.transfer = range == DynamicRange::Pq    ? HdrTransfer::Pq
+                    : range == DynamicRange::Hlg ? HdrTransfer::Hlg
+                                                 : HdrTransfer::None;
+  FramePtr first = makeFrame();
+  if (!signal.hdr() || !first || start() < INT32_MIN || start() > INT32_MAX ||
+      m_reader->readPicture(static_cast<int32_t>(start()), *first) != Status::Ok)
+    return signal;
+  if (const AVFrameSideData* data = av_frame_get_side_data(first.get(), AV_FRAME_DATA_MASTERING_DISPLAY_METADATA)) {
+    const auto& stated = *reinterpret_cast<const AVMasteringDisplayMetadata*>(data->data);
+    if (stated.has_primaries && stated.has_luminance) {
+      MasteringDisplay display;
+      const auto in = [](AVRational value, int units) { return static_cast<int>(std::lround(av_q2d(value) * units)); };
+      for (int c = 0; c < 3; ++c)
+        for (int xy = 0; xy < 2; ++xy) display.primaries[c][xy] = in(stated.display_primaries[c][xy], 50000);
+      for (int xy = 0; xy < 2; ++xy) display.whitePoint[xy] = in(stated.white_point[xy], 50000);
+      display.minLuminance = in(stated.min_luminance, 10000);
+      display.maxLuminance = in(stated.max_luminance, 10000);
+      signal.display = display;
+    }
+  }
+  if (const AVFrameSideData* data = av_frame_get_side_data(first.get(), AV_FRAME_DATA_CONTENT_LIGHT_LEVEL)) {
+    const auto& stated = *reinterpret_cast<const AVContentLightMetadata*>(data->data);
+    signal.light = ContentLight{stated.MaxCLL, stated.MaxFALL};
+  }
+  return signal;
+}
 
 bool MovieSource::deinterlaced() const { return m_reader->deinterlaced(); }
 

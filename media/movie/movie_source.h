@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "media/movie/field_order.h"
+#include "media/movie/hdr_signal.h"
 #include "media/movie/movie_frames.h"
 #include "media/movie/movie_picture.h"
 #include "media/movie/pixel_aspect.h"
@@ -33,6 +34,9 @@ struct MovieOffset;
 // How a source's pictures are made ready to be shown.
 struct MovieSourceOptions {
   bool deinterlace = true;  // false: an interlaced stream's pictures keep their two fields
+  // HDR pictures handed on as decoded (readPicture, readAhead's pictures) stay HDR, for an output
+  // that keeps it (MovieSettings::hdr); images are brought to SDR all the same.
+  bool keepHdr = false;
 };
 
 // The first video stream of a movie file. An AVI file's frames are numbered as the window
@@ -78,6 +82,9 @@ class MovieSource {
   // The kind of HDR its pictures are brought to SDR from ("HLG", "HDR10 (PQ)"); empty for
   // pictures of standard range. May decode the first frame.
   std::string hdrKind();
+  // Its HDR signal as stored: the transfer, and the mastering display and content light level
+  // its first picture states; HdrTransfer::None for pictures of standard range.
+  HdrSignal hdrSignal();
   // Whether its pictures are deinterlaced: its first picture is interlaced, and the options
   // allowed it.
   bool deinterlaced() const;

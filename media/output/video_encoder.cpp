@@ -58,6 +58,31 @@ void setKeyFrames(KeyFrameControl control, int every, AVCodecContext& c) {
   }
 }
 
+// x265 writes the mastering display and light levels into its SEI only from its parameters:
+// added to those set before (setEncoderParams). x265 names the primaries green, blue, red.
+bool setHdrParams(const EncoderSettings& settings, AVCodecContext& c) {
+  if (std::string(c.codec->name) != "libx265") return true;
+  std::string params;
+  if (const auto& d = settings.masteringDisplay) {
+    const auto units = [](AVRational value, int scale) { return std::to_string(std::lround(av_q2d(value) * scale)); };
+    const auto point = [&](const AVRational xy[2]) {
+      return "(" + units(xy[0], 50000) + "," + units(xy[1], 50000) + ")";
+    };
+    params += "master-display=G" + point(d->display_primaries[1]) + "B" + point(d->display_primaries[2]) + "R" +
+              point(d->display_primaries[0]) + "WP" + point(d->white_point) + "L(" + units(d->max_luminance, 10000) +
+              "," + units(d->min_luminance, 10000) + ")";
+  }
+  if (const auto& l = settings.contentLight)
+    params += std::string(params.empty() ? "" : ":") + "max-cll=" + std::to_string(l->MaxCLL) + "," +
+              std::to_string(l->MaxFALL);
+  if (params.empty()) return true;
+  uint8_t* before = nullptr;
+  if (av_opt_get(c.priv_data, "x265-params", 0, &before) < 0) return false;
+  const std::string given = before ? reinterpret_cast<const char*>(before) : "";
+  av_free(before);
+  return av_opt_set(c.priv_data, "x265-params", (given.empty() ? params : given + ":" + params).c_str(), 0) >= 0;
+}
+
 }  // namespace
 
 Status VideoEncoder::open(const CompressorInfo& info, const EncoderSettings& settings,
@@ -103,6 +128,17 @@ Status VideoEncoder::configure(const CompressorInfo& info, const EncoderSettings
   // Set before opening: libx264 writes them into the bitstream, and the stream's parameters,
   // which the container stores, are taken from the context.
   m_colour = outputColour(codec->id, c.pix_fmt, m_height, settings.containerTagsColour, settings.pictureMatrix);
+  if (settings.hdrTransfer != AVCOL_TRC_UNSPECIFIED) {
+    m_colour = OutputColour{.yuv = true,
+                            .matrix = ColourMatrix::Bt2020,
+                            .fullRange = false,
+                            .space = AVCOL_SPC_BT2020_NCL,
+                            .range = AVCOL_RANGE_MPEG,
+                            .primaries = AVCOL_PRI_BT2020,
+                            .transfer = settings.hdrTransfer};
+    m_carrier = std::make_unique<HdrCarrier>();
+    if (m_carrier->prepare(settings.hdrTransfer, c.pix_fmt, width, m_height) != Status::Ok) return Status::BadFormat;
+  }
   c.colorspace = m_colour.space;
   c.color_range = m_colour.range;
   c.color_primaries = m_colour.primaries;
@@ -145,6 +181,7 @@ Status VideoEncoder::configure(const CompressorInfo& info, const EncoderSettings
     case QualityControl::None: break;
   }
   if (!setEncoderOptions(info, c)) return Status::Compressor;
+  if (m_carrier && !setHdrParams(settings, c)) return Status::Memory;
   if (avcodec_open2(m_context.get(), codec, nullptr) < 0) return Status::Compressor;
 
   m_frame->format = c.pix_fmt;
@@ -187,6 +224,9 @@ bool VideoEncoder::encodesYuv() const {
 
 bool VideoEncoder::takesPicture(const AVFrame& picture) const {
   if (!encodesYuv() || picture.width != m_context->width || picture.height != m_height) return false;
+  // An HDR output takes HDR pictures, carried into its transfer where theirs is the other;
+  // SDR ones come as images.
+  if (m_carrier) return picture.color_trc == AVCOL_TRC_SMPTE2084 || picture.color_trc == AVCOL_TRC_ARIB_STD_B67;
   // libswscale changes the range between YUV formats only where a format is named for full
   // range, and only 8-bit ones are: a deeper full-range picture goes through its image instead.
   bool fullRange = picture.color_range == AVCOL_RANGE_JPEG;
@@ -198,6 +238,12 @@ bool VideoEncoder::takesPicture(const AVFrame& picture) const {
 Status VideoEncoder::encodePicture(const AVFrame& picture, int64_t sample, const PacketSink& sink) {
   if (m_flushed) return Status::Unsupported;
   if (!takesPicture(picture)) return Status::BadFormat;
+  if (m_carrier &&
+      (picture.color_trc != m_colour.transfer || picture.color_primaries != AVCOL_PRI_BT2020 ||
+       yuvMatrixOf(static_cast<AVPixelFormat>(picture.format), picture.colorspace) != ColourMatrix::Bt2020)) {
+    if (const Status carried = m_carrier->fromPicture(picture, *m_frame); carried != Status::Ok) return carried;
+    return send(sample, sink);
+  }
   bool fullRange = picture.color_range == AVCOL_RANGE_JPEG;
   const AVPixelFormat format = plainYuvFormat(static_cast<AVPixelFormat>(picture.format), fullRange);
   bool encoderFullRange = false;
@@ -221,6 +267,10 @@ Status VideoEncoder::encodePicture(const AVFrame& picture, int64_t sample, const
 
 Status VideoEncoder::encode(const uint8_t* image, int64_t sample, const PacketSink& sink) {
   if (m_flushed) return Status::Unsupported;
+  if (m_carrier) {
+    if (const Status carried = m_carrier->fromImage(image, m_topDown, *m_frame); carried != Status::Ok) return carried;
+    return send(sample, sink);
+  }
   if (const Status fresh = freshFrame(); fresh != Status::Ok) return fresh;
   if (!m_scaler) {
     dibToYuv(image, m_context->width, m_height, m_topDown, m_coefficients, *m_frame);

@@ -12,8 +12,13 @@
 #include "media/output/encoder_packets.h"
 #include "media/picture/dib_conversion.h"
 #include "media/picture/dib_to_yuv.h"
+#include "media/picture/hdr_carrier.h"
 #include "media/picture/output_colour.h"
 #include "media/status.h"
+
+extern "C" {
+#include <libavutil/mastering_display_metadata.h>
+}
 
 namespace media {
 
@@ -44,6 +49,13 @@ struct EncoderSettings {
   // What the encoder is fed in place of the compressor's own format (one it takes): pictures of
   // more than 8 bits at their own depth and chroma (keptPixelFormat), or what the user asked.
   AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;
+  // An HDR output (AVCOL_TRC_SMPTE2084 or AVCOL_TRC_ARIB_STD_B67; unspecified: SDR): BT.2020 of
+  // video range in that transfer, which images and pictures of another signal are carried into
+  // (hdr_carrier.h), with the mastering display and light levels of its source, which x265
+  // writes into its SEI.
+  AVColorTransferCharacteristic hdrTransfer = AVCOL_TRC_UNSPECIFIED;
+  std::optional<AVMasteringDisplayMetadata> masteringDisplay;
+  std::optional<AVContentLightMetadata> contentLight;
 };
 
 class VideoEncoder {
@@ -99,6 +111,7 @@ class VideoEncoder {
   AVFieldOrder m_fieldOrder = AV_FIELD_PROGRESSIVE;
   bool m_codesFields = false;  // the frames' fields are coded as fields
   bool m_flushed = false;
+  std::unique_ptr<HdrCarrier> m_carrier;  // an HDR output's
 };
 
 }  // namespace media

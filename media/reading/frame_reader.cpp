@@ -47,6 +47,7 @@ Status FrameReader::openFile(const MovieInput& source, int videoNumber, PictureO
   if (const Status result = m_loop.open(source, {AVMEDIA_TYPE_VIDEO, videoNumber}, std::max(1, options.decoderThreads));
       result != Status::Ok)
     return result;
+  m_keepHdr = options.keepHdr;
   if (options.deinterlace) {
     const AVCodecParameters& stored = *m_loop.stream().codecpar;
     m_loop.deinterlace(conversionThreads(stored.width, stored.height));
@@ -152,7 +153,7 @@ Status FrameReader::readPicture(int32_t frame, AVFrame& picture) {
 }
 
 Status FrameReader::makeShown(AVFrame& picture, HdrToSdr::Headroom headroom) {
-  if (dynamicRangeOf(picture.color_trc) == DynamicRange::Standard) return Status::Ok;
+  if (m_keepHdr || dynamicRangeOf(picture.color_trc) == DynamicRange::Standard) return Status::Ok;
   if (const Status made = toSdr(picture, headroom); made != Status::Ok) return made;
   av_frame_unref(&picture);
   av_frame_move_ref(&picture, m_sdr.get());

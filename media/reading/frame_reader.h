@@ -34,6 +34,9 @@ struct PictureOptions {
   // The decoder's threads (ThreadBudget::decoder); the conversions of large pictures take the
   // job's budget whatever this says (thread_budget.h).
   int decoderThreads = 1;
+  // HDR pictures handed on as decoded (makeShown) stay HDR, for an output that keeps it; its
+  // images are brought to SDR all the same, as the canvas holds them.
+  bool keepHdr = false;
 };
 
 class FrameReader {
@@ -88,7 +91,7 @@ class FrameReader {
   Status readPicture(int32_t frame, AVFrame& picture);
   // A picture that readPicture gave, as it is shown: an HDR one is replaced by its SDR picture,
   // which rolls its highlights off into the codes above nominal white where asked (for an
-  // output that keeps them; an image has none).
+  // output that keeps them; an image has none), unless the reader keeps HDR.
   Status makeShown(AVFrame& picture, HdrToSdr::Headroom headroom = HdrToSdr::Headroom::None);
   // A picture that readPicture gave, into dst exactly as read() gives that frame.
   Status toDib(const AVFrame& picture, uint8_t* dst) { return toDib(picture, m_width, m_height, dst); }
@@ -116,6 +119,7 @@ class FrameReader {
   HdrToSdr m_toSdrAboveWhite{HdrToSdr::Headroom::AboveNominalWhite};
   FramePtr m_sdr;           // the last HDR picture brought to SDR
   int64_t m_sdrFrame = -1;  // the frame it is, when read by number
+  bool m_keepHdr = false;   // PictureOptions::keepHdr
 };
 
 }  // namespace media
