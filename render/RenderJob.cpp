@@ -353,7 +353,7 @@ const std::vector<std::string>& RenderJob::warnings() const { return m_state->wa
 RenderSummary RenderJob::summary() const {
   const State& s = *m_state;
   const media::MovieSettings& settings = s.request.settings;
-  const std::string codec = settings.codec->code + (settings.pixelFormat.empty() ? "" : " " + settings.pixelFormat);
+  const std::string codec = s.output->pictureCode() + (settings.pixelFormat.empty() ? "" : " " + settings.pixelFormat);
   return RenderSummary{s.width, s.height, settings.rate, codec, s.output->soundCodec(), s.starts, s.section, s.turns};
 }
 

@@ -26,6 +26,21 @@ namespace media {
 
 // What one output holds: the file, its video track and the encoding track in front of it, and
 // its sound.
+namespace {
+
+// A stream's four-character code as text; `fallback` where it has none or one that is not text.
+std::string streamCode(uint32_t tag, const std::string& fallback) {
+  std::string code;
+  for (int shift = 0; shift < 32 && tag; shift += 8) {
+    const char c = static_cast<char>((tag >> shift) & 0xff);
+    if (c < ' ' || c > '~') return fallback;
+    code += c;
+  }
+  return tag ? code : fallback;
+}
+
+}  // namespace
+
 struct MovieOutput::Streams {
   std::shared_ptr<MovieWriter> output;
   std::unique_ptr<VideoTrack> stream;
@@ -168,6 +183,7 @@ std::unique_ptr<MovieOutput> MovieOutput::create(const std::string& path, int wi
                          : std::string()));
   }
   movie->m_imageBytes = s.compressed->imageBytes();
+  movie->m_pictureCode = streamCode(s.compressed->streamTag(), settings.codec->code);
   movie->m_width = width;
   movie->m_height = height;
   return movie;

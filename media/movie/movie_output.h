@@ -91,6 +91,9 @@ class MovieOutput {
   long framesAppended() const { return m_frames; }
   // The sound's codec as players name it ("AAC", "Opus", "PCM"); empty without sound.
   std::string soundCodec() const;
+  // The code its pictures are written with: the codec's, or the one the encoder chose within it
+  // (ProRes's profile by the quality: "apco" for Proxy).
+  const std::string& pictureCode() const { return m_pictureCode; }
 
  private:
   struct Streams;
@@ -104,6 +107,7 @@ class MovieOutput {
   long m_frames = 0;
   bool m_finished = false, m_failed = false;
   std::string m_reason;
+  std::string m_pictureCode;
 };
 
 }  // namespace media

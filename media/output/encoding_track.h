@@ -51,6 +51,9 @@ class EncodingTrack {
   // Whether pictures of `matrix` go to the encoder without a trip through a 24-bit image.
   bool encodesMatrix(ColourMatrix matrix) const { return takesPictures() && m_encoder->colour().matrix == matrix; }
   Status writePicture(int64_t sample, const AVFrame& picture);
+  // The code the encoder tags its stream with, which may say more than the compressor's own
+  // (ProRes's profile: apco, apcs, apcn, apch); 0 where it sets none.
+  uint32_t streamTag() const { return m_encoder ? m_encoder->context().codec_tag : 0; }
 
   // Writes the images still queued and hands on the frames the encoder still holds; the first
   // failure of any write or of this.

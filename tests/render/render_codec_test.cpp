@@ -113,20 +113,22 @@ TEST(RenderCodec, FfmpegSpellingsChooseTheCodec) {
 }
 
 // HEVC is tagged hvc1 in MP4 and QuickTime, which every player takes; ProRes is 422 HQ unless -q
-// asks a lighter profile, with the code of the profile it is; each decodes whole.
+// asks a lighter profile, with the code of the profile it is, which the closing line names too;
+// each decodes whole.
 TEST(RenderCodec, HevcAndProResGoWhereTheyPlay) {
   Sources sources;
   struct Case {
     std::vector<std::string> codec;
     const char* output;
     const char* stream;  // codec_name,profile,codec_tag_string
-  } cases[] = {{{"-c:v", "libx265"}, "out.mp4", "hevc,Main,hvc1"},
-               {{"-c", "HEVC"}, "out.mov", "hevc,Main,hvc1"},
-               {{"-c", "hevc"}, "out.mkv", "hevc,Main,[0][0][0][0]"},
-               {{"-vcodec", "prores"}, "out.mov", "prores,HQ,apch"},
-               {{"-c", "prores_ks", "-q", "74"}, "out.mov", "prores,Standard,apcn"},
-               {{"-c", "prores", "-q", "49"}, "out.mkv", "prores,LT,apcs"},
-               {{"-c", "apch", "-q", "0"}, "out.mov", "prores,Proxy,apco"}};
+    const char* said;    // the code the closing line gives
+  } cases[] = {{{"-c:v", "libx265"}, "out.mp4", "hevc,Main,hvc1", "HEVC"},
+               {{"-c", "HEVC"}, "out.mov", "hevc,Main,hvc1", "HEVC"},
+               {{"-c", "hevc"}, "out.mkv", "hevc,Main,[0][0][0][0]", "HEVC"},
+               {{"-vcodec", "prores"}, "out.mov", "prores,HQ,apch", "apch"},
+               {{"-c", "prores_ks", "-q", "74"}, "out.mov", "prores,Standard,apcn", "apcn"},
+               {{"-c", "prores", "-q", "49"}, "out.mkv", "prores,LT,apcs", "apcs"},
+               {{"-c", "apch", "-q", "0"}, "out.mov", "prores,Proxy,apco", "apco"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.codec.back() + " into " + c.output);
     const std::string out = sources.dir.file(c.output);
@@ -135,6 +137,7 @@ TEST(RenderCodec, HevcAndProResGoWhereTheyPlay) {
     const ProgramResult result = runRender(args);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(probed(out), c.stream);
+    EXPECT_NE(result.err.find(std::string(" fps, ") + c.said + ", "), std::string::npos) << result.err;
     EXPECT_EQ(countFrames(out), 24);
     // Nothing but the closing line and the sources' rate warnings: x265 keeps its messages.
     for (const std::string& line : linesOf(result.err)) EXPECT_EQ(line.rfind("duvo-render: ", 0), 0u) << line;
