@@ -8,14 +8,14 @@ namespace media {
 
 namespace {
 
-// The lowest agreement that counts as found, the least it must pass every lag away from its
-// peak by, and the most it may differ from exact agreement for each part the best of those lags
-// differs. Unrelated footage agrees by less than 0.3 at its best lag; two encodes of one clip by
-// more than 0.8, a grade or HDR against SDR by more than 0.6; footage that repeats itself (a
-// loop, a test pattern) agrees nearly as well at another lag.
+// The lowest agreement that counts as found, and the least it must pass every lag away from
+// its peak by. Unrelated footage agrees by less than 0.3 at its best lag; two encodes of one
+// clip by more than 0.8, a grade or HDR against SDR by more than 0.6. Footage with a part that
+// repeats itself agrees nearly as well a period away: a frame counter burnt in, whose last digit
+// comes round every ten frames, gives 0.69 at the true lag against 0.60 there, and footage that
+// repeats itself whole (a loop, a test pattern) as well at both.
 constexpr double kLowestMatch = 0.5;
-constexpr double kLowestLead = 0.1;
-constexpr double kMostMismatch = 0.6;
+constexpr double kLowestLead = 0.05;
 
 double dot(const float* a, const float* b, size_t n) {
   double sum = 0;
@@ -92,8 +92,7 @@ LagPeak clearestPeak(const LagCurve& curve, double rate) {
     if (bend < 0) fraction = std::clamp(0.5 * (l - r) / bend, -0.5, 0.5);
   }
   peak.lag = best - curve.maxLag + fraction;
-  peak.clear = peak.match >= kLowestMatch && peak.match - peak.runnerUp >= kLowestLead &&
-               1 - peak.match <= kMostMismatch * (1 - peak.runnerUp);
+  peak.clear = peak.match >= kLowestMatch && peak.match - peak.runnerUp >= kLowestLead;
   return peak;
 }
 

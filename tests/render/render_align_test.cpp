@@ -177,6 +177,23 @@ TEST_F(RenderAlign, TheSoundOfTheSourceStartedLaterStaysInStep) {
   for (size_t i = 0; i < flashSeconds.size(); ++i) EXPECT_NEAR(burstSeconds[i], flashSeconds[i], 0.04) << "burst " << i;
 }
 
+// A frame counter burnt into slowly changing footage moves most where its last digit comes round
+// every ten frames, so that lags ten frames away agree nearly as well: the true one still
+// stands out, for a smaller, letterboxed and coarser copy.
+TEST_F(RenderAlign, FindsFootageWithACounterBurntIn) {
+  const std::string counted = file("counter.mp4"), copy = file("counter-copy.mp4");
+  ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i",
+                         "mandelbrot=s=320x180:r=30,drawtext=text='M %{n}':x=12:y=12:fontsize=24:fontcolor=white:"
+                         "box=1:boxcolor=black",
+                         "-t", "8", "-c:v", "libx264", "-crf", "18", counted}));
+  ASSERT_TRUE(runFfmpeg({"-i", counted, "-vf", "trim=start_frame=9,setpts=PTS-STARTPTS,scale=240:136,pad=240:180:0:22",
+                         "-c:v", "libx264", "-crf", "28", copy}));
+  const ProgramResult result = runRender({"--align", "-frames:v", "2", "-y", counted, copy, "-o", file("counted.mkv")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(alignedLine(result).find("SECOND starts 9 frames (0.3 s) after FIRST; aligned"), std::string::npos)
+      << result.err;
+}
+
 // Three versions: each after FIRST is compared with FIRST, and all start at the moment the one
 // that starts latest in the footage shows first.
 TEST_F(RenderAlign, PutsThreeVersionsInStep) {
@@ -194,15 +211,24 @@ TEST_F(RenderAlign, PutsThreeVersionsInStep) {
       << result.err;
 }
 
-// Two movies that are not versions of each other: no offset is guessed, and nothing is written.
-TEST_F(RenderAlign, RefusesAnUnrelatedPair) {
-  const std::string other = file("other.mp4"), out = file("unrelated.mkv");
+// Two movies that are not versions of each other (the same sound over other pictures), and a
+// still picture whose sound repeats itself every 1.5 s: no offset is guessed, and nothing is
+// written.
+TEST_F(RenderAlign, RefusesWhatNoOffsetStandsOutFor) {
+  const std::string other = file("other.mp4"), looped = file("looped.mp4"), later = file("looped-later.mp4");
   ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25", "-f", "lavfi", "-i", kBursts, "-t", "8",
                          "-c:v", "libx264", "-af", "adelay=1300:all=1", "-c:a", "aac", other}));
-  const ProgramResult result = runRender({"--align", master(), other, "-o", out});
-  EXPECT_EQ(result.exitCode, 1) << result.err;
-  EXPECT_NE(result.err.find("--align: no offset stands out within"), std::string::npos) << result.err;
-  EXPECT_FALSE(std::filesystem::exists(out));
+  ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "color=c=gray:s=160x120:r=25", "-f", "lavfi", "-i",
+                         "aevalsrc='lt(mod(t,1.5),0.2)*sin(2*PI*880*t)*0.5':s=48000", "-t", "8", "-c:v", "libx264",
+                         "-c:a", "aac", looped}));
+  ASSERT_TRUE(runFfmpeg({"-ss", "0.4", "-i", looped, "-c:v", "libx264", "-c:a", "aac", later}));
+  for (const auto& [first, second] : {std::pair{master(), other}, std::pair{looped, later}}) {
+    const std::string out = file("refused.mkv");
+    const ProgramResult result = runRender({"--align", first, second, "-o", out});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find("--align: no offset stands out within"), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
 }
 
 TEST(RenderAlignOptions, WindowAndStartsAreChecked) {
