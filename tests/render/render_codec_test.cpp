@@ -20,15 +20,6 @@ struct Sources {
   Sources() { EXPECT_TRUE(makeSources({{first, 0, 64, 48, 25}, {second, 1, 64, 48, 25}}, kH264)); }
 };
 
-// ffprobe's word on the first video stream: "codec_name,profile,codec_tag_string".
-std::string probed(const std::string& path) {
-  const ProgramResult result = runProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                                           "stream=codec_name,profile,codec_tag_string", "-of", "csv=p=0", path});
-  std::string text = result.out;
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
-
 // -k N: a key frame at 0, N, 2N... and at no other frame, whatever the footage; a switch every 3
 // frames is a change of scene that x264 and x265 mark with key frames of their own otherwise.
 TEST(RenderCodec, KeyFramesFallWhereKPutsThem) {
@@ -105,7 +96,9 @@ TEST(RenderCodec, FfmpegSpellingsChooseTheCodec) {
     args.insert(args.end(), {"-y", "-o", out});
     const ProgramResult result = runRender(args);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(probed(out).substr(0, probed(out).find(',')), c.codecName);
+    EXPECT_EQ(probedEntries(out, "stream=codec_name,profile,codec_tag_string")
+                  .substr(0, probedEntries(out, "stream=codec_name,profile,codec_tag_string").find(',')),
+              c.codecName);
   }
   const ProgramResult unknown = runRender({"-c:v", "libx999", sources.first, sources.second, "-o", out});
   EXPECT_EQ(unknown.exitCode, 2);
@@ -136,7 +129,7 @@ TEST(RenderCodec, HevcAndProResGoWhereTheyPlay) {
     args.insert(args.end(), {"-y", sources.first, sources.second, "-o", out});
     const ProgramResult result = runRender(args);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(probed(out), c.stream);
+    EXPECT_EQ(probedEntries(out, "stream=codec_name,profile,codec_tag_string"), c.stream);
     EXPECT_NE(result.err.find(std::string(" fps, ") + c.said + ", "), std::string::npos) << result.err;
     EXPECT_EQ(countFrames(out), 24);
     // Nothing but the closing line and the sources' rate warnings: x265 keeps its messages.

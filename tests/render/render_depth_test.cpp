@@ -40,14 +40,6 @@ std::vector<std::string> frameHashes(const std::string& path, const std::string&
   return hashes;
 }
 
-std::string probedStream(const std::string& path, const char* entries) {
-  const ProgramResult result = runProgram(
-      {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", entries, "-of", "csv=p=0", path});
-  std::string text = result.out;
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
-
 // FFV1 of two deep sources holds, frame for frame, the very samples ffmpeg decodes from the
 // source the alternation names: 10-bit HEVC as phones record it, 10-bit 4:2:2 ProRes as editors
 // export it, 12-bit 4:4:4 FFV1. With an 8-bit FIRST, the deeper SECOND's depth is kept.
@@ -88,7 +80,7 @@ TEST(RenderDepth, Ffv1OfDeepSourcesIsTheirOwnFramesBitForBit) {
     ASSERT_TRUE(makeDeepSource(second, 1, c.secondFormat, c.secondEncoding));
     const ProgramResult result = runRender({"-y", "-c", "ffv1", "-n", "3", first, second, "-o", out});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(probedStream(out, "stream=pix_fmt"), c.output);
+    EXPECT_EQ(probedEntries(out, "stream=pix_fmt"), c.output);
     EXPECT_NE(result.err.find(std::string(", FFV1 ") + c.output + ", "), std::string::npos) << result.err;
 
     // Each source at the output's depth, as ffmpeg converts it (an 8-bit one's codes shifted up).
@@ -152,7 +144,7 @@ TEST(RenderDepth, ATenBitGradientKeepsItsStepsInEachDeepCodec) {
     args.insert(args.end(), {"-y", ramp, ramp, "-o", out});
     const ProgramResult result = runRender(args);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(probedStream(out, "stream=codec_name,profile,pix_fmt"), c.stream);
+    EXPECT_EQ(probedEntries(out, "stream=codec_name,profile,pix_fmt"), c.stream);
     const size_t levels = lumaLevels(out, width, height);
     if (c.deep)
       EXPECT_GT(levels, 600u);
@@ -181,7 +173,7 @@ TEST(RenderDepth, PixFmtIsCheckedAndWins) {
 
   const ProgramResult shallow = runRender({"-y", "-c", "ffv1", "-pix_fmt", "yuv420p", deep, deep, "-o", out});
   ASSERT_EQ(shallow.exitCode, 0) << shallow.err;
-  EXPECT_EQ(probedStream(out, "stream=pix_fmt"), "yuv420p");
+  EXPECT_EQ(probedEntries(out, "stream=pix_fmt"), "yuv420p");
 }
 
 }  // namespace duvo::test::render::render_depth

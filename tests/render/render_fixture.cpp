@@ -80,6 +80,17 @@ long countFrames(const std::string& path) {
   return end != result.out.c_str() ? frames : -1;
 }
 
+std::string probedEntries(const std::string& path, const std::string& entries) {
+  const ProgramResult result = runProgram(
+      {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", entries, "-of", "csv=p=0", path});
+  std::string joined;
+  for (std::string line : linesOf(result.out)) {
+    while (!line.empty() && line.back() == ',') line.pop_back();
+    if (!line.empty()) joined += (joined.empty() ? "" : ";") + line;
+  }
+  return joined;
+}
+
 std::string fileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

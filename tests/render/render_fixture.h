@@ -44,6 +44,9 @@ bool makeSources(const std::vector<SourceMovie>& sources, const std::vector<std:
 
 // Frames ffmpeg decodes from the first video stream when it counts them all; -1 on failure.
 long countFrames(const std::string& path);
+// ffprobe's entries (as "stream=codec_name,pix_fmt") of the first video stream, comma-separated,
+// one line of them for each element, the lines joined by ';'. Empty on failure.
+std::string probedEntries(const std::string& path, const std::string& entries);
 
 std::string fileBytes(const std::string& path);
 

@@ -31,16 +31,6 @@ bool makeHdrSource(const std::string& path, bool pq) {
                     "-color_primaries", "bt2020", "-color_trc", transfer, "-colorspace", "bt2020nc", path});
 }
 
-std::string probed(const std::string& path, const char* entries) {
-  const ProgramResult result = runProgram(
-      {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", entries, "-of", "csv=p=0", path});
-  std::string text = result.out;
-  while (!text.empty() && (text.back() == '\n' || text.back() == ',')) text.pop_back();
-  for (char& c : text)
-    if (c == '\n') c = ';';
-  return text;
-}
-
 struct Sources {
   TempDir dir{"duvo-render-hdr"};
   std::string pq = dir.file("pq.mp4"), hlg = dir.file("hlg.mp4"), sdr = dir.file("sdr.mp4");
@@ -76,10 +66,10 @@ TEST(RenderHdrKept, TaggedInFirstsTransferWithItsMetadata) {
     args.insert(args.end(), {"-o", out});
     const ProgramResult result = runRender(args);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(probed(out, "stream=pix_fmt,color_space,color_transfer,color_primaries"), c.stream);
+    EXPECT_EQ(probedEntries(out, "stream=pix_fmt,color_space,color_transfer,color_primaries"), c.stream);
     // In whichever order the container keeps them.
     std::vector<std::string> kinds;
-    std::istringstream listed(probed(out, "stream_side_data=side_data_type"));
+    std::istringstream listed(probedEntries(out, "stream_side_data=side_data_type"));
     for (std::string kind; std::getline(listed, kind, ';');) kinds.push_back(kind);
     std::sort(kinds.begin(), kinds.end());
     std::string sorted;

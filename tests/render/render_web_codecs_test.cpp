@@ -25,15 +25,6 @@ struct Sources {
   }
 };
 
-// ffprobe's word on the first video stream: "codec_name,profile,pix_fmt".
-std::string probed(const std::string& path) {
-  const ProgramResult result = runProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                                           "stream=codec_name,profile,pix_fmt", "-of", "csv=p=0", path});
-  std::string text = result.out;
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
-
 // The floor of every output frame's PSNR against the source frame the alternation names, at the
 // codecs' default quality, on the fixture's saw-tooth ramps (31 to 42 dB here); a frame from
 // the wrong source or place is under 15 dB, and each frame must be 6 dB nearer to the right
@@ -62,7 +53,7 @@ TEST(RenderWebCodecs, DecodeFrameForFrameAsTheAlternationWithKeyFramesWhereKPuts
     ASSERT_EQ(result.exitCode, 0) << result.err;
     // The closing line alone: SVT-AV1 and libaom keep their banners and notes to themselves.
     EXPECT_TRUE(isClosingLine(result.err, out)) << result.err;
-    EXPECT_EQ(probed(out), c.stream);
+    EXPECT_EQ(probedEntries(out, "stream=codec_name,profile,pix_fmt"), c.stream);
 
     const std::vector<std::vector<DibImage>> decoded = decodeAllWithFfmpeg(
         {sources.first, sources.second, out}, {{kWidth, kHeight}, {kWidth, kHeight}, {kWidth, kHeight}});
