@@ -19,7 +19,8 @@
 #   BENCH_RUNS           timed rounds of each case (3)
 #   BENCH_INTERVAL       frames between switches (4)
 #   BENCH_CASES          any of: mjpeg-dib mjpeg-mjpeg dib-dib h264-h264 cam-h264 hlg-h264 i1080-h264
-#                        hevc4k-mjpeg cam-av1 (all; -av1 is SVT-AV1 into Matroska); hevc4k is a phone's 4K clip (3840 x 2160, HEVC Main 10,
+#                        hevc4k-mjpeg cam-av1 hlg-hevc10 (all; -av1 is SVT-AV1 into Matroska,
+#                        -hevc10 HEVC Main 10 with HDR kept, into Matroska); hevc4k is a phone's 4K clip (3840 x 2160, HEVC Main 10,
 #                        BT.709, 60 Mbit/s of a grainy picture); cam is H.264 as a phone writes it (High profile, B-frames, a key frame
 #                        a second, 16 Mbit/s of a grainy picture, BT.709), hlg is a phone's HDR clip (HEVC Main 10, BT.2020, HLG), i1080 a camcorder's
 #                        1080i MPEG-TS (H.264, top field first, BT.709): each needs a conversion to show
@@ -37,7 +38,7 @@ frames="${BENCH_FRAMES:-600}"
 frames_4k="${BENCH_FRAMES_4K:-240}"
 runs="${BENCH_RUNS:-3}"
 interval="${BENCH_INTERVAL:-4}"
-all_cases="mjpeg-dib mjpeg-mjpeg dib-dib h264-h264 cam-h264 hlg-h264 i1080-h264 hevc4k-mjpeg cam-av1"
+all_cases="mjpeg-dib mjpeg-mjpeg dib-dib h264-h264 cam-h264 hlg-h264 i1080-h264 hevc4k-mjpeg cam-av1 hlg-hevc10"
 cases="${BENCH_CASES:-$all_cases}"
 memory_frames="${BENCH_MEMORY_FRAMES-300 3000}"
 cache="${BENCH_CACHE:-/tmp/duvo-render-bench}"
@@ -151,7 +152,9 @@ shell_words() {
   done
 }
 
-declare -A render_codec=([dib]="DIB " [mjpeg]=MJPG [h264]=H264 [av1]=AV01)
+declare -A render_codec=([dib]="DIB " [mjpeg]=MJPG [h264]=H264 [av1]=AV01 [hevc10]=HEVC)
+# Outputs that keep HDR: duvo-render is given --hdr=keep, ffmpeg no tone mapping.
+declare -A keeps_hdr=([hevc10]=1 [raw-yuv420p10le]=1)
 # What duvo-render's compressors do by default: Motion JPEG at quantiser 4, x264 at crf 23 and
 # preset medium without B-frames, SVT-AV1 at preset 8 and crf 35.
 declare -A ffmpeg_codec=(
@@ -159,17 +162,22 @@ declare -A ffmpeg_codec=(
   [mjpeg]="-c:v mjpeg -q:v 4 -pix_fmt yuvj420p"
   [h264]="-c:v libx264 -pix_fmt yuv420p -bf 0"
   [av1]="-c:v libsvtav1 -preset 8 -crf 35 -pix_fmt yuv420p"
+  [hevc10]="-c:v libx265 -crf 23 -pix_fmt yuv420p10le -x265-params log-level=error:ref=$((interval + 1)):scenecut=0:limit-refs=1"
+  [raw-yuv420p10le]="-c:v rawvideo -pix_fmt yuv420p10le"
   [raw-yuv420p]="-c:v rawvideo -pix_fmt yuv420p"
   [raw-bgr24]="-c:v rawvideo -pix_fmt bgr24"
 )
-declare -A ffmpeg_format=([raw-yuv420p]=rawvideo [raw-bgr24]=rawvideo [av1]=matroska)
+declare -A ffmpeg_format=([raw-yuv420p]=rawvideo [raw-bgr24]=rawvideo [raw-yuv420p10le]=rawvideo [av1]=matroska
+  [hevc10]=matroska)
 # Outputs go into AVI, but for the codecs that AVI refuses.
-declare -A output_extension=([av1]=mkv)
+declare -A output_extension=([av1]=mkv [hevc10]=mkv)
 # The raw pictures each output's encoder takes.
-declare -A raw_format=([dib]=bgr24 [mjpeg]=yuv420p [h264]=yuv420p [av1]=yuv420p)
+declare -A raw_format=([dib]=bgr24 [mjpeg]=yuv420p [h264]=yuv420p [av1]=yuv420p [hevc10]=yuv420p10le)
 
 render_command() {  # first, second, output kind, output[, binary]
-  shell_words "${5:-$render}" --no-progress -y -n "$interval" -c "${render_codec[$3]}" "$1" "$2" -o "$4"
+  local hdr=()
+  [ -z "${keeps_hdr[$3]:-}" ] || hdr=(--hdr=keep)
+  shell_words "${5:-$render}" --no-progress -y "${hdr[@]}" -n "$interval" -c "${render_codec[$3]}" "$1" "$2" -o "$4"
 }
 
 # Output frame f (1 .. count-1) is frame f of SECOND when (f-1)/interval is even, of FIRST when odd.
@@ -186,7 +194,9 @@ declare -A ffmpeg_after=(
 ffmpeg_command() {  # first, second, output kind, output, source frame count, source kind
   local last kind="${6:-plain}"
   last="$(last_frame "$5")"
-  local keep="${ffmpeg_before[$kind]:-}setpts=(N-1)/(30*TB),select='between(n\\,1\\,$last)*%s(mod(floor((n-1)/$interval)\\,2))'${ffmpeg_after[$kind]:-}"
+  local after="${ffmpeg_after[$kind]:-}"
+  [ -z "${keeps_hdr[$3]:-}" ] || after=""
+  local keep="${ffmpeg_before[$kind]:-}setpts=(N-1)/(30*TB),select='between(n\\,1\\,$last)*%s(mod(floor((n-1)/$interval)\\,2))'$after"
   local graph
   # shellcheck disable=SC2059
   graph="[0:v]$(printf "$keep" "")[a];[1:v]$(printf "$keep" not)[b];[a][b]interleave=nb_inputs=2[v]"
@@ -322,7 +332,7 @@ round_ratios() {  # numerator name, denominator name
 paired_ratio() { round_ratios "$1" "$2" | median; }
 ratio_spread() { round_ratios "$1" "$2" | sort -g | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%.2f-%.2f", low, high }'; }
 
-declare -A label=([dib]="DIB" [mjpeg]="MJPG" [h264]="H264" [cam]="camera H264" [hlg]="HLG HEVC" [i1080]="1080i H264" [hevc4k]="4K HEVC 10-bit" [av1]="AV1"
+declare -A label=([dib]="DIB" [mjpeg]="MJPG" [h264]="H264" [cam]="camera H264" [hlg]="HLG HEVC" [i1080]="1080i H264" [hevc4k]="4K HEVC 10-bit" [av1]="AV1" [hevc10]="HEVC 10, HDR"
   [render]=duvo-render [ffmpeg]=ffmpeg)
 table=()
 cat_line=""
