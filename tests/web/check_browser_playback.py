@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Plays duvo-render's web outputs in headless Chromium, as a viewer's browser plays them.
 
-Renders MP4 (H.264 and AAC), WebM (VP9 and Opus) and WebM (AV1 and Opus) from two small sources
-of plainly different colours, serves them with playback.html from a private HTTP server on the
-loopback, and checks what the page reports for each: that the browser plays the type, the
-duration and size ffprobe gives, every frame decoded and some presented, sound decoded, and at
-a frame of each source's turn the picture ffmpeg decodes there.
+Renders MP4 (H.264 and AAC), WebM (VP9 and Opus), WebM (AV1 and Opus) and WebM (VP9 profile 2 of
+HDR kept, HLG) from small sources of plainly different colours, serves them with playback.html
+from a private HTTP server on the loopback, and checks what the page reports for each: that the
+browser plays the type, the duration and size ffprobe gives, every frame decoded and some
+presented, sound decoded, and, but for HDR, at a frame of each source's turn the picture ffmpeg
+decodes there.
 
 Usage: check_browser_playback.py DUVO_RENDER
 Exit status 0 passed, 1 failed, 77 skipped (no Chromium, or one that cannot start here).
@@ -38,7 +39,11 @@ MOVIES = [
     ("h264.mp4", ["-c", "H264"], 'video/mp4; codecs="avc1.640028, mp4a.40.2"'),
     ("vp9.webm", ["-c", "vp9"], 'video/webm; codecs="vp9, opus"'),
     ("av1.webm", ["-c", "av1"], 'video/webm; codecs="av01.0.05M.08, opus"'),
+    # HDR kept: an HLG FIRST, VP9 profile 2 at 10 bits. The browser maps it to the screen its own
+    # way, so its pictures are not held to ffmpeg's.
+    ("vp9-hlg.webm", ["-c", "vp9", "--hdr=keep"], 'video/webm; codecs="vp09.02.10.10, opus"'),
 ]
+HDR = {"vp9-hlg.webm"}
 
 
 def run(args, **kwargs):
@@ -53,6 +58,17 @@ def make_source(path, colour, tone):
          "-f", "lavfi", "-i", f"sine=f={tone}:r=48000:d={FRAMES / RATE}",
          "-filter_complex", "[0:v][1:v]overlay=x='mod(t*120,300)':y=20:shortest=1[v]",
          "-map", "[v]", "-map", "2:a", "-frames:v", str(FRAMES), "-c:v", "libx264", "-pix_fmt", "yuv420p",
+         "-c:a", "aac", path])
+
+
+def make_hlg_source(path, tone):
+    """What a phone records in HDR: HEVC Main 10, BT.2020, HLG, with its sound; two seconds."""
+    run(["ffmpeg", "-nostdin", "-v", "error", "-y",
+         "-f", "lavfi", "-i", f"testsrc2=size={WIDTH}x{HEIGHT}:rate={RATE}",
+         "-f", "lavfi", "-i", f"sine=f={tone}:r=48000:d={FRAMES / RATE}",
+         "-frames:v", str(FRAMES), "-pix_fmt", "yuv420p10le", "-c:v", "libx265", "-x265-params",
+         "log-level=none:colorprim=bt2020:colormatrix=bt2020nc:transfer=arib-std-b67",
+         "-color_primaries", "bt2020", "-color_trc", "arib-std-b67", "-colorspace", "bt2020nc",
          "-c:a", "aac", path])
 
 
@@ -113,9 +129,11 @@ def main():
         first, second = os.path.join(folder, "first.mp4"), os.path.join(folder, "second.mp4")
         make_source(first, "0xC83C28", 440)
         make_source(second, "0x2850B4", 660)
+        hlg = os.path.join(folder, "hlg.mp4")
+        make_hlg_source(hlg, 550)
         for name, codec, _ in MOVIES:
-            run([render, "--quiet", "-n", str(INTERVAL), *codec, "--audio", "first", first, second, "-o",
-                 os.path.join(folder, name)])
+            run([render, "--quiet", "-n", str(INTERVAL), *codec, "--audio", "first", hlg if name in HDR else first,
+                 second, "-o", os.path.join(folder, name)])
         shutil.copy(os.path.join(HERE, "playback.html"), folder)
 
         server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
@@ -176,6 +194,8 @@ def main():
                 failures.append(f"{name}: {seen['presentedFrames']} frames presented")
             if not seen["audioBytesDecoded"]:
                 failures.append(f"{name}: no sound decoded")
+            if name in HDR:
+                continue
             if len(seen["colours"]) != len(SPANS) or None in seen["colours"]:
                 failures.append(f"{name}: no frame presented in each of the spans {SPANS}")
                 continue
