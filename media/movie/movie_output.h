@@ -43,9 +43,9 @@ struct MovieSettings {
   // Empty: the codec's own.
   std::string pixelFormat;
   // An HDR output: BT.2020 in that transfer, 10 bits or more, with the mastering display and
-  // light levels stated in the stream (Matroska, MP4) and in HEVC's SEI; pictures of the other
-  // transfer, SDR pictures and images are carried into it as BT.2408 carries them. Refused by
-  // a container or codec that cannot hold it. HdrTransfer::None: SDR.
+  // light levels stated in the stream (Matroska, MP4), HEVC's SEI and SVT-AV1's metadata;
+  // pictures of the other transfer, SDR pictures and images are carried into it as BT.2408
+  // carries them. Refused by a container or codec that cannot hold it. HdrTransfer::None: SDR.
   HdrSignal hdr;
 };
 

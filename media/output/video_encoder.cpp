@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -58,29 +59,38 @@ void setKeyFrames(KeyFrameControl control, int every, AVCodecContext& c) {
   }
 }
 
-// x265 writes the mastering display and light levels into its SEI only from its parameters:
-// added to those set before (setEncoderParams). x265 names the primaries green, blue, red.
+// x265 (into HEVC's SEI) and SVT-AV1 (into AV1's metadata) write the mastering display and light
+// levels only from their parameter strings: added to what was set before (setEncoderParams). Both
+// name the primaries green, blue, red; x265 counts in the SEI's units, SVT-AV1 in plain numbers.
 bool setHdrParams(const EncoderSettings& settings, AVCodecContext& c) {
-  if (std::string(c.codec->name) != "libx265") return true;
+  const std::string encoder = c.codec->name;
+  const bool x265 = encoder == "libx265";
+  if (!x265 && encoder != "libsvtav1") return true;
   std::string params;
   if (const auto& d = settings.masteringDisplay) {
-    const auto units = [](AVRational value, int scale) { return std::to_string(std::lround(av_q2d(value) * scale)); };
+    const auto units = [&](AVRational value, int scale) {
+      if (x265) return std::to_string(std::lround(av_q2d(value) * scale));
+      char text[32];
+      std::snprintf(text, sizeof text, "%.5f", av_q2d(value));
+      return std::string(text);
+    };
     const auto point = [&](const AVRational xy[2]) {
       return "(" + units(xy[0], 50000) + "," + units(xy[1], 50000) + ")";
     };
-    params += "master-display=G" + point(d->display_primaries[1]) + "B" + point(d->display_primaries[2]) + "R" +
-              point(d->display_primaries[0]) + "WP" + point(d->white_point) + "L(" + units(d->max_luminance, 10000) +
-              "," + units(d->min_luminance, 10000) + ")";
+    params += std::string(x265 ? "master-display" : "mastering-display") + "=G" + point(d->display_primaries[1]) + "B" +
+              point(d->display_primaries[2]) + "R" + point(d->display_primaries[0]) + "WP" + point(d->white_point) +
+              "L(" + units(d->max_luminance, 10000) + "," + units(d->min_luminance, 10000) + ")";
   }
   if (const auto& l = settings.contentLight)
-    params += std::string(params.empty() ? "" : ":") + "max-cll=" + std::to_string(l->MaxCLL) + "," +
-              std::to_string(l->MaxFALL);
+    params += std::string(params.empty() ? "" : ":") + (x265 ? "max-cll=" : "content-light=") +
+              std::to_string(l->MaxCLL) + "," + std::to_string(l->MaxFALL);
   if (params.empty()) return true;
+  const char* option = x265 ? "x265-params" : "svtav1-params";
   uint8_t* before = nullptr;
-  if (av_opt_get(c.priv_data, "x265-params", 0, &before) < 0) return false;
+  if (av_opt_get(c.priv_data, option, 0, &before) < 0) return false;
   const std::string given = before ? reinterpret_cast<const char*>(before) : "";
   av_free(before);
-  return av_opt_set(c.priv_data, "x265-params", (given.empty() ? params : given + ":" + params).c_str(), 0) >= 0;
+  return av_opt_set(c.priv_data, option, (given.empty() ? params : given + ":" + params).c_str(), 0) >= 0;
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ struct EncoderSettings {
   // An HDR output (AVCOL_TRC_SMPTE2084 or AVCOL_TRC_ARIB_STD_B67; unspecified: SDR): BT.2020 of
   // video range in that transfer, which images and pictures of another signal are carried into
   // (hdr_carrier.h), with the mastering display and light levels of its source, which x265
-  // writes into its SEI.
+  // writes into its SEI and SVT-AV1 into AV1's metadata.
   AVColorTransferCharacteristic hdrTransfer = AVCOL_TRC_UNSPECIFIED;
   std::optional<AVMasteringDisplayMetadata> masteringDisplay;
   std::optional<AVContentLightMetadata> contentLight;

@@ -80,9 +80,12 @@ long countFrames(const std::string& path) {
   return end != result.out.c_str() ? frames : -1;
 }
 
-std::string probedEntries(const std::string& path, const std::string& entries) {
-  const ProgramResult result = runProgram(
-      {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", entries, "-of", "csv=p=0", path});
+std::string probedEntries(const std::string& path, const std::string& entries,
+                          const std::vector<std::string>& options) {
+  std::vector<std::string> args = {"ffprobe", "-v", "error", "-select_streams", "v:0"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.insert(args.end(), {"-show_entries", entries, "-of", "csv=p=0", path});
+  const ProgramResult result = runProgram(args);
   std::string joined;
   for (std::string line : linesOf(result.out)) {
     while (!line.empty() && line.back() == ',') line.pop_back();

@@ -46,7 +46,9 @@ bool makeSources(const std::vector<SourceMovie>& sources, const std::vector<std:
 long countFrames(const std::string& path);
 // ffprobe's entries (as "stream=codec_name,pix_fmt") of the first video stream, comma-separated,
 // one line of them for each element, the lines joined by ';'. Empty on failure.
-std::string probedEntries(const std::string& path, const std::string& entries);
+// `options` go before them, as {"-read_intervals", "%+#1"} for the first frame's.
+std::string probedEntries(const std::string& path, const std::string& entries,
+                          const std::vector<std::string>& options = {});
 
 std::string fileBytes(const std::string& path);
 

@@ -42,7 +42,8 @@ struct Sources {
 };
 
 // ffprobe shows the transfer, BT.2020 and 10 bits, FIRST's transfer where HLG meets PQ, and
-// PQ's mastering display and light levels in the stream of Matroska and MP4 and in HEVC's SEI.
+// PQ's mastering display and light levels in the stream of Matroska and MP4, in HEVC's SEI and in
+// AV1's metadata.
 TEST(RenderHdrKept, TaggedInFirstsTransferWithItsMetadata) {
   Sources s;
   const char* kMetadata = "Content light level metadata;Mastering display metadata";
@@ -77,13 +78,18 @@ TEST(RenderHdrKept, TaggedInFirstsTransferWithItsMetadata) {
     EXPECT_EQ(sorted, c.sideData);
     EXPECT_EQ(countFrames(out), kFrames - 1);
   }
-  // x265 states them in its SEI too, which every frame's reader sees.
-  const std::string frames = runProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-read_intervals", "%+#1",
-                                         "-show_entries", "frame_side_data=side_data_type,max_content,max_luminance",
-                                         "-of", "csv=p=0", s.dir.file("out-pq.mp4")})
-                                 .out;
-  EXPECT_NE(frames.find("Mastering display metadata"), std::string::npos) << frames;
-  EXPECT_NE(frames.find("Content light level metadata,1000"), std::string::npos) << frames;
+  // x265 and SVT-AV1 state them in the bitstream too: in HEVC's SEI and AV1's metadata, which a
+  // bare stream keeps without its container.
+  const std::vector<std::string> firstFrame = {"-read_intervals", "%+#1"};
+  for (const auto& [output, bare, format] :
+       {std::tuple{"out-pq.mp4", "out.hevc", "hevc"}, std::tuple{"out-av1.mp4", "out.obu", "obu"}}) {
+    SCOPED_TRACE(bare);
+    ASSERT_TRUE(runFfmpeg({"-i", s.dir.file(output), "-c", "copy", "-f", format, s.dir.file(bare)}));
+    const std::string stated =
+        probedEntries(s.dir.file(bare), "frame_side_data=side_data_type,max_content", firstFrame);
+    EXPECT_NE(stated.find("Mastering display metadata"), std::string::npos) << stated;
+    EXPECT_NE(stated.find("Content light level metadata,1000"), std::string::npos) << stated;
+  }
 }
 
 // An output frame's pixels, through zscale's inverse of the output's transfer and BT.2020, as the
