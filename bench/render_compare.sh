@@ -156,11 +156,14 @@ declare -A render_codec=([dib]="DIB " [mjpeg]=MJPG [h264]=H264 [av1]=AV01 [hevc1
 # Outputs that keep HDR: duvo-render is given --hdr=keep, ffmpeg no tone mapping.
 declare -A keeps_hdr=([hevc10]=1 [raw-yuv420p10le]=1)
 # What duvo-render's compressors do by default: Motion JPEG at quantiser 4, x264 at crf 23 and
-# preset medium without B-frames, SVT-AV1 at preset 8 and crf 35.
+# preset medium without B-frames (AVI), told the alternation (references back to each source's
+# last turn, no key frame at a switch, each macroblock's reference whole), SVT-AV1 at preset 8 and
+# crf 35.
+alternation_refs=$((interval + 1 < 3 ? 3 : interval + 1 > 16 ? 16 : interval + 1))
 declare -A ffmpeg_codec=(
   [dib]="-c:v rawvideo -pix_fmt bgr24"
   [mjpeg]="-c:v mjpeg -q:v 4 -pix_fmt yuvj420p"
-  [h264]="-c:v libx264 -pix_fmt yuv420p -bf 0"
+  [h264]="-c:v libx264 -pix_fmt yuv420p -bf 0 -x264-params ref=$alternation_refs:scenecut=0:mixed-refs=0"
   [av1]="-c:v libsvtav1 -preset 8 -crf 35 -pix_fmt yuv420p"
   [hevc10]="-c:v libx265 -crf 23 -pix_fmt yuv420p10le -x265-params log-level=error:ref=$((interval + 1)):scenecut=0:limit-refs=1"
   [raw-yuv420p10le]="-c:v rawvideo -pix_fmt yuv420p10le"
