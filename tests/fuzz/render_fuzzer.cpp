@@ -1,9 +1,10 @@
 // libFuzzer target over a whole render. The input holds two movies and the choices of a command
 // line: four bytes give FIRST's length, FIRST and SECOND follow, and the last bytes pick the
 // output's container and codec, its size, --fit, --conform, --no-deinterlace, the sound, the
-// interval, each source's start (or --align) and a section. The command line made of them is parsed as duvo-render
-// parses it, and the render runs for a few frames into a file that is emptied for every input. A render either fails
-// with one line that says why, or appends frames and finishes its file.
+// interval, each source's start (or --align), a section, labels, and HDR kept or a pixel format.
+// The command line made of them is parsed as duvo-render parses it, and the render runs for a few
+// frames into a file that is emptied for every input. A render either fails with one line that
+// says why, or appends frames and finishes its file.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
 
@@ -85,6 +86,9 @@ std::vector<std::string> commandLine(FuzzedDataProvider& choices, const std::str
   const auto& labels = kLabels[choices.ConsumeIntegralInRange<size_t>(0, std::size(kLabels) - 1)];
   for (const char* label : labels)
     if (*label) args.push_back(label);
+  // HDR kept, or a deeper pixel format asked for: held by FFV1, refused by the others here.
+  static const char* const kDepths[] = {"", "--hdr=keep", "--pix-fmt=yuv420p10le"};
+  if (const std::string depth = choices.PickValueInArray(kDepths); !depth.empty()) args.push_back(depth);
   return args;
 }
 
