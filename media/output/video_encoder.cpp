@@ -248,8 +248,11 @@ bool VideoEncoder::takesPicture(const AVFrame& picture) const {
 Status VideoEncoder::encodePicture(const AVFrame& picture, int64_t sample, const PacketSink& sink) {
   if (m_flushed) return Status::Unsupported;
   if (!takesPicture(picture)) return Status::BadFormat;
+  // An HDR picture of the other transfer, primaries, matrix or range is carried into the output's
+  // (libswscale would change none of them between YUV formats of more than 8 bits).
   if (m_carrier &&
       (picture.color_trc != m_colour.transfer || picture.color_primaries != AVCOL_PRI_BT2020 ||
+       picture.color_range == AVCOL_RANGE_JPEG ||
        yuvMatrixOf(static_cast<AVPixelFormat>(picture.format), picture.colorspace) != ColourMatrix::Bt2020)) {
     if (const Status carried = m_carrier->fromPicture(picture, *m_frame); carried != Status::Ok) return carried;
     return send(sample, sink);
