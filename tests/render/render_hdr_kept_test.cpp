@@ -154,6 +154,34 @@ TEST(RenderHdrKept, SdrIsCarriedAsBt2408SaysAndComesBack) {
   }
 }
 
+// A full-range HDR picture comes out in the output's video range, as zscale converts it; at 10
+// bits libswscale would have left its codes as they were.
+TEST(RenderHdrKept, AFullRangePictureComesOutInVideoRange) {
+  TempDir dir("duvo-render-hdr-range");
+  const std::string full = dir.file("full.mkv"), out = dir.file("out.mkv");
+  const std::string wantPath = dir.file("want.mkv");
+  ASSERT_TRUE(
+      runFfmpeg({"-f", "lavfi", "-i", "nullsrc=size=98x66:rate=30,format=yuv420p10le,geq=lum='X*10':cb=512:cr=512",
+                 "-frames:v", "3", "-c:v", "ffv1", "-color_range", "pc", "-color_primaries", "bt2020", "-color_trc",
+                 "smpte2084", "-colorspace", "bt2020nc", full}));
+  ASSERT_TRUE(runFfmpeg({"-i", full, "-vf", "zscale=r=limited,format=yuv420p10le", "-c:v", "ffv1", wantPath}));
+  const ProgramResult result = runRender({"-y", "--hdr=keep", "-c", "ffv1", "-n", "1", full, full, "-o", out});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(probedEntries(out, "stream=color_range,color_transfer"), "tv,smpte2084");
+  const auto firstLuma = [](const std::string& path) {
+    const ProgramResult raw = runProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-frames:v", "1", "-f",
+                                          "rawvideo", "-pix_fmt", "yuv420p10le", "-"});
+    std::vector<int> codes;
+    for (size_t i = 0; i + 1 < raw.out.size() && codes.size() < 98u * 66u; i += 2)
+      codes.push_back(static_cast<unsigned char>(raw.out[i]) | static_cast<unsigned char>(raw.out[i + 1]) << 8);
+    return codes;
+  };
+  const std::vector<int> got = firstLuma(out), want = firstLuma(wantPath);
+  ASSERT_EQ(got.size(), 98u * 66u);
+  ASSERT_EQ(want.size(), got.size());
+  for (size_t i = 0; i < got.size(); i += 7) EXPECT_NEAR(got[i], want[i], 1) << "sample " << i;
+}
+
 // AVI, Motion JPEG and 8-bit codecs cannot hold it: refused before a file is made, naming what
 // can; a word other than keep or sdr is a usage error.
 TEST(RenderHdrKept, RefusedWhereItCannotBeHeld) {
