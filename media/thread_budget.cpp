@@ -11,7 +11,9 @@ ThreadBudget threadBudget(int cores, int sources) {
   cores = std::max(1, cores);
   sources = std::max(1, sources);
   ThreadBudget budget;
-  budget.decoder = std::max(1, cores / sources);
+  // A thread beyond its share keeps a core busy while a frame thread waits on the one before
+  // it; on two cores the decoders already fill them.
+  budget.decoder = cores <= 2 ? 1 : cores / sources + 1;
   budget.conversion = std::clamp(cores / 4, 1, 4);
   budget.encoder = 0;
   return budget;

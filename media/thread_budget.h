@@ -2,7 +2,7 @@
 // (usableCores()): a render, or the window's readers, decode their sources side by side, convert
 // their pictures and encode the result, and all of it shares the same cores. Internal.
 //
-// Each source's decoder takes an equal share of the cores; the conversions of a large picture
+// Each source's decoder takes an equal share of the cores and one thread more; the conversions of a large picture
 // (libswscale's slices, the deinterlacer's, the bands of HDR to SDR) take one thread for each
 // four cores, at most four, since the decoders and the encoder keep the cores of a smaller
 // machine busy already; the encoder sizes its own threads for the same cores (libavcodec's and

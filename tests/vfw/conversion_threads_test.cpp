@@ -21,13 +21,14 @@ using namespace duvo::test;
 namespace duvo::test::vfw::conversion_threads {
 
 // Two cores give each decoder and each conversion one thread, as a render always had; more
-// cores go to the decoders of the sources side by side, and a conversion takes one for each four.
+// cores go to the decoders of the sources side by side, a thread beyond each one's share, and a
+// conversion takes one for each four.
 TEST(ThreadBudget, SharesTheCoresOutBetweenTheSources) {
   struct Case {
     int cores, sources;
     int decoder, conversion;
-  } cases[] = {{1, 2, 1, 1},  {2, 2, 1, 1},  {4, 2, 2, 1},   {7, 2, 3, 1}, {8, 2, 4, 2},
-               {15, 2, 7, 3}, {16, 2, 8, 4}, {64, 2, 32, 4}, {12, 3, 4, 3}};
+  } cases[] = {{1, 2, 1, 1}, {2, 2, 1, 1},  {3, 2, 2, 1},  {4, 2, 3, 1},   {7, 2, 4, 1},
+               {8, 2, 5, 2}, {15, 2, 8, 3}, {16, 2, 9, 4}, {64, 2, 33, 4}, {12, 3, 5, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cores << " cores, " << c.sources << " sources");
     const media::ThreadBudget budget = media::threadBudget(c.cores, c.sources);
