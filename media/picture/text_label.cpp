@@ -53,6 +53,18 @@ FramePtr viewOf(const AVFrame& whole, const TextLabel::Box& box) {
   return view;
 }
 
+// The label's white: in an HDR picture the grey that shows at HDR reference white (203 cd/m²:
+// 0.58 of the PQ signal, 0.75 of HLG's; codes 572 and 721 of 10 bits), as an SDR picture's
+// white is carried into HDR, rather than the signal's nominal peak. drawtext makes a grey v of
+// its colours the luma 16 + 219 x v / 255 of video range, shifted up for more bits.
+const char* labelWhite(int transfer) {
+  switch (transfer) {
+    case AVCOL_TRC_SMPTE2084: return "0x949494";
+    case AVCOL_TRC_ARIB_STD_B67: return "0xBFBFBF";
+    default: return "white";
+  }
+}
+
 }  // namespace
 
 TextLabel::TextLabel(int width, int height, Corner corner)
@@ -65,8 +77,8 @@ TextLabel::TextLabel(int width, int height, Corner corner)
 
 TextLabel::~TextLabel() = default;
 
-FilterChain::Options TextLabel::drawOptions(const std::string& text, int boxWidth, int boxHeight,
-                                            bool measuring) const {
+FilterChain::Options TextLabel::drawOptions(const std::string& text, int boxWidth, int boxHeight, bool measuring,
+                                            const char* white) const {
   // The baseline stays where a Japanese face puts it, whatever the text: a label's letters do
   // not move up and down with the ones it holds.
   const int baseline = m_padding + static_cast<int>(std::lround(m_fontSize * 0.88));
@@ -79,7 +91,7 @@ FilterChain::Options TextLabel::drawOptions(const std::string& text, int boxWidt
                    {{"fontcolor", "white@0"}, {"boxcolor", "white"}, {"boxborderw", "0"}, {"x", "0"}, {"y", "0"}});
   } else {
     // The box's border covers the whole picture it is drawn on: the label's box.
-    options.insert(options.end(), {{"fontcolor", "white"},
+    options.insert(options.end(), {{"fontcolor", white},
                                    {"boxcolor", "black@0.5"},
                                    {"boxborderw", std::to_string(std::max(boxWidth, boxHeight))},
                                    {"x", std::to_string(m_padding)},
@@ -148,13 +160,14 @@ Status TextLabel::draw(const std::string& given, AVFrame& picture) {
   if (av_frame_copy(part.get(), view.get()) < 0) return Status::BadFormat;
   part->pts = m_drawn++;
 
-  const ChainKey key{picture.format, box.width, box.height};
+  const ChainKey key{picture.format, box.width, box.height, picture.color_trc};
   // Labels of many sizes (a frame number's digits growing) each have a chain; a few are kept.
   if (m_drawing.size() >= 64 && !m_drawing.count(key)) m_drawing.clear();
   FilterChain& chain = m_drawing[key];
   Status result = Status::Ok;
   if (!chain.built())
-    result = chain.buildOne("drawtext", drawOptions(text, box.width, box.height, false), *part, AVRational{1, 30}, 1);
+    result = chain.buildOne("drawtext", drawOptions(text, box.width, box.height, false, labelWhite(picture.color_trc)),
+                            *part, AVRational{1, 30}, 1);
   else
     result = chain.setOption("text", text);
   if (result != Status::Ok) {

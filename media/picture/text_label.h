@@ -52,7 +52,9 @@ class TextLabel {
  private:
   // drawtext's options for a box of `boxWidth` x `boxHeight`, over pictures (measuring: a box
   // alone, its width the text's).
-  FilterChain::Options drawOptions(const std::string& text, int boxWidth, int boxHeight, bool measuring) const;
+  // The text in `white` (drawtext's colour).
+  FilterChain::Options drawOptions(const std::string& text, int boxWidth, int boxHeight, bool measuring,
+                                   const char* white = "white") const;
 
   const int m_width;
   const int m_height;
@@ -64,7 +66,7 @@ class TextLabel {
   std::string m_measured;  // the text last measured, and its box
   Box m_measuredBox;
   // A chain for each pixel format and box size drawn, and the formats drawtext refused.
-  using ChainKey = std::tuple<int, int, int>;
+  using ChainKey = std::tuple<int, int, int, int>;  // format, box width and height, transfer
   std::map<ChainKey, FilterChain> m_drawing;
   std::set<int> m_refused;
   int64_t m_drawn = 0;  // pictures sent, for their times

@@ -182,6 +182,43 @@ TEST(RenderHdrKept, AFullRangePictureComesOutInVideoRange) {
   for (size_t i = 0; i < got.size(); i += 7) EXPECT_NEAR(got[i], want[i], 1) << "sample " << i;
 }
 
+// A label burnt into HDR kept is as white as an SDR picture's white carried in (HDR reference
+// white: PQ code 572 of 10 bits, HLG 720), not the signal's nominal peak (940): in the labelled
+// render, the brightest luma sample that the label changed is there.
+TEST(RenderHdrKept, LabelsAreAtReferenceWhite) {
+  TempDir dir("duvo-render-hdr-label");
+  const std::string source = dir.file("source.mkv"), plain = dir.file("plain.mkv"), labelled = dir.file("labelled.mkv");
+  const int width = 320, height = 180;
+  const auto firstLuma = [&](const std::string& path) {
+    const ProgramResult raw = runProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-frames:v", "1", "-f",
+                                          "rawvideo", "-pix_fmt", "yuv420p10le", "-"});
+    std::vector<int> codes;
+    for (size_t i = 0; i + 1 < raw.out.size() && codes.size() < static_cast<size_t>(width * height); i += 2)
+      codes.push_back(static_cast<unsigned char>(raw.out[i]) | static_cast<unsigned char>(raw.out[i + 1]) << 8);
+    return codes;
+  };
+  for (const auto& [transfer, white] : {std::pair{"smpte2084", 572}, std::pair{"arib-std-b67", 720}}) {
+    SCOPED_TRACE(transfer);
+    // A dark grey picture, so that the label's letters are its brightest samples.
+    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "color=c=0x202020:s=320x180:r=30", "-frames:v", "3", "-pix_fmt",
+                           "yuv420p10le", "-c:v", "ffv1", "-color_range", "tv", "-color_primaries", "bt2020",
+                           "-color_trc", transfer, "-colorspace", "bt2020nc", source}));
+    for (const auto& [out, labels] : {std::pair{plain, false}, std::pair{labelled, true}}) {
+      std::vector<std::string> args = {"-y", "--hdr=keep", "-c", "ffv1", source, source, "-o", out};
+      if (labels) args.push_back("--labels");
+      const ProgramResult result = runRender(args);
+      ASSERT_EQ(result.exitCode, 0) << result.err;
+    }
+    const std::vector<int> without = firstLuma(plain), with = firstLuma(labelled);
+    ASSERT_EQ(with.size(), static_cast<size_t>(width * height));
+    ASSERT_EQ(without.size(), with.size());
+    int brightest = 0;
+    for (size_t i = 0; i < with.size(); ++i)
+      if (with[i] != without[i]) brightest = std::max(brightest, with[i]);
+    EXPECT_NEAR(brightest, white, 2);
+  }
+}
+
 // AVI, Motion JPEG and 8-bit codecs cannot hold it: refused before a file is made, naming what
 // can; a word other than keep or sdr is a usage error.
 TEST(RenderHdrKept, RefusedWhereItCannotBeHeld) {
