@@ -165,7 +165,7 @@ declare -A ffmpeg_codec=(
   [mjpeg]="-c:v mjpeg -q:v 4 -pix_fmt yuvj420p"
   [h264]="-c:v libx264 -pix_fmt yuv420p -bf 0 -x264-params ref=$alternation_refs:scenecut=0:mixed-refs=0"
   [av1]="-c:v libsvtav1 -preset 8 -crf 35 -pix_fmt yuv420p"
-  [hevc10]="-c:v libx265 -crf 23 -pix_fmt yuv420p10le -x265-params log-level=error:ref=$((interval + 1)):scenecut=0:limit-refs=1"
+  [hevc10]="-c:v libx265 -crf 23 -pix_fmt yuv420p10le -x265-params log-level=error:ref=$((interval + 1)):scenecut=0"
   [raw-yuv420p10le]="-c:v rawvideo -pix_fmt yuv420p10le"
   [raw-yuv420p]="-c:v rawvideo -pix_fmt yuv420p"
   [raw-bgr24]="-c:v rawvideo -pix_fmt bgr24"
