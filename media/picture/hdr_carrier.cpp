@@ -82,8 +82,10 @@ Status HdrCarrier::convert(const AVFrame& in, AVFrame& out) {
       in.color_primaries != m_chainPrimaries || in.colorspace != m_chainSpace || in.color_range != m_chainRange) {
     const char* format = av_get_pix_fmt_name(m_format);
     if (!format) return Status::BadParam;
-    // Every value named, so that libavfilter's syntax takes nothing from outside.
-    const std::string filters = std::string("zscale=p=bt2020:m=bt2020nc:r=tv:t=") +
+    // Every value named, so that libavfilter's syntax takes nothing from outside. zimg's exact
+    // transfer functions (agamma=0): its approximate ones are chosen by processor, and the
+    // codes they give differ from one processor to another.
+    const std::string filters = std::string("zscale=p=bt2020:m=bt2020nc:r=tv:agamma=0:t=") +
                                 (m_transfer == AVCOL_TRC_SMPTE2084 ? "smpte2084" : "arib-std-b67") +
                                 ":npl=" + std::to_string(static_cast<int>(kNominalPeak)) + ",format=" + format;
     if (const Status built = m_chain.build(filters, in, AVRational{1, 30}, conversionThreads(m_width, m_height));

@@ -97,7 +97,7 @@ TEST(RenderHdrKept, TaggedInFirstsTransferWithItsMetadata) {
 std::vector<DibImage> backToSdr(const std::string& path) {
   const ProgramResult result =
       runProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-vf",
-                  "zscale=t=linear:p=bt709:m=gbr:r=pc:npl=1000,format=gbrpf32le", "-f", "rawvideo", "-"});
+                  "zscale=t=linear:p=bt709:m=gbr:r=pc:npl=1000:agamma=0,format=gbrpf32le", "-f", "rawvideo", "-"});
   const size_t plane = static_cast<size_t>(kWidth) * kHeight, frameBytes = plane * 3 * sizeof(float);
   std::vector<DibImage> frames;
   for (size_t at = 0; at + frameBytes <= result.out.size(); at += frameBytes) {
