@@ -14,4 +14,8 @@ std::string decimalText(double value, int decimals) {
   return trimmed;
 }
 
+std::string framesText(long frames) { return std::to_string(frames) + (frames == 1 ? " frame" : " frames"); }
+
+std::string secondsText(double seconds) { return decimalText(seconds, 3) + " s"; }
+
 }  // namespace duvo::render

@@ -10,8 +10,6 @@ namespace duvo::render {
 
 namespace {
 
-std::string framesText(long frames) { return std::to_string(frames) + (frames == 1 ? " frame" : " frames"); }
-
 // The frame that starts `source` `seconds` after its first picture, and that frame's time: in
 // frames of `rate` when conformed, else the source's own frame nearest that time.
 bool startFrame(media::MovieSource& source, double seconds, bool conformed, media::FrameRate rate, long& frame,
@@ -81,7 +79,7 @@ bool alignSources(const RenderRequest& request, const std::vector<media::MovieSo
     const std::string lateOne = later ? name : "FIRST", earlyOne = later ? "FIRST" : name;
     const std::string where =
         frame == 0 ? lateOne + " starts with " + earlyOne
-                   : lateOne + " starts " + framesText(frame) + " (" + decimalText(at, 3) + " s) after " + earlyOne;
+                   : lateOne + " starts " + framesText(frame) + " (" + secondsText(at) + ") after " + earlyOne;
     if (!offset.clear) {
       error = "--align: no offset stands out within " + renderTimeText(request.alignWindow) +
               " either way: the best, where " + where + ", matches " + hundredths(offset.match) + ", and another " +

@@ -67,11 +67,6 @@ void addWarning(std::vector<std::string>& to, const std::string& warning) {
   if (!warning.empty() && std::find(to.begin(), to.end(), warning) == to.end()) to.push_back(warning);
 }
 
-std::string framesText(long frames) { return std::to_string(frames) + (frames == 1 ? " frame" : " frames"); }
-
-// Seconds as the closing line gives them: "0.233 s".
-std::string secondsText(double seconds) { return decimalText(seconds, 3) + " s"; }
-
 // Makes the source's picture shown at `start` its frame 0 for the alternation, and says where
 // that is ("at its frame 45 (1.5 s)"). False with `error` for a start past the source's end.
 bool startSource(const RenderTime& start, const char* option, const std::string& name, MovieSource& source,

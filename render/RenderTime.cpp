@@ -86,7 +86,7 @@ int64_t framesBefore(const RenderTime& time, media::FrameRate rate) {
 
 std::string renderTimeText(const RenderTime& time) {
   const std::string sign = time.negative ? "-" : "";
-  if (time.inFrames) return sign + std::to_string(time.count) + (time.count == 1 ? " frame" : " frames");
+  if (time.inFrames) return sign + framesText(static_cast<long>(time.count));
   const int64_t whole = time.microseconds / 1000000;
   const double fraction = static_cast<double>(time.microseconds % 1000000) / 1e6;
   if (whole < 60) return sign + decimalText(static_cast<double>(whole) + fraction, 6) + " s";

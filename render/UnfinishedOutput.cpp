@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "media/movie/movie.h"
+#include "render/DecimalText.h"
 
 namespace duvo::render {
 
@@ -17,7 +18,7 @@ std::string keptOfUnfinishedOutput(const std::string& output) {
     std::vector<uint8_t> image(written->imageBytes());
     while (kept > 0 && !written->read(written->start() + kept - 1, image.data())) --kept;
   }
-  if (kept > 0) return "; it holds the first " + std::to_string(kept) + (kept == 1 ? " frame" : " frames");
+  if (kept > 0) return "; it holds the first " + framesText(kept);
   if (std::remove(output.c_str()) != 0) return "; nothing of it can be read back";
   return "; nothing of it could be read back, so it was removed";
 }

@@ -71,8 +71,6 @@ int printText(const std::string& text) {
   return kExitRendered;
 }
 
-std::string framesText(long frames) { return std::to_string(frames) + (frames == 1 ? " frame" : " frames"); }
-
 std::string bytesText(long long bytes) {
   const char* units[] = {"kB", "MB", "GB", "TB"};
   std::string text = std::to_string(bytes) + " bytes";

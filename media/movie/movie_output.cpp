@@ -30,13 +30,9 @@ namespace {
 
 // A stream's four-character code as text; `fallback` where it has none or one that is not text.
 std::string streamCode(uint32_t tag, const std::string& fallback) {
-  std::string code;
-  for (int shift = 0; shift < 32 && tag; shift += 8) {
-    const char c = static_cast<char>((tag >> shift) & 0xff);
-    if (c < ' ' || c > '~') return fallback;
-    code += c;
-  }
-  return tag ? code : fallback;
+  const std::string code = fourccText(tag);
+  const bool text = !code.empty() && std::all_of(code.begin(), code.end(), [](char c) { return c >= ' ' && c <= '~'; });
+  return text ? code : fallback;
 }
 
 }  // namespace
