@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "media/output/av1_hdr_metadata.h"
 #include "media/picture/dib_conversion.h"
 #include "media/picture/dib_format.h"
 #include "media/picture/dib_to_yuv.h"
@@ -193,6 +195,9 @@ Status VideoEncoder::configure(const CompressorInfo& info, const EncoderSettings
   if (!setEncoderOptions(info, c)) return Status::Compressor;
   if (m_carrier && !setHdrParams(settings, c)) return Status::Memory;
   if (avcodec_open2(m_context.get(), codec, nullptr) < 0) return Status::Compressor;
+  // libaom takes no HDR metadata: its key frames' packets are given the OBUs that state it.
+  if (m_carrier && std::strcmp(codec->name, "libaom-av1") == 0)
+    m_keyFrameObus = av1HdrMetadataObus(settings.masteringDisplay, settings.contentLight);
 
   m_frame->format = c.pix_fmt;
   m_frame->width = c.width;
@@ -336,9 +341,23 @@ Status VideoEncoder::send(int64_t sample, const PacketSink& sink) {
   return drain(sink);
 }
 
-Status VideoEncoder::flush(const PacketSink& sink) { return flushEncoder(*m_context, *m_packet, m_flushed, sink); }
+Status VideoEncoder::flush(const PacketSink& sink) {
+  if (m_keyFrameObus.empty()) return flushEncoder(*m_context, *m_packet, m_flushed, sink);
+  return flushEncoder(*m_context, *m_packet, m_flushed, withKeyFrameObus(sink));
+}
 
 // Timestamps are sample numbers already: the encoder's time base is the stream's.
-Status VideoEncoder::drain(const PacketSink& sink) { return drainEncoder(*m_context, *m_packet, sink); }
+Status VideoEncoder::drain(const PacketSink& sink) {
+  if (m_keyFrameObus.empty()) return drainEncoder(*m_context, *m_packet, sink);
+  return drainEncoder(*m_context, *m_packet, withKeyFrameObus(sink));
+}
+
+PacketSink VideoEncoder::withKeyFrameObus(const PacketSink& sink) const {
+  return [this, &sink](AVPacket& packet) {
+    if (packet.flags & AV_PKT_FLAG_KEY)
+      if (const Status inserted = insertAv1Obus(packet, m_keyFrameObus); inserted != Status::Ok) return inserted;
+    return sink(packet);
+  };
+}
 
 }  // namespace media

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "media/ffmpeg_ptr.h"
 #include "media/output/compressor_catalogue.h"
@@ -52,7 +53,8 @@ struct EncoderSettings {
   // An HDR output (AVCOL_TRC_SMPTE2084 or AVCOL_TRC_ARIB_STD_B67; unspecified: SDR): BT.2020 of
   // video range in that transfer, which images and pictures of another signal are carried into
   // (hdr_carrier.h), with the mastering display and light levels of its source, which x265
-  // writes into its SEI and SVT-AV1 into AV1's metadata.
+  // writes into its SEI and SVT-AV1 into AV1's metadata (libaom's packets are given it:
+  // av1_hdr_metadata.h).
   AVColorTransferCharacteristic hdrTransfer = AVCOL_TRC_UNSPECIFIED;
   std::optional<AVMasteringDisplayMetadata> masteringDisplay;
   std::optional<AVContentLightMetadata> contentLight;
@@ -90,6 +92,8 @@ class VideoEncoder {
   // With codeFields, frames of two fields are coded as fields where the encoder can.
   Status configure(const CompressorInfo& info, const EncoderSettings& settings, bool codeFields);
   Status drain(const PacketSink& sink);
+  // `sink`, given the packets of key frames with m_keyFrameObus in them first.
+  PacketSink withKeyFrameObus(const PacketSink& sink) const;
   Status freshFrame();
   Status send(int64_t sample, const PacketSink& sink);
   Status sendPicture(const AVFrame& picture, int64_t sample, const PacketSink& sink);
@@ -112,6 +116,8 @@ class VideoEncoder {
   bool m_codesFields = false;  // the frames' fields are coded as fields
   bool m_flushed = false;
   std::unique_ptr<HdrCarrier> m_carrier;  // an HDR output's
+  // The HDR metadata an AV1 encoder that writes none is given in each key frame's packet.
+  std::vector<uint8_t> m_keyFrameObus;
 };
 
 }  // namespace media

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "render_fixture.h"
+#include "support/gstreamer_reader.h"
 #include "support/image_compare.h"
 #include "support/temp_dir.h"
 
@@ -56,6 +57,7 @@ TEST(RenderHdrKept, TaggedInFirstsTransferWithItsMetadata) {
       {{"-c", "hevc", s.pq, s.sdr}, "out-pq.mkv", "yuv420p10le,bt2020nc,smpte2084,bt2020", kMetadata},
       {{"-c", "hevc", s.pq, s.hlg}, "out-pq.mp4", "yuv420p10le,bt2020nc,smpte2084,bt2020", kMetadata},
       {{"-c", "av1", s.pq, s.sdr}, "out-av1.mp4", "yuv420p10le,bt2020nc,smpte2084,bt2020", kMetadata},
+      {{"-c", "aom", s.pq, s.sdr}, "out-aom.webm", "yuv420p10le,bt2020nc,smpte2084,bt2020", kMetadata},
       {{"-c", "vp9", s.hlg, s.pq}, "out-hlg.webm", "yuv420p10le,bt2020nc,arib-std-b67,bt2020", ""},
       {{"-c", "prores", s.sdr, s.hlg}, "out-hlg.mov", "yuv422p10le,bt2020nc,arib-std-b67,bt2020", ""},
   };
@@ -78,11 +80,12 @@ TEST(RenderHdrKept, TaggedInFirstsTransferWithItsMetadata) {
     EXPECT_EQ(sorted, c.sideData);
     EXPECT_EQ(countFrames(out), kFrames - 1);
   }
-  // x265 and SVT-AV1 state them in the bitstream too: in HEVC's SEI and AV1's metadata, which a
-  // bare stream keeps without its container.
+  // x265, SVT-AV1 and libaom state them in the bitstream too: in HEVC's SEI and AV1's metadata,
+  // which a bare stream keeps without its container.
   const std::vector<std::string> firstFrame = {"-read_intervals", "%+#1"};
   for (const auto& [output, bare, format] :
-       {std::tuple{"out-pq.mp4", "out.hevc", "hevc"}, std::tuple{"out-av1.mp4", "out.obu", "obu"}}) {
+       {std::tuple{"out-pq.mp4", "out.hevc", "hevc"}, std::tuple{"out-av1.mp4", "out.obu", "obu"},
+        std::tuple{"out-aom.webm", "out-aom.obu", "obu"}}) {
     SCOPED_TRACE(bare);
     ASSERT_TRUE(runFfmpeg({"-i", s.dir.file(output), "-c", "copy", "-f", format, s.dir.file(bare)}));
     const std::string stated =
@@ -90,6 +93,65 @@ TEST(RenderHdrKept, TaggedInFirstsTransferWithItsMetadata) {
     EXPECT_NE(stated.find("Mastering display metadata"), std::string::npos) << stated;
     EXPECT_NE(stated.find("Content light level metadata,1000"), std::string::npos) << stated;
   }
+}
+
+// The OBUs of each temporal unit of an AV1 stream as FFmpeg's own parser traces them, the
+// container's delimiters left out: "key 1 5.1 5.2 6" is a key frame's sequence header, its
+// light levels (metadata type 1), its mastering display (type 2) and its frame.
+std::vector<std::string> av1TemporalUnits(const std::string& path) {
+  const ProgramResult traced = runProgram({"ffmpeg", "-nostdin", "-nostats", "-i", path, "-map", "0:v", "-c", "copy",
+                                           "-bsf:v", "trace_headers", "-f", "null", "-"});
+  const auto value = [](const std::string& line, const char* field) -> std::string {
+    if (line.find(std::string(" ") + field + " ") == std::string::npos) return {};
+    return line.substr(line.rfind("= ") + 2);
+  };
+  std::vector<std::string> units;
+  for (const std::string& line : linesOf(traced.err)) {
+    if (line.find("] Packet: ") != std::string::npos) {
+      units.push_back(line.find("key frame") != std::string::npos ? "key" : "");
+    } else if (units.empty()) {
+      continue;  // the stream's own header
+    } else if (const std::string type = value(line, "obu_type"); !type.empty()) {
+      units.back() += " " + type;
+    } else if (const std::string kind = value(line, "metadata_type"); !kind.empty()) {
+      units.back() += "." + kind;
+    }
+  }
+  return units;
+}
+
+// libaom writes none of them itself: they go into every temporal unit of a key frame, after its
+// sequence header and before its frame, and into no other. The stream decodes as before, without
+// a word from ffmpeg's libdav1d, and GStreamer's libaom decoder gives the same frames bit for bit.
+TEST(RenderHdrKept, LibaomStatesThemInEveryKeyFrame) {
+  Sources s;
+  const std::string out = s.dir.file("aom.mkv");
+  const ProgramResult result = runRender({"--hdr=keep", "-c", "libaom-av1", "-k", "3", s.pq, s.sdr, "-o", out});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<std::string> units = av1TemporalUnits(out);
+  ASSERT_EQ(units.size(), static_cast<size_t>(kFrames - 1));
+  for (size_t i = 0; i < units.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i) + ":" + units[i]);
+    if (i % 3 == 0) {
+      EXPECT_TRUE(units[i].starts_with("key 1 5.1 5.2 6"));
+    } else {
+      EXPECT_FALSE(units[i].starts_with("key"));
+      EXPECT_EQ(units[i].find(" 5"), std::string::npos);
+    }
+  }
+
+  const ProgramResult decoded =
+      runProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", out, "-f", "rawvideo", "-pix_fmt", "yuv420p10le", "-"});
+  EXPECT_EQ(decoded.err, "");
+  const size_t frameBytes = (kWidth * kHeight + 2 * (kWidth / 2) * (kHeight / 2)) * 2;
+  ASSERT_EQ(decoded.out.size(), frameBytes * (kFrames - 1));
+  const GstreamerReading read =
+      readWithGstreamer(out, {.demuxer = "matroskademux", .video = "av1parse ! av1dec", .rawFormat = "I420_10LE"});
+  ASSERT_TRUE(read.opened) << read.errors;
+  const std::vector<std::string> frames = unpaddedFrames(read.pictures, "I420_10LE", kWidth, kHeight);
+  ASSERT_EQ(frames.size(), static_cast<size_t>(kFrames - 1));
+  for (size_t f = 0; f < frames.size(); ++f)
+    EXPECT_TRUE(frames[f] == decoded.out.substr(f * frameBytes, frameBytes)) << "frame " << f;
 }
 
 // An output frame's pixels, through zscale's inverse of the output's transfer and BT.2020, as the

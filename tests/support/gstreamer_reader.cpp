@@ -154,10 +154,11 @@ std::vector<std::string> unpaddedFrames(const std::string& pictures, const std::
   if (rawFormat == "BGR") {
     planes.push_back({size_t(width) * 3, padded(size_t(width) * 3), size_t(height)});
   } else {
-    const size_t chromaWidth = (width + 1) / 2, chromaRows = (height + 1) / 2;
-    planes.push_back({size_t(width), padded(width), size_t(height)});
-    planes.push_back({chromaWidth, padded(chromaWidth), chromaRows});
-    planes.push_back({chromaWidth, padded(chromaWidth), chromaRows});
+    const size_t sample = rawFormat == "I420_10LE" ? 2 : 1;
+    const size_t lumaBytes = width * sample, chromaBytes = (width + 1) / 2 * sample, chromaRows = (height + 1) / 2;
+    planes.push_back({lumaBytes, padded(lumaBytes), size_t(height)});
+    planes.push_back({chromaBytes, padded(chromaBytes), chromaRows});
+    planes.push_back({chromaBytes, padded(chromaBytes), chromaRows});
   }
   size_t frameBytes = 0;
   for (const Plane& plane : planes) frameBytes += plane.stride * plane.rows;

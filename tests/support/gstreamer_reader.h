@@ -16,7 +16,7 @@ namespace duvo::test {
 struct GstreamerPipeline {
   std::string demuxer;    // "matroskademux"
   std::string video;      // "h264parse ! openh264dec"
-  std::string rawFormat;  // what the pictures are converted to: "I420" or "BGR"
+  std::string rawFormat;  // what the pictures are converted to: "I420", "I420_10LE" or "BGR"
   std::string sound;      // "opusdec"
   bool readsSound = false;
 };
@@ -55,7 +55,8 @@ struct GstreamerReading {
 GstreamerReading readWithGstreamer(const std::string& path, const GstreamerPipeline& pipeline);
 
 // GStreamer's rows are padded to 4 bytes, in each plane: the frames of width x height, in
-// rawFormat ("I420", "BGR"), packed as ffmpeg hands them out (rawvideo yuv420p, bgr24).
+// rawFormat ("I420", "I420_10LE", "BGR"), packed as ffmpeg hands them out (rawvideo yuv420p,
+// yuv420p10le, bgr24).
 std::vector<std::string> unpaddedFrames(const std::string& pictures, const std::string& rawFormat, int width,
                                         int height);
 
