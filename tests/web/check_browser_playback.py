@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Plays duvo-render's web outputs in headless Chromium, as a viewer's browser plays them.
 
-Renders MP4 (H.264 and AAC), WebM (VP9 and Opus), WebM (AV1 and Opus) and WebM (VP9 profile 2 of
-HDR kept, HLG) from small sources of plainly different colours, serves them with playback.html
+Renders MP4 (H.264 and AAC), WebM (VP9 and Opus), WebM (AV1 and Opus) and WebM of HDR kept (VP9
+profile 2 of HLG, and libaom's AV1 of HDR10 with its mastering display and light levels) from
+small sources of plainly different colours, serves them with playback.html
 from a private HTTP server on the loopback, and checks what the page reports for each: that the
 browser plays the type, the duration and size ffprobe gives, every frame decoded and some
 presented, sound decoded, and, but for HDR, at a frame of each source's turn the picture ffmpeg
@@ -42,8 +43,11 @@ MOVIES = [
     # HDR kept: an HLG FIRST, VP9 profile 2 at 10 bits. The browser maps it to the screen its own
     # way, so its pictures are not held to ffmpeg's.
     ("vp9-hlg.webm", ["-c", "vp9", "--hdr=keep"], 'video/webm; codecs="vp09.02.10.10, opus"'),
+    # HDR kept from HDR10: a PQ FIRST with its mastering display and light levels, which libaom's
+    # AV1 states in metadata OBUs put into its key frames.
+    ("aom-pq.webm", ["-c", "libaom-av1", "-k", "30", "--hdr=keep"], 'video/webm; codecs="av01.0.05M.10, opus"'),
 ]
-HDR = {"vp9-hlg.webm"}
+HDR = {"vp9-hlg.webm": "hlg", "aom-pq.webm": "pq"}
 
 
 def run(args, **kwargs):
@@ -61,14 +65,18 @@ def make_source(path, colour, tone):
          "-c:a", "aac", path])
 
 
-def make_hlg_source(path, tone):
-    """What a phone records in HDR: HEVC Main 10, BT.2020, HLG, with its sound; two seconds."""
+def make_hdr_source(path, tone, transfer):
+    """What a phone records in HDR: HEVC Main 10, BT.2020, HLG or PQ (with HDR10's mastering
+    display and light levels), with its sound; two seconds."""
+    params = f"log-level=none:colorprim=bt2020:colormatrix=bt2020nc:transfer={transfer}"
+    if transfer == "smpte2084":
+        params += ":master-display=G(13250,34500)B(7500,3000)R(34000,16000)WP(15635,16450)L(10000000,50)"
+        params += ":max-cll=1000,400"
     run(["ffmpeg", "-nostdin", "-v", "error", "-y",
          "-f", "lavfi", "-i", f"testsrc2=size={WIDTH}x{HEIGHT}:rate={RATE}",
          "-f", "lavfi", "-i", f"sine=f={tone}:r=48000:d={FRAMES / RATE}",
-         "-frames:v", str(FRAMES), "-pix_fmt", "yuv420p10le", "-c:v", "libx265", "-x265-params",
-         "log-level=none:colorprim=bt2020:colormatrix=bt2020nc:transfer=arib-std-b67",
-         "-color_primaries", "bt2020", "-color_trc", "arib-std-b67", "-colorspace", "bt2020nc",
+         "-frames:v", str(FRAMES), "-pix_fmt", "yuv420p10le", "-c:v", "libx265", "-x265-params", params,
+         "-color_primaries", "bt2020", "-color_trc", transfer, "-colorspace", "bt2020nc",
          "-c:a", "aac", path])
 
 
@@ -129,11 +137,12 @@ def main():
         first, second = os.path.join(folder, "first.mp4"), os.path.join(folder, "second.mp4")
         make_source(first, "0xC83C28", 440)
         make_source(second, "0x2850B4", 660)
-        hlg = os.path.join(folder, "hlg.mp4")
-        make_hlg_source(hlg, 550)
+        hdr = {"hlg": os.path.join(folder, "hlg.mp4"), "pq": os.path.join(folder, "pq.mp4")}
+        make_hdr_source(hdr["hlg"], 550, "arib-std-b67")
+        make_hdr_source(hdr["pq"], 550, "smpte2084")
         for name, codec, _ in MOVIES:
-            run([render, "--quiet", "-n", str(INTERVAL), *codec, "--audio", "first", hlg if name in HDR else first,
-                 second, "-o", os.path.join(folder, name)])
+            run([render, "--quiet", "-n", str(INTERVAL), *codec, "--audio", "first",
+                 hdr[HDR[name]] if name in HDR else first, second, "-o", os.path.join(folder, name)])
         shutil.copy(os.path.join(HERE, "playback.html"), folder)
 
         server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
