@@ -32,9 +32,21 @@ void CaptureCanvas::showInView(const uint8_t* image, int width, int height) {
 }
 
 void CaptureCanvas::paintPicture(media::MoviePicture& picture) {
-  m_picture = std::move(picture);
-  m_pictureUnsettled = true;
-  m_viewIsCanvas = true;
+  if (picture.width() == m_width && picture.height() == m_height) {
+    m_picture = std::move(picture);
+    m_pictureUnsettled = true;
+    m_viewIsCanvas = true;
+    return;
+  }
+  // A picture of another size drawn at the top-left of the picture that the canvas and the view
+  // hold; over anything else (an image, or nothing drawn yet) it is drawn as its image.
+  media::MoviePicture placed;
+  if (!m_picture.empty() && m_viewIsCanvas && picture.placedInto(m_width, m_height, 0, 0, m_picture, placed)) {
+    m_picture = std::move(placed);
+    m_pictureUnsettled = true;
+    return;
+  }
+  paintAsImage(picture);
 }
 
 void CaptureCanvas::settle() {
@@ -45,6 +57,7 @@ void CaptureCanvas::settle() {
 
 void CaptureCanvas::paint(const uint8_t* image, int width, int height) {
   settle();
+  m_picture.clear();  // the canvas is an image from here on
   const CaptureSize captured = CapturedSize(image != nullptr, width, height, m_width, m_height);
   const bool wholeCanvas = captured.lWidth >= m_width && captured.lHeight >= m_height;
   if (image) {

@@ -20,6 +20,7 @@ void FitCanvas::paint(const uint8_t* image, int width, int height) {
     return;
   }
   m_pictureUnsettled = false;
+  m_picture.clear();  // the canvas is this image now
   // Larger than the canvas only by mistake: then its top-left part.
   const int shownWidth = std::min(width, m_width), shownHeight = std::min(height, m_height);
   const FitRect at = centredInCanvas(shownWidth, shownHeight, m_width, m_height);
@@ -42,8 +43,21 @@ void FitCanvas::paint(const uint8_t* image, int width, int height) {
 }
 
 void FitCanvas::paintPicture(media::MoviePicture& picture) {
-  std::swap(m_picture, picture);
-  m_pictureUnsettled = true;
+  if (picture.width() == m_width && picture.height() == m_height) {
+    std::swap(m_picture, picture);
+    m_pictureUnsettled = true;
+    return;
+  }
+  // A picture scaled to its place, centred on black as its image would be.
+  const int width = std::min(picture.width(), m_width), height = std::min(picture.height(), m_height);
+  const FitRect at = centredInCanvas(width, height, m_width, m_height);
+  media::MoviePicture placed;
+  if (picture.placedInto(m_width, m_height, at.x, at.y, media::MoviePicture(), placed)) {
+    m_picture = std::move(placed);
+    m_pictureUnsettled = true;
+    return;
+  }
+  paintAsImage(picture);
 }
 
 const uint8_t* FitCanvas::image() {

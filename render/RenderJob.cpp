@@ -409,6 +409,10 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
     // as decoded roll their highlights off into the codes above nominal white where the output
     // keeps them.
     std::vector<std::unique_ptr<MovieFrames>> frames;
+    // A codec that keeps more than 8 bits takes every picture made into its frames as it is read
+    // ahead, at its own depth, whatever its size, orientation or colour; with HDR kept, the SDR
+    // ones come as images, which are carried in (hdr_carrier.h).
+    const std::optional<media::PictureTarget> deep = s.output->deepPictureTarget();
     for (int i = 0; i < count; ++i) {
       Source& source = s.sources[i];
       // Pictures go on as decoded only when they are the output's frame as they are, in the
@@ -417,6 +421,11 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
       const bool pictures = s.output->takesPictures(source.size.width, source.size.height) &&
                             wholeFrame(source.size, *source.movie, s.width, s.height) &&
                             s.output->encodesMatrix(source.movie->pictureMatrix());
+      if (deep && (!deep->keepColour || source.movie->hdrSignal().hdr())) {
+        frames.push_back(
+            source.movie->readAhead(std::move(listed[i]), source.size.width, source.size.height, true, false, deep));
+        continue;
+      }
       frames.push_back(
           source.movie->readAhead(std::move(listed[i]), source.size.width, source.size.height, pictures,
                                   pictures && s.output->keepsCodesAboveWhite(source.movie->pictureMatrix())));
@@ -433,8 +442,9 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
         shownLabel = labelText(source.labelName, labels, source.frames.sourceFrame(f),
                                position < times[from].size() ? times[from][position] : 0, decoded.pictureType);
       bool written = false;
-      if (decoded.read && !decoded.picture.empty()) {
-        canvas->paintPicture(decoded.picture);
+      const bool picture = decoded.read && !decoded.picture.empty();
+      if (picture) canvas->paintPicture(decoded.picture);
+      if (picture && !canvas->picture().empty()) {
         sourceFrames.giveBack(std::move(decoded));
         if (!s.label || shownLabel.empty())
           written = s.output->appendPicture(canvas->picture());
@@ -442,6 +452,10 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
           written = s.output->appendPicture(labelledPicture);
         else
           written = s.output->append(withLabel(canvas->image()));
+      } else if (picture) {
+        // Painted as its image.
+        sourceFrames.giveBack(std::move(decoded));
+        written = s.output->append(withLabel(canvas->image()));
       } else {
         canvas->paint(decoded.read ? decoded.image.data() : nullptr, source.size.width, source.size.height);
         sourceFrames.giveBack(std::move(decoded));

@@ -74,7 +74,8 @@ std::string keptPixelFormat(const MovieCodec& codec, const std::vector<std::stri
   const AVPixFmtDescriptor* wanted = nullptr;
   for (const std::string& name : pictureFormats) {
     const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(av_get_pix_fmt(name.c_str()));
-    if (!d || d->nb_components < 3 || (d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL))) continue;
+    // RGB counts as YUV of its depth with chroma at every pixel, which it is made into.
+    if (!d || d->nb_components < 3 || (d->flags & AV_PIX_FMT_FLAG_PAL)) continue;
     if (!wanted || d->comp[0].depth > wanted->comp[0].depth ||
         (d->comp[0].depth == wanted->comp[0].depth &&
          d->log2_chroma_w + d->log2_chroma_h < wanted->log2_chroma_w + wanted->log2_chroma_h))

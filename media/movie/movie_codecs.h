@@ -32,9 +32,9 @@ const MovieCodec* findMovieCodec(const std::string& given);
 bool codecTakesSize(const MovieCodec& codec, int width, int height);
 // The pixel format (FFmpeg's name) that an output of `codec` keeps pictures of these formats in
 // (as MovieSource::pictureFormat() names them), for a codec that takes more than 8 bits: the
-// deepest YUV picture's depth and chroma (the finest chroma among the deepest), or the nearest
-// that the encoder takes, deeper and finer before shallower and coarser. Empty where no picture
-// has more than 8 bits or the codec keeps none: the codec's own format stays.
+// deepest picture's depth and chroma (RGB as chroma at every pixel; the finest chroma among the
+// deepest), or the nearest that the encoder takes, deeper and finer before shallower and coarser. Empty where no
+// picture has more than 8 bits or the codec keeps none: the codec's own format stays.
 std::string keptPixelFormat(const MovieCodec& codec, const std::vector<std::string>& pictureFormats);
 // Empty when the codec's encoder takes the pixel format of that name (or none is named); else
 // why not, as ": it takes yuv420p, yuv420p10le" or ": FFmpeg knows no such pixel format".

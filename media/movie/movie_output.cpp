@@ -226,6 +226,11 @@ bool MovieOutput::encodesMatrix(std::optional<ColourMatrix> matrix) const {
   return !m_finished && m_streams && matrix && m_streams->compressed->encodesMatrix(*matrix);
 }
 
+std::optional<PictureTarget> MovieOutput::deepPictureTarget() const {
+  if (m_finished || !m_streams) return std::nullopt;
+  return m_streams->compressed->deepPictureTarget();
+}
+
 bool MovieOutput::appendPicture(const MoviePicture& picture) {
   if (!takesPictures(picture.width(), picture.height())) return false;
   // A picture of another matrix than the output's (or not YUV at all) goes through its 24-bit

@@ -15,6 +15,7 @@
 #include "media/movie/movie_sound.h"
 #include "media/movie/pixel_aspect.h"
 #include "media/picture/colour_matrix.h"
+#include "media/picture/picture_target.h"
 #include "media/timing/frame_rate.h"
 
 namespace media {
@@ -79,6 +80,10 @@ class MovieOutput {
   // Whether appendPicture takes pictures in `matrix` as they are: others make the trip through
   // their 24-bit image, which is better made where they are decoded (MovieSource::readAhead).
   bool encodesMatrix(std::optional<ColourMatrix> matrix) const;
+  // What pictures are made into where the codec keeps more than 8 bits, so that every picture
+  // keeps its depth whatever its size, orientation or colour (MovieSource::readAhead); none for
+  // an output of 8 bits, whose pictures other than its own frame are better drawn as images.
+  std::optional<PictureTarget> deepPictureTarget() const;
   // Appends a picture as the next frame, converted straight to what the encoder takes: the
   // same frame as append() of its 24-bit image, without the rounding of the trip through it.
   // A picture of another colour matrix than the output's takes that trip.

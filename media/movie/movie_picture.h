@@ -27,6 +27,11 @@ class MoviePicture {
   int height() const;
   // The picture as a 24-bit bottom-up DIB of its size; false when it cannot be converted.
   bool toImage(uint8_t* image) const;
+  // The picture placed into a new frame of width x height in its own format and colour, its
+  // top-left corner at (x, y) (taken up and left onto its chroma's grid), over black where
+  // `under` is empty, else over `under`, which must be a frame of that size and format; what
+  // falls outside is left out. False when it cannot be made.
+  bool placedInto(int width, int height, int x, int y, const MoviePicture& under, MoviePicture& placed) const;
 
  private:
   friend class MovieSource;

@@ -141,18 +141,23 @@ std::optional<ColourMatrix> MovieSource::pictureMatrix() {
 }
 
 std::string MovieSource::pictureFormat() {
+  // Turned or not: its pictures keep their depth either way when they are made into an
+  // output's frames (readAhead's shape).
   MoviePicture first;
-  if (!readPicture(start(), first)) return "";
+  if (start() < INT32_MIN || start() > INT32_MAX || !first.m_frame ||
+      m_reader->readPicture(static_cast<int32_t>(start()), *first.m_frame) != Status::Ok ||
+      m_reader->makeShown(*first.m_frame) != Status::Ok)
+    return "";
   const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(first.m_frame->format));
   return name ? name : "";
 }
 
 std::unique_ptr<MovieFrames> MovieSource::readAhead(std::vector<long> frames, int width, int height, bool pictures,
-                                                    bool aboveWhite) {
+                                                    bool aboveWhite, std::optional<PictureTarget> shape) {
   const auto count = static_cast<int64_t>(frames.size());
   auto schedule = std::make_unique<ListedFrames>(std::move(frames), kRenderFramesAhead);
   auto ahead = std::make_unique<ReadAhead>(*m_reader, std::move(schedule),
-                                           ReadAhead::Making{width, height, pictures, aboveWhite});
+                                           ReadAhead::Making{width, height, pictures, aboveWhite, shape});
   return std::unique_ptr<MovieFrames>(new MovieFrames(std::move(ahead), count));
 }
 

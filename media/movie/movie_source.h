@@ -22,6 +22,7 @@
 #include "media/movie/movie_picture.h"
 #include "media/movie/pixel_aspect.h"
 #include "media/picture/colour_matrix.h"
+#include "media/picture/picture_target.h"
 #include "media/reading/movie_input.h"
 #include "media/timing/frame_rate.h"
 
@@ -99,8 +100,9 @@ class MovieSource {
   // SDR); none for pictures that are not YUV or a stream that is shown turned. Decodes the first
   // frame.
   std::optional<ColourMatrix> pictureMatrix();
-  // The pixel format of those pictures, as FFmpeg names it ("yuv420p10le"; an HDR one's once
-  // brought to SDR); empty where pictureMatrix() is none. Decodes the first frame.
+  // The pixel format of its pictures as decoded, as FFmpeg names it ("yuv420p10le", "gbrp12le";
+  // an HDR one's once brought to SDR), shown turned or not; empty when the first frame cannot be
+  // read. Decodes the first frame.
   std::string pictureFormat();
   // read() scaled into width x height pixels (at most 16384 x 16384), bicubic as the ffmpeg
   // program scales; the image holds bgr24RowBytes(width) * height bytes.
@@ -109,10 +111,12 @@ class MovieSource {
   // of their own: as images of width x height, as read(frame, width, height, image) gives them,
   // or, with `pictures`, a frame that readPicture() would give at that size as that picture (an
   // HDR one's, with `aboveWhite`, rolling its highlights off into the codes above nominal white,
-  // for an output that keeps them). A frame that read() cannot read is not read there either.
+  // for an output that keeps them). With `pictures` and `shape`, every frame is a picture made
+  // into that output's frames at its own depth (MovieOutput::deepPictureTarget), turned upright
+  // and scaled to width x height. A frame that read() cannot read is not read there either.
   // The source is theirs until they go.
   std::unique_ptr<MovieFrames> readAhead(std::vector<long> frames, int width, int height, bool pictures,
-                                         bool aboveWhite = false);
+                                         bool aboveWhite = false, std::optional<PictureTarget> shape = std::nullopt);
   // The stream brought to `rate` by its frame times: frame i at that rate shows frame frames[i]
   // (numbered as read() numbers them), picked as the ffmpeg program's fps filter picks them with
   // round=near. Reads the file's frame times once (without decoding) for this and the times

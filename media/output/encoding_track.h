@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "media/output/compressor_catalogue.h"
 #include "media/output/encode_behind.h"
@@ -51,6 +52,10 @@ class EncodingTrack {
   // Whether pictures of `matrix` go to the encoder without a trip through a 24-bit image.
   bool encodesMatrix(ColourMatrix matrix) const { return takesPictures() && m_encoder->colour().matrix == matrix; }
   Status writePicture(int64_t sample, const AVFrame& picture);
+  // What pictures are made into where the encoder keeps their depth (VideoEncoder).
+  std::optional<PictureTarget> deepPictureTarget() const {
+    return m_encoder ? m_encoder->deepPictureTarget() : std::nullopt;
+  }
   // The code the encoder tags its stream with, which may say more than the compressor's own
   // (ProRes's profile: apco, apcs, apcn, apch); 0 where it sets none.
   uint32_t streamTag() const { return m_encoder ? m_encoder->context().codec_tag : 0; }

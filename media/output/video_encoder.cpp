@@ -250,6 +250,15 @@ bool VideoEncoder::takesPicture(const AVFrame& picture) const {
   return yuvMatrixOf(static_cast<AVPixelFormat>(picture.format), picture.colorspace) == m_colour.matrix;
 }
 
+std::optional<PictureTarget> VideoEncoder::deepPictureTarget() const {
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(m_context->pix_fmt);
+  if (!encodesYuv() || !d || d->comp[0].depth <= 8) return std::nullopt;
+  return PictureTarget{.format = m_context->pix_fmt,
+                       .matrix = m_colour.matrix,
+                       .fullRange = m_colour.fullRange,
+                       .keepColour = m_carrier != nullptr};
+}
+
 Status VideoEncoder::encodePicture(const AVFrame& picture, int64_t sample, const PacketSink& sink) {
   if (m_flushed) return Status::Unsupported;
   if (!takesPicture(picture)) return Status::BadFormat;

@@ -15,6 +15,7 @@
 #include "media/picture/dib_to_yuv.h"
 #include "media/picture/hdr_carrier.h"
 #include "media/picture/output_colour.h"
+#include "media/picture/picture_target.h"
 #include "media/status.h"
 
 extern "C" {
@@ -84,6 +85,10 @@ class VideoEncoder {
   // matrix (untagged counts as BT.601). libswscale changes the range between YUV formats, never
   // the matrix: a picture of another one has to go through RGB.
   bool takesPicture(const AVFrame& picture) const;
+  // What pictures are made into before they come, where the encoder keeps more than 8 bits of
+  // YUV: then every picture keeps its depth, whatever its size, orientation or colour. None
+  // where it takes 8 bits, or images alone.
+  std::optional<PictureTarget> deepPictureTarget() const;
   // Drains the packets the encoder still holds.
   Status flush(const PacketSink& sink);
 

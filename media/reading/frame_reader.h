@@ -65,6 +65,8 @@ class FrameReader {
   AVRational pixelAspect();
   // Whether pictures are shown as they are stored, so that readPicture gives them upright.
   bool storedUpright() const { return m_converter.orientation().upright(); }
+  // How its pictures are turned to be shown (readPicture gives them as stored).
+  const Orientation& orientation() const { return m_converter.orientation(); }
   // Whether the stream's pictures are made progressive (its first picture is interlaced).
   bool deinterlaced() const { return m_loop.deinterlacing(); }
   // The fields of the pictures as they are shown: AV_FIELD_TT (top first), AV_FIELD_BB or

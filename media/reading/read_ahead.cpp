@@ -42,6 +42,9 @@ ReadAhead::ReadAhead(FrameReader& reader, std::unique_ptr<ReadSchedule> schedule
       m_height(making.height),
       m_pictures(making.pictures),
       m_aboveWhite(making.aboveWhite),
+      m_shaper(making.pictures && making.shape
+                   ? std::make_unique<PictureShaper>(*making.shape, reader.orientation(), making.width, making.height)
+                   : nullptr),
       m_imageBytes(bgr24ImageBytes(m_width, m_height)),
       m_capacity(capacityFor(m_imageBytes, m_schedule->mostAhead())),
       m_next(m_schedule->first()) {}
@@ -226,6 +229,14 @@ Status ReadAhead::decode(int64_t frame, FramePtr& picture) {
 // else converts it into image (resized to hold it) and lets it go. Only frames expected are made:
 // one decoded in passing costs no conversion.
 Status ReadAhead::make(FramePtr& picture, std::vector<uint8_t>& image) {
+  if (m_shaper && m_reader.makeShown(*picture) == Status::Ok) {
+    // Made into the output's frame; one that cannot be goes as an image, as any other would.
+    FramePtr shaped = makeFrame();
+    if (shaped && m_shaper->shape(*picture, *shaped) == Status::Ok) {
+      picture = std::move(shaped);
+      return Status::Ok;
+    }
+  }
   if (m_pictures && m_reader.storedUpright() && picture->width == m_width && picture->height == m_height)
     return m_reader.makeShown(*picture,
                               m_aboveWhite ? HdrToSdr::Headroom::AboveNominalWhite : HdrToSdr::Headroom::None);

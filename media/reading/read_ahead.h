@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "media/ffmpeg_ptr.h"
+#include "media/picture/picture_shaper.h"
 #include "media/reading/frame_reader.h"
 #include "media/reading/read_schedule.h"
 #include "media/worker.h"
@@ -35,12 +36,15 @@ class ReadAhead {
   // What frames are made into: images of width x height (the stream's frames scaled when that is
   // another size), or, with `pictures`, a picture of that size stored upright is handed on as it
   // was decoded (an HDR one brought to SDR, into the codes above nominal white with
-  // `aboveWhite`).
+  // `aboveWhite`), or, with `shape` too, every picture made into the output's frame.
   struct Making {
     int width = 0;
     int height = 0;
     bool pictures = false;
     bool aboveWhite = false;
+    // With `pictures`: every picture made into the output's frames at its own depth, turned
+    // and scaled to width x height (picture_shaper.h), rather than only one that already is.
+    std::optional<PictureTarget> shape;
   };
   // One frame handed out: the error its reading met, or the frame as a picture or an image.
   struct Made {
@@ -117,6 +121,7 @@ class ReadAhead {
   const int m_height;
   const bool m_pictures;
   const bool m_aboveWhite;
+  std::unique_ptr<PictureShaper> m_shaper;  // Making::shape's; the thread's that makes frames
   const size_t m_imageBytes;
   const size_t m_capacity;
 

@@ -3,6 +3,8 @@
 // ProRes, HEVC, VP9 and AV1, mixed depths give the deeper one, and -pix_fmt chooses it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "render_fixture.h"
@@ -150,6 +152,174 @@ TEST(RenderDepth, ATenBitGradientKeepsItsStepsInEachDeepCodec) {
       EXPECT_GT(levels, 600u);
     else
       EXPECT_LE(levels, 221u);
+  }
+}
+
+// Every frame ffmpeg decodes from `path` as raw 16-bit samples of `format` (a planar format of
+// more than 8 bits), after `filters` where given; one string of bytes a frame.
+std::vector<std::string> rawFrames(const std::string& path, const std::string& format,
+                                   const std::string& filters = "") {
+  std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v", "error", "-i", path};
+  if (!filters.empty()) args.insert(args.end(), {"-vf", filters});
+  args.insert(args.end(), {"-f", "rawvideo", "-pix_fmt", format, "-"});
+  const ProgramResult result = runProgram(args);
+  const long count = countFrames(path);
+  std::vector<std::string> frames;
+  if (count <= 0 || result.out.size() % static_cast<size_t>(count) != 0) return frames;
+  const size_t bytes = result.out.size() / static_cast<size_t>(count);
+  for (long i = 0; i < count; ++i) frames.push_back(result.out.substr(static_cast<size_t>(i) * bytes, bytes));
+  return frames;
+}
+
+uint16_t sampleAt(const std::string& frame, size_t i) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(frame[2 * i]) | static_cast<unsigned char>(frame[2 * i + 1])
+                                                                              << 8);
+}
+
+// The largest difference between two frames' samples, every plane.
+int largestDifference(const std::string& a, const std::string& b) {
+  if (a.size() != b.size() || a.empty()) return 1 << 16;
+  int largest = 0;
+  for (size_t i = 0; i < a.size() / 2; ++i) largest = std::max(largest, std::abs(sampleAt(a, i) - sampleAt(b, i)));
+  return largest;
+}
+
+// The distinct luma codes of columns from x to x + width - 1 of a frame kWidth wide.
+size_t lumaCodes(const std::string& frame, int x, int width) {
+  std::set<int> codes;
+  for (int y = 0; y < kHeight; ++y)
+    for (int column = x; column < x + width; ++column)
+      codes.insert(sampleAt(frame, static_cast<size_t>(y) * kWidth + column));
+  return codes.size();
+}
+
+// A picture drawn into the frame rather than handed on whole keeps its depth too: turned
+// upright by its display matrix (4:2:0, and 4:2:2, which a quarter turn takes through 4:4:4),
+// scaled into its place with --fit, converted from another colour matrix, or from 10-bit RGB.
+// Each of SECOND's frames has hundreds of luma codes, where a trip through 8 bits leaves at most
+// 220, and is the frame ffmpeg makes of it: exactly for a turn, within a code where libswscale
+// or zimg convert it.
+TEST(RenderDepth, PicturesDrawnIntoTheFrameKeepTheirDepth) {
+  TempDir dir("duvo-render-depth-drawn");
+  const std::string ramp =
+      "lum='64+mod(X*7+Y*13+N*5\\,876)':cb='64+mod(X*5+Y*3+N*11\\,896)':cr='64+mod(X*3+Y*5+N*7\\,896)'";
+  const auto source = [&](const std::string& path, int width, int height, const std::string& format,
+                          const std::vector<std::string>& encoding) {
+    std::vector<std::string> args = {
+        "-f",
+        "lavfi",
+        "-i",
+        "nullsrc=size=" + std::to_string(width) + "x" + std::to_string(height) +
+            ":rate=30,trim=end_frame=" + std::to_string(kFrames) + ",format=" + format +
+            (format.rfind("gbrp", 0) == 0 ? ",geq=g='64+mod(X*7+Y*13+N*5\\,876)':b='512':r='300'" : ",geq=" + ramp),
+        "-frames:v",
+        std::to_string(kFrames)};
+    args.insert(args.end(), encoding.begin(), encoding.end());
+    args.push_back(path);
+    return runFfmpeg(args);
+  };
+  const std::vector<std::string> lossless10 = {"-c:v",        "libx265", "-x265-params", "log-level=none:lossless=1",
+                                               "-colorspace", "bt709"};
+  const std::vector<std::string> ffv1 = {"-c:v", "ffv1", "-colorspace", "bt709"};
+  struct Case {
+    const char* name;
+    int width, height;  // SECOND's, as stored
+    const char* format;
+    std::vector<std::string> encoding;
+    const char* extension;
+    std::vector<std::string> options;  // duvo-render's
+    const char* output;                // the output's pixel format
+    std::string reference;             // ffmpeg's filters that make SECOND's output frame
+    int x, shownWidth;                 // where SECOND's picture is in the frame
+    int tolerance;
+  } cases[] = {
+      {"turned a quarter, 4:2:0",
+       kHeight,
+       kWidth,
+       "yuv420p10le",
+       lossless10,
+       "mp4",
+       {},
+       "yuv420p10le",
+       "",
+       0,
+       kWidth,
+       0},
+      {"turned a quarter, 4:2:2",
+       kHeight,
+       kWidth,
+       "yuv422p10le",
+       lossless10,
+       "mp4",
+       {},
+       "yuv422p10le",
+       "",
+       0,
+       kWidth,
+       1},
+      {"fitted",
+       40,
+       30,
+       "yuv420p10le",
+       ffv1,
+       "mkv",
+       {"--fit"},
+       "yuv420p10le",
+       "scale=88:66:flags=bicubic,pad=98:66:4:0:black",
+       4,
+       88,
+       2},
+      {"another matrix",
+       kWidth,
+       kHeight,
+       "yuv420p10le",
+       {"-c:v", "ffv1", "-colorspace", "smpte170m"},
+       "mkv",
+       {},
+       "yuv420p10le",
+       "zscale=f=bicubic:d=none:m=709:r=limited:min=170m:rin=limited,format=yuv420p10le",
+       0,
+       kWidth,
+       1},
+      {"10-bit RGB",
+       kWidth,
+       kHeight,
+       "gbrp10le",
+       {"-c:v", "ffv1"},
+       "mkv",
+       {},
+       "yuv444p10le",
+       "zscale=f=bicubic:d=none:m=709:r=limited:min=gbr:rin=full,format=yuv444p10le",
+       0,
+       kWidth,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string first = dir.file("first.mkv"), out = dir.file("out.mkv");
+    const std::string stored = dir.file(std::string("stored.") + c.extension);
+    const std::string second = dir.file(std::string("second.") + c.extension);
+    const std::string firstFormat = std::string(c.format).rfind("gbrp", 0) == 0 ? "yuv444p10le" : c.format;
+    ASSERT_TRUE(source(first, kWidth, kHeight, firstFormat, {"-c:v", "ffv1", "-colorspace", "bt709"}));
+    ASSERT_TRUE(source(stored, c.width, c.height, c.format, c.encoding));
+    if (c.width == kHeight && c.height == kWidth)
+      ASSERT_TRUE(runFfmpeg({"-i", stored, "-c", "copy", "-metadata:s:v", "rotate=90", second}));
+    else
+      ASSERT_TRUE(runFfmpeg({"-i", stored, "-c", "copy", second}));
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"-y", "-c", "ffv1", "-n", "3", first, second, "-o", out});
+    const ProgramResult result = runRender(args);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(probedEntries(out, "stream=pix_fmt"), c.output);
+
+    const std::vector<std::string> made = rawFrames(second, c.output, c.reference);
+    const std::vector<std::string> got = rawFrames(out, c.output);
+    ASSERT_EQ(made.size(), static_cast<size_t>(kFrames));
+    ASSERT_EQ(got.size(), static_cast<size_t>(kFrames - 1));
+    for (size_t i = 0; i < 3; ++i) {  // SECOND's turn
+      EXPECT_LE(largestDifference(got[i], made[i + 1]), c.tolerance) << "output frame " << i;
+      EXPECT_GT(lumaCodes(got[i], c.x, c.shownWidth), 300u) << "output frame " << i;
+    }
   }
 }
 
