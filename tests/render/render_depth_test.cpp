@@ -221,6 +221,10 @@ TEST(RenderDepth, PicturesDrawnIntoTheFrameKeepTheirDepth) {
   const std::vector<std::string> lossless10 = {"-c:v",        "libx265", "-x265-params", "log-level=none:lossless=1",
                                                "-colorspace", "bt709"};
   const std::vector<std::string> ffv1 = {"-c:v", "ffv1", "-colorspace", "bt709"};
+  const std::vector<std::string> hlgTags = {"-color_primaries", "bt2020",      "-color_trc",
+                                            "arib-std-b67",     "-colorspace", "bt2020nc"};
+  std::vector<std::string> hlg = {"-c:v", "libx265", "-x265-params", "log-level=none:lossless=1"};
+  hlg.insert(hlg.end(), hlgTags.begin(), hlgTags.end());
   struct Case {
     const char* name;
     int width, height;  // SECOND's, as stored
@@ -232,6 +236,7 @@ TEST(RenderDepth, PicturesDrawnIntoTheFrameKeepTheirDepth) {
     std::string reference;             // ffmpeg's filters that make SECOND's output frame
     int x, shownWidth;                 // where SECOND's picture is in the frame
     int tolerance;
+    std::vector<std::string> firstTags = {"-colorspace", "bt709"};
   } cases[] = {
       {"turned a quarter, 4:2:0",
        kHeight,
@@ -293,6 +298,20 @@ TEST(RenderDepth, PicturesDrawnIntoTheFrameKeepTheirDepth) {
        0,
        kWidth,
        1},
+      // HDR kept: turned as it is, still HLG.
+      {"HLG turned, HDR kept",
+       kHeight,
+       kWidth,
+       "yuv420p10le",
+       hlg,
+       "mp4",
+       {"--hdr=keep"},
+       "yuv420p10le",
+       "",
+       0,
+       kWidth,
+       0,
+       hlgTags},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -300,7 +319,9 @@ TEST(RenderDepth, PicturesDrawnIntoTheFrameKeepTheirDepth) {
     const std::string stored = dir.file(std::string("stored.") + c.extension);
     const std::string second = dir.file(std::string("second.") + c.extension);
     const std::string firstFormat = std::string(c.format).rfind("gbrp", 0) == 0 ? "yuv444p10le" : c.format;
-    ASSERT_TRUE(source(first, kWidth, kHeight, firstFormat, {"-c:v", "ffv1", "-colorspace", "bt709"}));
+    std::vector<std::string> firstEncoding = {"-c:v", "ffv1"};
+    firstEncoding.insert(firstEncoding.end(), c.firstTags.begin(), c.firstTags.end());
+    ASSERT_TRUE(source(first, kWidth, kHeight, firstFormat, firstEncoding));
     ASSERT_TRUE(source(stored, c.width, c.height, c.format, c.encoding));
     if (c.width == kHeight && c.height == kWidth)
       ASSERT_TRUE(runFfmpeg({"-i", stored, "-c", "copy", "-metadata:s:v", "rotate=90", second}));
