@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "media/picture/picture_converter.h"
+#include "media/picture/plane_layout.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -60,22 +61,17 @@ bool MoviePicture::placedInto(int width, int height, int x, int y, const MoviePi
   const int shownWidth = std::min(m_frame->width, width - x), shownHeight = std::min(m_frame->height, height - y);
   if (shownWidth <= 0 || shownHeight <= 0) return true;
   for (int plane = 0; plane < 4 && m_frame->data[plane]; ++plane) {
-    int step = 0;
-    for (int c = 0; c < d->nb_components; ++c)
-      if (d->comp[c].plane == plane) step = d->comp[c].step;
-    if (step == 0) continue;
-    const bool chroma = plane == 1 || plane == 2;
-    const int shiftW = chroma ? d->log2_chroma_w : 0, shiftH = chroma ? d->log2_chroma_h : 0;
+    const PlaneLayout layout = planeLayout(*d, plane);
+    if (layout.step == 0) continue;
     // Samples in the canvas's plane from the corner on, and in the picture's.
-    const int canvasWidth = -((-width) >> shiftW) - (x >> shiftW),
-              canvasHeight = -((-height) >> shiftH) - (y >> shiftH);
-    const int samples = std::min(-((-shownWidth) >> shiftW), canvasWidth);
-    const int rows = std::min(-((-shownHeight) >> shiftH), canvasHeight);
+    const int left = x >> layout.shiftW, top = y >> layout.shiftH;
+    const int samples = std::min(layout.width(shownWidth), layout.width(width) - left);
+    const int rows = std::min(layout.height(shownHeight), layout.height(height) - top);
     for (int row = 0; row < rows; ++row)
-      std::memcpy(to.data[plane] + static_cast<ptrdiff_t>(to.linesize[plane]) * ((y >> shiftH) + row) +
-                      static_cast<ptrdiff_t>(x >> shiftW) * step,
+      std::memcpy(to.data[plane] + static_cast<ptrdiff_t>(to.linesize[plane]) * (top + row) +
+                      static_cast<ptrdiff_t>(left) * layout.step,
                   m_frame->data[plane] + static_cast<ptrdiff_t>(m_frame->linesize[plane]) * row,
-                  static_cast<size_t>(samples) * step);
+                  static_cast<size_t>(samples) * layout.step);
   }
   return true;
 }

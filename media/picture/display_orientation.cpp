@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "media/picture/plane_layout.h"
+
 extern "C" {
 #include <libavutil/display.h>
 #include <libavutil/pixdesc.h>
@@ -95,17 +97,11 @@ Status orientPicture(const AVFrame& picture, Orientation orientation, AVFrame& s
   if (av_frame_get_buffer(&shown, 0) < 0) return Status::Memory;
   if (av_frame_copy_props(&shown, &picture) < 0) return Status::Memory;
   for (int plane = 0; plane < 4 && picture.data[plane]; ++plane) {
-    // The plane's pixel size: the step of its components (a packed plane's pixels, or an
-    // interleaved chroma plane's pairs).
-    int bytes = 0;
-    for (int i = 0; i < d->nb_components; ++i)
-      if (d->comp[i].plane == plane) bytes = d->comp[i].step;
-    if (bytes == 0) continue;
-    const bool chroma = plane == 1 || plane == 2;
-    const int shiftW = chroma ? d->log2_chroma_w : 0, shiftH = chroma ? d->log2_chroma_h : 0;
-    const int width = -((-picture.width) >> shiftW), height = -((-picture.height) >> shiftH);
-    orientPixels(picture.data[plane], picture.linesize[plane], width, height, bytes, orientation, shown.data[plane],
-                 shown.linesize[plane]);
+    const PlaneLayout layout = planeLayout(*d, plane);
+    if (layout.step == 0) continue;
+    const int width = layout.width(picture.width), height = layout.height(picture.height);
+    orientPixels(picture.data[plane], picture.linesize[plane], width, height, layout.step, orientation,
+                 shown.data[plane], shown.linesize[plane]);
   }
   return Status::Ok;
 }
