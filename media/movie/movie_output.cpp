@@ -233,8 +233,8 @@ std::optional<PictureTarget> MovieOutput::deepPictureTarget() const {
 
 bool MovieOutput::appendPicture(const MoviePicture& picture) {
   if (!takesPictures(picture.width(), picture.height())) return false;
-  // A picture of another matrix than the output's (or not YUV at all) goes through its 24-bit
-  // image, as append() would take it: libswscale would carry its matrix over unchanged.
+  // A picture the encoder cannot take (not YUV, or of a layout the conversions do not read) goes
+  // through its 24-bit image, as append() would take it.
   if (!m_streams->compressed->takesPicture(*picture.m_frame)) {
     std::vector<uint8_t>& image = m_streams->pictureImage;
     image.resize(m_imageBytes);

@@ -77,16 +77,17 @@ class MovieOutput {
   // above nominal white (YUV of video range, in that matrix), where HDR pictures brought to SDR
   // can roll their highlights off.
   bool keepsCodesAboveWhite(std::optional<ColourMatrix> matrix) const;
-  // Whether appendPicture takes pictures in `matrix` as they are: others make the trip through
-  // their 24-bit image, which is better made where they are decoded (MovieSource::readAhead).
+  // Whether appendPicture takes pictures in `matrix` without a trip through their 24-bit image:
+  // the output's own, or another that is converted straight into the encoder's YUV. Otherwise
+  // the trip is better made where they are decoded (MovieSource::readAhead).
   bool encodesMatrix(std::optional<ColourMatrix> matrix) const;
   // What pictures are made into where the codec keeps more than 8 bits, so that every picture
   // keeps its depth whatever its size, orientation or colour (MovieSource::readAhead); none for
   // an output of 8 bits, whose pictures other than its own frame are better drawn as images.
   std::optional<PictureTarget> deepPictureTarget() const;
   // Appends a picture as the next frame, converted straight to what the encoder takes: the
-  // same frame as append() of its 24-bit image, without the rounding of the trip through it.
-  // A picture of another colour matrix than the output's takes that trip.
+  // same frame as append() of its 24-bit image, without the rounding and clipping of the trip
+  // through it. A picture the encoder does not take (takesPicture) takes that trip.
   bool appendPicture(const MoviePicture& picture);
   // Drains the encoder, ends the sound with the last frame and writes the index and trailer.
   // True when every frame, its sound and the finishing reached the file; `reason` otherwise.

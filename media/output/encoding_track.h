@@ -50,7 +50,7 @@ class EncodingTrack {
   }
   bool takesPicture(const AVFrame& picture) const { return m_encoder && m_encoder->takesPicture(picture); }
   // Whether pictures of `matrix` go to the encoder without a trip through a 24-bit image.
-  bool encodesMatrix(ColourMatrix matrix) const { return takesPictures() && m_encoder->colour().matrix == matrix; }
+  bool encodesMatrix(ColourMatrix matrix) const { return m_encoder && m_encoder->takesMatrix(matrix); }
   Status writePicture(int64_t sample, const AVFrame& picture);
   // What pictures are made into where the encoder keeps their depth (VideoEncoder).
   std::optional<PictureTarget> deepPictureTarget() const {

@@ -237,17 +237,28 @@ bool VideoEncoder::encodesYuv() const {
           !(d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL)));
 }
 
+bool VideoEncoder::scalesPicture(const AVFrame& picture) const {
+  // libswscale changes the range between YUV formats only where a format is named for full
+  // range, and only 8-bit ones are: a deeper full-range picture is converted by YuvToYuv.
+  bool fullRange = picture.color_range == AVCOL_RANGE_JPEG;
+  const AVPixelFormat plain = plainYuvFormat(static_cast<AVPixelFormat>(picture.format), fullRange);
+  if (fullRange && !m_colour.fullRange && rangedYuvFormat(plain, true) == plain) return false;
+  return yuvMatrixOf(static_cast<AVPixelFormat>(picture.format), picture.colorspace) == m_colour.matrix;
+}
+
 bool VideoEncoder::takesPicture(const AVFrame& picture) const {
   if (!encodesYuv() || picture.width != m_context->width || picture.height != m_height) return false;
   // An HDR output takes HDR pictures, carried into its transfer where theirs is the other;
   // SDR ones come as images.
   if (m_carrier) return picture.color_trc == AVCOL_TRC_SMPTE2084 || picture.color_trc == AVCOL_TRC_ARIB_STD_B67;
-  // libswscale changes the range between YUV formats only where a format is named for full
-  // range, and only 8-bit ones are: a deeper full-range picture goes through its image instead.
-  bool fullRange = picture.color_range == AVCOL_RANGE_JPEG;
-  const AVPixelFormat plain = plainYuvFormat(static_cast<AVPixelFormat>(picture.format), fullRange);
-  if (fullRange && !m_colour.fullRange && rangedYuvFormat(plain, true) == plain) return false;
-  return yuvMatrixOf(static_cast<AVPixelFormat>(picture.format), picture.colorspace) == m_colour.matrix;
+  if (scalesPicture(picture)) return true;
+  return yuvMatrixOf(static_cast<AVPixelFormat>(picture.format), picture.colorspace) &&
+         yuvToYuvTakes(static_cast<AVPixelFormat>(picture.format)) && yuvToYuvTakes(m_context->pix_fmt);
+}
+
+bool VideoEncoder::takesMatrix(ColourMatrix matrix) const {
+  if (!encodesYuv()) return false;
+  return matrix == m_colour.matrix || (!m_carrier && yuvToYuvTakes(m_context->pix_fmt));
 }
 
 std::optional<PictureTarget> VideoEncoder::deepPictureTarget() const {
@@ -273,6 +284,20 @@ Status VideoEncoder::encodePicture(const AVFrame& picture, int64_t sample, const
   }
   bool fullRange = picture.color_range == AVCOL_RANGE_JPEG;
   const AVPixelFormat format = plainYuvFormat(static_cast<AVPixelFormat>(picture.format), fullRange);
+  if (!scalesPicture(picture)) {
+    // Another matrix, or a deeper full-range picture into video range: straight into the
+    // encoder's YUV, in bands of rows.
+    const YuvColour from{format, *yuvMatrixOf(format, picture.colorspace), fullRange};
+    const YuvColour to{m_context->pix_fmt, m_colour.matrix, m_colour.fullRange};
+    const auto siting = picture.chroma_location;
+    if (m_pictureConversion.from() != from || m_pictureConversion.to() != to ||
+        m_pictureConversion.siting() != siting) {
+      if (!m_pictureConversion.prepare(from, siting, to)) return Status::BadFormat;
+    }
+    if (const Status fresh = freshFrame(); fresh != Status::Ok) return fresh;
+    m_pictureConversion.convert(picture, *m_frame);
+    return send(sample, sink);
+  }
   bool encoderFullRange = false;
   if (format == plainYuvFormat(m_context->pix_fmt, encoderFullRange) && fullRange == encoderFullRange)
     return sendPicture(picture, sample, sink);

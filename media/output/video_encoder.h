@@ -16,6 +16,7 @@
 #include "media/picture/hdr_carrier.h"
 #include "media/picture/output_colour.h"
 #include "media/picture/picture_target.h"
+#include "media/picture/yuv_to_yuv.h"
 #include "media/status.h"
 
 extern "C" {
@@ -81,10 +82,14 @@ class VideoEncoder {
   // Whether it encodes YUV of video range, which keeps the codes above nominal white of the
   // pictures it takes.
   bool encodesVideoRange() const { return encodesYuv() && !m_colour.fullRange; }
-  // Whether encodePicture takes the picture: YUV of the encoder's size and of the output's
-  // matrix (untagged counts as BT.601). libswscale changes the range between YUV formats, never
-  // the matrix: a picture of another one has to go through RGB.
+  // Whether encodePicture takes the picture: YUV of the encoder's size, of the output's matrix
+  // (untagged counts as BT.601), or of another matrix or range that YuvToYuv converts straight
+  // into the encoder's YUV (libswscale changes the range between YUV formats, never the matrix).
+  // An HDR output takes only HDR pictures.
   bool takesPicture(const AVFrame& picture) const;
+  // Whether pictures of `matrix` go to the encoder without a trip through a 24-bit image, when
+  // their format is one that the conversions take.
+  bool takesMatrix(ColourMatrix matrix) const;
   // What pictures are made into before they come, where the encoder keeps more than 8 bits of
   // YUV: then every picture keeps its depth, whatever its size, orientation or colour. None
   // where it takes 8 bits, or images alone.
@@ -102,6 +107,9 @@ class VideoEncoder {
   Status freshFrame();
   Status send(int64_t sample, const PacketSink& sink);
   Status sendPicture(const AVFrame& picture, int64_t sample, const PacketSink& sink);
+  // Whether libswscale converts the picture into the encoder's YUV: the same matrix, and a
+  // change of range only where a format is named for it.
+  bool scalesPicture(const AVFrame& picture) const;
 
   EncoderContextPtr m_context;
   OutputColour m_colour;
@@ -113,6 +121,7 @@ class VideoEncoder {
   ScalerPtr m_pictureScaler;
   AVPixelFormat m_pictureFormat = AV_PIX_FMT_NONE;
   bool m_pictureFullRange = false;
+  YuvToYuv m_pictureConversion;  // for pictures of another matrix or range; made again likewise
   PacketPtr m_packet;
   int m_height = 0;
   bool m_topDown = false;

@@ -2,7 +2,7 @@
 // which honours the tags, decodes the output to what it decodes the sources to. The output keeps
 // the matrix of FIRST's YUV pictures, BT.601 for untagged ones, so that they go to the encoder as
 // they are; without YUV pictures it is BT.709, as HD video is made. Pictures of another matrix
-// than the output's go through the 24-bit image.
+// than the output's are converted straight into the output's.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -25,6 +25,7 @@ struct ColourSourceCase {
   // About 2 dB under the figures measured: 44.5 dB through the 24-bit image, 49 as handed over.
   // A picture handed over in another matrix than the output's tag gives 26 to 35 dB.
   double minimumPsnr;
+  const char* codec = "H264";
 };
 
 std::string colourSourceName(const ::testing::TestParamInfo<ColourSourceCase>& info) { return info.param.name; }
@@ -65,7 +66,7 @@ TEST_P(RenderColour, OutputDecodesAsTheSourcesDo) {
   ASSERT_TRUE(makeColourSource(dir.file("second.bgr"), second, c.encodeArgs));
 
   const ProgramResult result =
-      runRender({"-c", "H264", "-n", std::to_string(kColourInterval), first, second, "-o", out});
+      runRender({"-c", c.codec, "-n", std::to_string(kColourInterval), first, second, "-o", out});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(probeColourTags(out), c.tags);
 
@@ -85,6 +86,8 @@ TEST_P(RenderColour, OutputDecodesAsTheSourcesDo) {
 const ColourTags kBt709{"tv", "bt709", "bt709", "bt709"};
 // BT.601 pictures are of the same primaries and transfer as every other: an ordinary screen's.
 const ColourTags kBt601{"tv", "smpte170m", "bt709", "bt709"};
+// JPEG's own: AVI stores no tags, and its bitstream says only the range and the matrix.
+const ColourTags kMotionJpeg{"pc", "bt470bg", "unknown", "unknown"};
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
@@ -101,7 +104,15 @@ INSTANTIATE_TEST_SUITE_P(
                          {"-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p", "-c:v", "libx264",
                           "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range",
                           "tv"},
-                         "out.mkv", kBt709, 47}),
+                         "out.mkv", kBt709, 47},
+        // BT.709 of 10 bits into Motion JPEG, which is BT.601 of full range: converted straight from
+        // the one YUV into the other (42.2 dB measured, 42.7 through the 24-bit image, whose chroma
+        // libswscale also decodes with).
+        ColourSourceCase{"Bt709TenBitsIntoMotionJpeg",
+                         {"-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p10le", "-c:v", "libx265",
+                          "-x265-params", "log-level=error", "-colorspace", "bt709", "-color_primaries", "bt709",
+                          "-color_trc", "bt709", "-color_range", "tv"},
+                         "out.avi", kMotionJpeg, 40, "MJPG"}),
     colourSourceName);
 // clang-format on
 
