@@ -69,8 +69,25 @@ DUVO_PIXEL_LOOP void pickedRow(const uint16_t* a, const uint16_t* b, int weight,
 }
 
 // What a row of chroma adds to luma, at the chroma's own samples.
-DUVO_PIXEL_LOOP void chromaTerm(const int32_t* cb, const int32_t* cr, int kb, int kr, int count, int32_t* out) {
-  for (int i = 0; i < count; ++i) out[i] = kb * cb[i] + kr * cr[i];
+template <typename In>
+[[gnu::always_inline]] inline void chromaTermOf(const In* cb, const In* cr, int kb, int kr, int centre, int most,
+                                                int count, int32_t* out) {
+  for (int i = 0; i < count; ++i)
+    out[i] = kb * (std::min<int>(cb[i], most) - centre) + kr * (std::min<int>(cr[i], most) - centre);
+}
+DUVO_PIXEL_LOOP void chromaTerm(const uint8_t* cb, const uint8_t* cr, int kb, int kr, int centre, int most, int count,
+                                int32_t* out) {
+  chromaTermOf(cb, cr, kb, kr, centre, most, count, out);
+}
+DUVO_PIXEL_LOOP void chromaTerm(const uint16_t* cb, const uint16_t* cr, int kb, int kr, int centre, int most, int count,
+                                int32_t* out) {
+  chromaTermOf(cb, cr, kb, kr, centre, most, count, out);
+}
+
+// (4 - weight) x a + weight x b: a row picked from two, four times over.
+DUVO_PIXEL_LOOP void mixedRow(const int32_t* a, const int32_t* b, int weight, int count, int32_t* out) {
+  const int first = 4 - weight;
+  for (int i = 0; i < count; ++i) out[i] = first * a[i] + weight * b[i];
 }
 
 // A row of `count` values resampled across into `targets` values, four times each again.
@@ -172,6 +189,35 @@ T* rowOf(const AVFrame& frame, int plane, int y) {
   return reinterpret_cast<T*>(frame.data[plane] + static_cast<ptrdiff_t>(y) * frame.linesize[plane]);
 }
 
+// The chroma's term in luma of the input's chroma rows, each worked out once for the two or three
+// luma rows that take it: the three latest, as the luma rows go down.
+template <typename In>
+class TermRows {
+ public:
+  TermRows(const AVFrame& picture, const Layout& l, const YuvToYuv::Coefficients& c)
+      : m_picture(picture), m_l(l), m_c(c) {
+    for (auto& values : m_values) values.resize(l.inChromaWidth);
+  }
+  const int32_t* row(int chromaRow) {
+    int slot = 0;
+    for (int i = 0; i < 3; ++i) {
+      if (m_rows[i] == chromaRow) return m_values[i].data();
+      if (m_rows[i] < m_rows[slot]) slot = i;
+    }
+    chromaTerm(rowOf<const In>(m_picture, 1, chromaRow), rowOf<const In>(m_picture, 2, chromaRow), m_c.yb, m_c.yr,
+               m_c.inChroma, m_l.inMost, m_l.inChromaWidth, m_values[slot].data());
+    m_rows[slot] = chromaRow;
+    return m_values[slot].data();
+  }
+
+ private:
+  const AVFrame& m_picture;
+  const Layout& m_l;
+  const YuvToYuv::Coefficients& m_c;
+  int m_rows[3] = {-1, -1, -1};
+  std::vector<int32_t> m_values[3];
+};
+
 // Output chroma rows [firstChroma, endChroma) and the luma rows they cover.
 template <typename In, typename Out>
 void convertBand(const AVFrame& picture, AVFrame& target, const Layout& l, const YuvToYuv::Coefficients& c,
@@ -185,10 +231,12 @@ void convertBand(const AVFrame& picture, AVFrame& target, const Layout& l, const
     pickedRow(rowOf<const In>(picture, 2, p.first), rowOf<const In>(picture, 2, p.second), p.weight, c.inChroma,
               l.inMost, l.inChromaWidth, cr.data());
   };
+  TermRows<In> terms(picture, l, c);
   const int endLuma = std::min(l.height, endChroma << l.outDown);
   for (int y = firstChroma << l.outDown; y < endLuma; ++y) {
-    pick(pickRow(l.lumaDown, y, l.inChromaHeight));
-    chromaTerm(cb.data(), cr.data(), c.yb, c.yr, l.inChromaWidth, term.data());
+    const RowPick p = pickRow(l.lumaDown, y, l.inChromaHeight);
+    const int32_t* first = terms.row(p.first);
+    mixedRow(first, p.second == p.first ? first : terms.row(p.second), p.weight, l.inChromaWidth, term.data());
     resampleAcross(l.lumaAcross, term.data(), l.inChromaWidth, l.width, across.data());
     lumaRow(rowOf<const In>(picture, 0, y), across.data(), rowOf<Out>(target, 0, y), l.width, c, l.inMost);
   }
