@@ -208,4 +208,53 @@ TEST(YuvToYuv, HoldsTheColoursOfTheTripThroughAnImage) {
         }
 }
 
+// Chroma that ramps steeply across and down (6 codes of the output a pixel), sampled where the
+// picture says its samples sit, comes out at each pixel as the ramp is there: a picture whose
+// siting were taken for another would be half a pixel, 3 codes, off.
+TEST(YuvToYuv, InterpolatesChromaWhereThePictureSaysItSits) {
+  const int width = 16, height = 12;
+  const media::LumaWeights from = media::lumaWeights(media::ColourMatrix::Bt709),
+                           to = media::lumaWeights(media::ColourMatrix::Bt601);
+  // The colour at (x, y) in pixels: mid grey luma, chroma of BT.709 ramping across and down.
+  const auto chromaAt = [&](double x, double y, double& cb, double& cr) {
+    cb = -0.2 + 0.4 * x / width;
+    cr = -0.2 + 0.4 * y / height;
+  };
+  for (const AVChromaLocation siting : {AVCHROMA_LOC_UNSPECIFIED, AVCHROMA_LOC_LEFT, AVCHROMA_LOC_TOPLEFT}) {
+    SCOPED_TRACE(av_chroma_location_name(siting));
+    const bool cositedAcross = siting != AVCHROMA_LOC_UNSPECIFIED, cositedDown = siting == AVCHROMA_LOC_TOPLEFT;
+    GuardedFrame picture(AV_PIX_FMT_YUV420P10LE, width, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) setSample(*picture.frame, 0, x, y, 64 + 876 / 2);
+    for (int j = 0; j < height / 2; ++j)
+      for (int i = 0; i < width / 2; ++i) {
+        double cb, cr;
+        chromaAt(2 * i + (cositedAcross ? 0.5 : 1.0), 2 * j + (cositedDown ? 0.5 : 1.0), cb, cr);
+        setSample(*picture.frame, 1, i, j, static_cast<int>(std::lround(512 + 896 * cb)));
+        setSample(*picture.frame, 2, i, j, static_cast<int>(std::lround(512 + 896 * cr)));
+      }
+    media::YuvToYuv conversion;
+    ASSERT_TRUE(conversion.prepare({AV_PIX_FMT_YUV420P10LE, media::ColourMatrix::Bt709, false}, siting,
+                                   {AV_PIX_FMT_YUVJ444P, media::ColourMatrix::Bt601, true}));
+    GuardedFrame out(AV_PIX_FMT_YUVJ444P, width, height);
+    conversion.convert(*picture.frame, *out.frame, 1);
+    // Inside the edge, where the ramp is interpolated rather than held.
+    int largest = 0;
+    for (int y = 1; y < height - 1; ++y)
+      for (int x = 1; x < width - 1; ++x) {
+        double cb, cr;
+        chromaAt(x + 0.5, y + 0.5, cb, cr);
+        const double r = 0.5 + 2 * (1 - from.red) * cr, b = 0.5 + 2 * (1 - from.blue) * cb;
+        const double g = (0.5 - from.red * r - from.blue * b) / (1 - from.red - from.blue);
+        const double luma = to.red * r + (1 - to.red - to.blue) * g + to.blue * b;
+        const double want[3] = {255 * luma, 128 + 255 * (b - luma) / (2 * (1 - to.blue)),
+                                128 + 255 * (r - luma) / (2 * (1 - to.red))};
+        for (int plane = 0; plane < 3; ++plane)
+          largest = std::max(largest,
+                             static_cast<int>(std::lround(std::fabs(sampleAt(*out.frame, plane, x, y) - want[plane]))));
+      }
+    EXPECT_LE(largest, 1);
+  }
+}
+
 }  // namespace duvo::test::vfw::yuv_to_yuv
