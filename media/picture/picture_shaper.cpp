@@ -1,7 +1,6 @@
 #include "media/picture/picture_shaper.h"
 
 #include <cstdint>
-#include <string>
 
 #include "media/picture/pixel_range.h"
 #include "media/picture/scaler.h"
@@ -14,10 +13,6 @@ extern "C" {
 namespace media {
 
 namespace {
-
-// zimg reads and writes rows aligned on 64 bytes where the processor has AVX-512, and faults on
-// rows aligned on less.
-constexpr int kZimgAlignment = 64;
 
 bool isRgb(const AVFrame& picture) {
   const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
@@ -43,26 +38,6 @@ AVPixelFormat fullChromaTwin(AVPixelFormat format) {
     return av_pix_fmt_desc_get_id(t);
   }
   return format;
-}
-
-bool alignedForZimg(const AVFrame& picture) {
-  for (int plane = 0; plane < 4 && picture.data[plane]; ++plane)
-    if (reinterpret_cast<uintptr_t>(picture.data[plane]) % kZimgAlignment != 0 ||
-        picture.linesize[plane] % kZimgAlignment != 0)
-      return false;
-  return true;
-}
-
-// zscale's name of a matrix, for pictures whose tag may be missing.
-const char* zimgMatrix(ColourMatrix matrix) {
-  switch (matrix) {
-    case ColourMatrix::Bt601: return "170m";
-    case ColourMatrix::Bt709: return "709";
-    case ColourMatrix::Fcc: return "fcc";
-    case ColourMatrix::Smpte240m: return "smpte2400m";  // libavfilter's spelling
-    case ColourMatrix::Bt2020: return "2020_ncl";
-  }
-  return "709";
 }
 
 }  // namespace
@@ -100,26 +75,30 @@ Status PictureShaper::shape(const AVFrame& picture, AVFrame& shaped) {
   result = orientPicture(*m_stage, m_orientation, turned);
   av_frame_unref(m_stage.get());
   if (result != Status::Ok || m_turnedFormat == m_target.format) return result;
-  result = scale(turned, m_target.format, m_width, m_height, shaped);
+  result = convert(turned, m_target.format, m_width, m_height, shaped);
   av_frame_unref(&turned);
   return result;
 }
 
 Status PictureShaper::convert(const AVFrame& in, AVPixelFormat format, int width, int height, AVFrame& out) {
-  if (changesColour(in)) return filter(in, format, width, height, out);
-  return scale(in, format, width, height, out);
-}
-
-Status PictureShaper::scale(const AVFrame& in, AVPixelFormat format, int width, int height, AVFrame& out) {
+  if (isRgb(in)) return scale(in, static_cast<AVPixelFormat>(in.format), format, width, height, out);
   bool fullRange = in.color_range == AVCOL_RANGE_JPEG;
   const AVPixelFormat plain = plainYuvFormat(static_cast<AVPixelFormat>(in.format), fullRange);
-  const ScalerKey key{in.width, in.height, plain * 2 + fullRange, format, width, height};
+  if (changesColour(in)) return changeColour(in, format, width, height, out);
+  // Named with their ranges, as the encoder names them: YUV to YUV, libswscale goes by the names
+  // alone.
+  return scale(in, rangedYuvFormat(plain, fullRange), format, width, height, out);
+}
+
+Status PictureShaper::scale(const AVFrame& in, AVPixelFormat source, AVPixelFormat format, int width, int height,
+                            AVFrame& out) {
+  const ScalerKey key{in.width, in.height, source, format, width, height};
   if (!m_scaler || !(key == m_scalerKey)) {
-    // Named with their ranges, as the encoder names them: YUV to YUV, libswscale goes by the names
-    // alone.
-    m_scaler = makeScaler(in.width, in.height, rangedYuvFormat(plain, fullRange), width, height, format, SWS_BICUBIC,
-                          conversionThreads(width, height));
+    m_scaler =
+        makeScaler(in.width, in.height, source, width, height, format, SWS_BICUBIC, conversionThreads(width, height));
     if (!m_scaler) return Status::BadFormat;
+    // RGB into YUV: the output's matrix and range (set once, as the context is made).
+    if (isRgb(in)) setScalerColour(m_scaler.get(), outputMatrix(), true, outputFullRange());
     m_scalerKey = key;
   }
   av_frame_unref(&out);
@@ -127,49 +106,46 @@ Status PictureShaper::scale(const AVFrame& in, AVPixelFormat format, int width, 
   out.width = width;
   out.height = height;
   if (av_frame_get_buffer(&out, 0) < 0 || av_frame_copy_props(&out, &in) < 0) return Status::Memory;
-  return scalePicture(m_scaler.get(), in, out.data, out.linesize, height) == height ? Status::Ok : Status::Internal;
+  if (scalePicture(m_scaler.get(), in, out.data, out.linesize, height) != height) return Status::Internal;
+  if (isRgb(in)) {
+    out.colorspace = tagOfMatrix(outputMatrix());
+    out.color_range = outputFullRange() ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+  }
+  return Status::Ok;
 }
 
-Status PictureShaper::filter(const AVFrame& in, AVPixelFormat format, int width, int height, AVFrame& out) {
+Status PictureShaper::changeColour(const AVFrame& in, AVPixelFormat format, int width, int height, AVFrame& out) {
+  bool fullRange = in.color_range == AVCOL_RANGE_JPEG;
+  const AVPixelFormat plain = plainYuvFormat(static_cast<AVPixelFormat>(in.format), fullRange);
+  // Scaled first where its size changes, or laid out as the target where the map does not read
+  // its own layout (semi-planar, say): named plain on both sides, so that its codes keep their
+  // range.
   const AVFrame* from = &in;
-  if (!alignedForZimg(in)) {
-    if (!m_aligned && !(m_aligned = makeFrame())) return Status::Memory;
-    av_frame_unref(m_aligned.get());
-    m_aligned->format = in.format;
-    m_aligned->width = in.width;
-    m_aligned->height = in.height;
-    if (av_frame_get_buffer(m_aligned.get(), kZimgAlignment) < 0 || av_frame_copy(m_aligned.get(), &in) < 0 ||
-        av_frame_copy_props(m_aligned.get(), &in) < 0)
-      return Status::Memory;
-    from = m_aligned.get();
+  AVPixelFormat fromFormat = plain;
+  if (in.width != width || in.height != height || !yuvToYuvTakes(plain)) {
+    if (!m_scaled && !(m_scaled = makeFrame())) return Status::Memory;
+    fromFormat = yuvToYuvTakes(plain) ? plain : format;
+    if (const Status scaled = scale(in, plain, fromFormat, width, height, *m_scaled); scaled != Status::Ok)
+      return scaled;
+    from = m_scaled.get();
   }
-  const ChainKey key{in.width, in.height, in.format, in.colorspace, in.color_range, format, width, height};
-  if (!m_chain.built() || !(key == m_chainKey)) {
-    const char* name = av_get_pix_fmt_name(format);
-    if (!name) return Status::BadParam;
-    // Every value is named here, from numbers and the engine's own names: libavfilter's syntax
-    // takes nothing from outside. The picture's matrix and range are named as the images take
-    // them (an untagged picture is BT.601, of video range unless its format says otherwise).
-    // No dithering, so that the same picture always gives the same codes.
-    std::string filters = "zscale=w=" + std::to_string(width) + ":h=" + std::to_string(height) +
-                          ":f=bicubic:d=none:m=" + zimgMatrix(outputMatrix()) +
-                          ":r=" + (outputFullRange() ? "full" : "limited");
-    if (!isRgb(in))
-      filters += std::string(":min=") + zimgMatrix(matrixOfTag(in.colorspace)) +
-                 ":rin=" + (fullRangeOf(in) ? "full" : "limited");
-    else
-      filters += ":min=gbr:rin=full";
-    filters += std::string(",format=") + name;
-    if (const Status built = m_chain.build(filters, *from, AVRational{1, 30}, conversionThreads(width, height));
-        built != Status::Ok)
-      return built;
-    m_chainKey = key;
+  const YuvColour source{fromFormat, matrixOfTag(in.colorspace), fullRange};
+  const YuvColour target{format, outputMatrix(), outputFullRange()};
+  if (!m_colourPrepared || m_colour.from() != source || m_colour.to() != target ||
+      m_colour.siting() != in.chroma_location) {
+    m_colourPrepared = m_colour.prepare(source, in.chroma_location, target);
+    if (!m_colourPrepared) return Status::BadFormat;
   }
-  if (const Status sent = m_chain.send(from); sent != Status::Ok) return sent;
-  if (from == m_aligned.get()) av_frame_unref(m_aligned.get());
-  if (m_chain.receive(out) != FilterChain::Out::Picture) return Status::Internal;
+  av_frame_unref(&out);
+  out.format = format;
+  out.width = width;
+  out.height = height;
+  if (av_frame_get_buffer(&out, 0) < 0 || av_frame_copy_props(&out, &in) < 0) return Status::Memory;
+  m_colour.convert(*from, out);
+  if (from == m_scaled.get()) av_frame_unref(m_scaled.get());
   out.colorspace = tagOfMatrix(outputMatrix());
   out.color_range = outputFullRange() ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+  // The map leaves the samples where the picture had them.
   return Status::Ok;
 }
 

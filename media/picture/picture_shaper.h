@@ -1,15 +1,16 @@
 // Decoded pictures made into an output's frames at their own depth: turned upright, scaled to
 // the place they take, and converted into the encoder's format, matrix and range, without the
-// trip through a 24-bit image that would leave them 8-bit. Scaling alone is libswscale's
-// (bicubic, as the images are scaled); a change of matrix or range, or RGB into YUV, is zimg's
-// (libavfilter's zscale), which converts between any two at any depth. Internal.
+// trip through a 24-bit image that would leave them 8-bit. Scaling and changes of format are
+// libswscale's (bicubic, as the images are scaled), and so is RGB into YUV; a change of matrix
+// or range is the integer map of yuv_to_yuv.h, the one the encoders take such pictures through.
+// Every step gives the same bytes on every processor. Internal.
 #pragma once
 
 #include "media/ffmpeg_ptr.h"
 #include "media/picture/colour_matrix.h"
 #include "media/picture/display_orientation.h"
-#include "media/picture/filter_chain.h"
 #include "media/picture/picture_target.h"
+#include "media/picture/yuv_to_yuv.h"
 #include "media/status.h"
 
 namespace media {
@@ -25,10 +26,14 @@ class PictureShaper {
   Status shape(const AVFrame& picture, AVFrame& shaped);
 
  private:
-  // `in` scaled to width x height in `format`: by libswscale, or by zimg where its colour changes.
+  // `in` scaled to width x height in `format`, its colour changed into the target's where it
+  // differs.
   Status convert(const AVFrame& in, AVPixelFormat format, int width, int height, AVFrame& out);
-  Status scale(const AVFrame& in, AVPixelFormat format, int width, int height, AVFrame& out);
-  Status filter(const AVFrame& in, AVPixelFormat format, int width, int height, AVFrame& out);
+  // libswscale from `in`, named as `source` (its range goes by the names), into width x height
+  // of `format`; RGB into YUV of the output's matrix and range.
+  Status scale(const AVFrame& in, AVPixelFormat source, AVPixelFormat format, int width, int height, AVFrame& out);
+  // A YUV picture into `format` of the output's matrix and range, scaled first in its own.
+  Status changeColour(const AVFrame& in, AVPixelFormat format, int width, int height, AVFrame& out);
   bool changesColour(const AVFrame& picture) const;
   // The colour a change of colour gives: the target's; with HDR kept only RGB pictures change,
   // into BT.2020 of video range.
@@ -44,16 +49,13 @@ class PictureShaper {
 
   ScalerPtr m_scaler;
   struct ScalerKey {
-    int width = 0, height = 0, format = -1, target = -1, targetWidth = 0, targetHeight = 0;
+    int width = 0, height = 0, source = -1, target = -1, targetWidth = 0, targetHeight = 0;
     bool operator==(const ScalerKey&) const = default;
   } m_scalerKey;
-  FilterChain m_chain;
-  struct ChainKey {
-    int width = 0, height = 0, format = -1, space = -1, range = -1, target = -1, targetWidth = 0, targetHeight = 0;
-    bool operator==(const ChainKey&) const = default;
-  } m_chainKey;
-  FramePtr m_aligned;  // a picture copied for zimg's alignment
-  FramePtr m_stage;    // between the steps
+  YuvToYuv m_colour;
+  bool m_colourPrepared = false;
+  FramePtr m_stage;   // between the steps
+  FramePtr m_scaled;  // scaled before its colour changes
   FramePtr m_turned;
 };
 

@@ -29,7 +29,7 @@ size_t capacityFor(size_t imageBytes, size_t mostAhead) {
 
 ReadAhead::ReadAhead(std::unique_ptr<FrameReader> reader)
     : ReadAhead(*reader, std::make_unique<AskedFrames>(reader->start(), reader->length(), reader->seeksToKeyFrames()),
-                Making{reader->width(), reader->height(), false}) {
+                Making{reader->width(), reader->height(), false, false, std::nullopt}) {
   m_owned = std::move(reader);
 }
 

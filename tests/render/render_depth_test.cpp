@@ -197,8 +197,8 @@ size_t lumaCodes(const std::string& frame, int x, int width) {
 // upright by its display matrix (4:2:0, and 4:2:2, which a quarter turn takes through 4:4:4),
 // scaled into its place with --fit, converted from another colour matrix, or from 10-bit RGB.
 // Each of SECOND's frames has hundreds of luma codes, where a trip through 8 bits leaves at most
-// 220, and is the frame ffmpeg makes of it: exactly for a turn, within a code where libswscale
-// or zimg convert it.
+// 220, and is the frame ffmpeg makes of it: exactly for a turn, within a code or two where it is
+// scaled or converted (against zimg's conversion for another matrix, which is not the engine's).
 TEST(RenderDepth, PicturesDrawnIntoTheFrameKeepTheirDepth) {
   TempDir dir("duvo-render-depth-drawn");
   const std::string ramp =
@@ -294,7 +294,7 @@ TEST(RenderDepth, PicturesDrawnIntoTheFrameKeepTheirDepth) {
        "mkv",
        {},
        "yuv444p10le",
-       "zscale=f=bicubic:d=none:m=709:r=limited:min=gbr:rin=full,format=yuv444p10le",
+       "scale=out_color_matrix=bt709:out_range=tv:flags=bicubic,format=yuv444p10le",
        0,
        kWidth,
        1},
