@@ -82,9 +82,9 @@ Status PictureShaper::shape(const AVFrame& picture, AVFrame& shaped) {
 
 Status PictureShaper::convert(const AVFrame& in, AVPixelFormat format, int width, int height, AVFrame& out) {
   if (isRgb(in)) return scale(in, static_cast<AVPixelFormat>(in.format), format, width, height, out);
+  if (changesColour(in)) return changeColour(in, format, width, height, out);
   bool fullRange = in.color_range == AVCOL_RANGE_JPEG;
   const AVPixelFormat plain = plainYuvFormat(static_cast<AVPixelFormat>(in.format), fullRange);
-  if (changesColour(in)) return changeColour(in, format, width, height, out);
   // Named with their ranges, as the encoder names them: YUV to YUV, libswscale goes by the names
   // alone.
   return scale(in, rangedYuvFormat(plain, fullRange), format, width, height, out);
@@ -140,12 +140,12 @@ Status PictureShaper::changeColour(const AVFrame& in, AVPixelFormat format, int 
   out.format = format;
   out.width = width;
   out.height = height;
+  // Its chroma siting goes with its other properties: the map leaves the samples where they were.
   if (av_frame_get_buffer(&out, 0) < 0 || av_frame_copy_props(&out, &in) < 0) return Status::Memory;
   m_colour.convert(*from, out);
   if (from == m_scaled.get()) av_frame_unref(m_scaled.get());
   out.colorspace = tagOfMatrix(outputMatrix());
   out.color_range = outputFullRange() ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
-  // The map leaves the samples where the picture had them.
   return Status::Ok;
 }
 
