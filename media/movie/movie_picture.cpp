@@ -42,11 +42,7 @@ bool MoviePicture::placedInto(int width, int height, int x, int y, const MoviePi
       &placed == this || &placed == &under)
     return false;
   AVFrame& to = *placed.m_frame;
-  av_frame_unref(&to);
-  to.format = format;
-  to.width = width;
-  to.height = height;
-  if (av_frame_get_buffer(&to, 0) < 0 || av_frame_copy_props(&to, m_frame) < 0) return false;
+  if (!newPicture(to, format, width, height, m_frame)) return false;
   if (!under.empty()) {
     if (under.m_frame->format != format || under.width() != width || under.height() != height ||
         av_frame_copy(&to, under.m_frame) < 0)

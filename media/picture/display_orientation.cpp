@@ -90,12 +90,9 @@ Status orientPicture(const AVFrame& picture, Orientation orientation, AVFrame& s
   const auto format = static_cast<AVPixelFormat>(picture.format);
   if (!orientationKeepsFormat(format)) return Status::BadFormat;
   const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
-  av_frame_unref(&shown);
-  shown.format = format;
-  shown.width = orientation.shownWidth(picture.width, picture.height);
-  shown.height = orientation.shownHeight(picture.width, picture.height);
-  if (av_frame_get_buffer(&shown, 0) < 0) return Status::Memory;
-  if (av_frame_copy_props(&shown, &picture) < 0) return Status::Memory;
+  if (!newPicture(shown, format, orientation.shownWidth(picture.width, picture.height),
+                  orientation.shownHeight(picture.width, picture.height), &picture))
+    return Status::Memory;
   for (int plane = 0; plane < 4 && picture.data[plane]; ++plane) {
     const PlaneLayout layout = planeLayout(*d, plane);
     if (layout.step == 0) continue;

@@ -127,13 +127,8 @@ const AVFrame* HdrToSdr::curvesLayout(const AVFrame& picture, Status& status) {
   const bool rgb = av_pix_fmt_desc_get(format)->flags & AV_PIX_FMT_FLAG_RGB;
   // RGB is carried in BT.2020's matrix at full range, which the colour science then undoes.
   if (rgb) setScalerColour(m_repacker.get(), ColourMatrix::Bt2020, true, true);
-  av_frame_unref(m_repacked.get());
-  m_repacked->format = wanted;
-  m_repacked->width = picture.width;
-  m_repacked->height = picture.height;
   status = Status::Memory;
-  if (av_frame_get_buffer(m_repacked.get(), 0) < 0 || av_frame_copy_props(m_repacked.get(), &picture) < 0)
-    return nullptr;
+  if (!newPicture(*m_repacked, wanted, picture.width, picture.height, &picture)) return nullptr;
   if (rgb) {
     m_repacked->colorspace = AVCOL_SPC_BT2020_NCL;
     m_repacked->color_range = AVCOL_RANGE_JPEG;

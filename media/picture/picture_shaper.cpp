@@ -101,11 +101,7 @@ Status PictureShaper::scale(const AVFrame& in, AVPixelFormat source, AVPixelForm
     if (isRgb(in)) setScalerColour(m_scaler.get(), outputMatrix(), true, outputFullRange());
     m_scalerKey = key;
   }
-  av_frame_unref(&out);
-  out.format = format;
-  out.width = width;
-  out.height = height;
-  if (av_frame_get_buffer(&out, 0) < 0 || av_frame_copy_props(&out, &in) < 0) return Status::Memory;
+  if (!newPicture(out, format, width, height, &in)) return Status::Memory;
   if (scalePicture(m_scaler.get(), in, out.data, out.linesize, height) != height) return Status::Internal;
   if (isRgb(in)) {
     out.colorspace = tagOfMatrix(outputMatrix());
@@ -136,12 +132,8 @@ Status PictureShaper::changeColour(const AVFrame& in, AVPixelFormat format, int 
     m_colourPrepared = m_colour.prepare(source, in.chroma_location, target);
     if (!m_colourPrepared) return Status::BadFormat;
   }
-  av_frame_unref(&out);
-  out.format = format;
-  out.width = width;
-  out.height = height;
   // Its chroma siting goes with its other properties: the map leaves the samples where they were.
-  if (av_frame_get_buffer(&out, 0) < 0 || av_frame_copy_props(&out, &in) < 0) return Status::Memory;
+  if (!newPicture(out, format, width, height, &in)) return Status::Memory;
   m_colour.convert(*from, out);
   if (from == m_scaled.get()) av_frame_unref(m_scaled.get());
   out.colorspace = tagOfMatrix(outputMatrix());

@@ -116,11 +116,10 @@ ToneCurves::~ToneCurves() = default;
 
 Status ToneCurves::newSdrPicture(const AVFrame& picture, AVFrame& out) {
   const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
-  av_frame_unref(&out);
-  out.format = !d->log2_chroma_w ? AV_PIX_FMT_YUV444P : d->log2_chroma_h ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV422P;
-  out.width = picture.width;
-  out.height = picture.height;
-  return av_frame_get_buffer(&out, 0) < 0 ? Status::Memory : Status::Ok;
+  const AVPixelFormat format = !d->log2_chroma_w  ? AV_PIX_FMT_YUV444P
+                               : d->log2_chroma_h ? AV_PIX_FMT_YUV420P
+                                                  : AV_PIX_FMT_YUV422P;
+  return newPicture(out, format, picture.width, picture.height) ? Status::Ok : Status::Memory;
 }
 
 Status ToneCurves::apply(const AVFrame& picture, AVFrame& out, bool widest) const {
