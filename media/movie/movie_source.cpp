@@ -121,7 +121,11 @@ bool MovieSource::read(long frame, uint8_t* image) {
 
 bool MovieSource::readPicture(long frame, MoviePicture& picture) {
   // A picture that is shown turned is handed on only as an image.
-  if (frame < INT32_MIN || frame > INT32_MAX || !picture.m_frame || !m_reader->storedUpright()) return false;
+  return m_reader->storedUpright() && readShownPicture(frame, picture);
+}
+
+bool MovieSource::readShownPicture(long frame, MoviePicture& picture) {
+  if (frame < INT32_MIN || frame > INT32_MAX || !picture.m_frame) return false;
   if (m_reader->readPicture(static_cast<int32_t>(frame), *picture.m_frame) == Status::Ok &&
       m_reader->makeShown(*picture.m_frame) == Status::Ok)
     return true;
@@ -144,10 +148,7 @@ std::string MovieSource::pictureFormat() {
   // Turned or not: its pictures keep their depth either way when they are made into an
   // output's frames (readAhead's shape).
   MoviePicture first;
-  if (start() < INT32_MIN || start() > INT32_MAX || !first.m_frame ||
-      m_reader->readPicture(static_cast<int32_t>(start()), *first.m_frame) != Status::Ok ||
-      m_reader->makeShown(*first.m_frame) != Status::Ok)
-    return "";
+  if (!readShownPicture(start(), first)) return "";
   const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(first.m_frame->format));
   return name ? name : "";
 }

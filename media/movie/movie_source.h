@@ -145,6 +145,9 @@ class MovieSource {
   static std::unique_ptr<MovieSource> openFrom(const MovieInput& input, std::string& reason,
                                                MovieSourceOptions options);
   MovieSource(std::unique_ptr<FrameReader> reader, MovieInput input);
+  // Frame `frame` as decoded and as it is shown (an HDR one brought to SDR unless kept), stored
+  // turned or not; false, leaving picture empty, when it cannot be read.
+  bool readShownPicture(long frame, MoviePicture& picture);
   // The frame times, read once, when first asked for; nullptr when they cannot be read.
   const FrameTimes* frameTimes();
 
