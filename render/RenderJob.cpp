@@ -415,20 +415,20 @@ bool RenderJob::run(const std::atomic<bool>& stop, const std::function<void(long
     const std::optional<media::PictureTarget> deep = s.output->deepPictureTarget();
     for (int i = 0; i < count; ++i) {
       Source& source = s.sources[i];
-      // Pictures go on as decoded only when they are the output's frame as they are, in the
-      // output's colour matrix; any other is made into its image as it is read ahead, beside the
-      // encoding.
-      const bool pictures = s.output->takesPictures(source.size.width, source.size.height) &&
-                            wholeFrame(source.size, *source.movie, s.width, s.height) &&
-                            s.output->encodesMatrix(source.movie->pictureMatrix());
       if (deep && (!deep->keepColour || source.movie->hdrSignal().hdr())) {
         frames.push_back(
             source.movie->readAhead(std::move(listed[i]), source.size.width, source.size.height, true, false, deep));
         continue;
       }
-      frames.push_back(
-          source.movie->readAhead(std::move(listed[i]), source.size.width, source.size.height, pictures,
-                                  pictures && s.output->keepsCodesAboveWhite(source.movie->pictureMatrix())));
+      // Pictures go on as decoded only when they are the output's frame as they are, in the
+      // output's colour matrix; any other is made into its image as it is read ahead, beside the
+      // encoding.
+      const std::optional<media::ColourMatrix> matrix = source.movie->pictureMatrix();
+      const bool pictures = s.output->takesPictures(source.size.width, source.size.height) &&
+                            wholeFrame(source.size, *source.movie, s.width, s.height) &&
+                            s.output->encodesMatrix(matrix);
+      frames.push_back(source.movie->readAhead(std::move(listed[i]), source.size.width, source.size.height, pictures,
+                                               pictures && s.output->keepsCodesAboveWhite(matrix)));
     }
     for (long f = firstFrame; f < endFrame && !stop.load(); ++f) {
       const int from = RecordedFrameSource(f, interval, count);
