@@ -42,10 +42,7 @@ TEST(ThreadBudget, SharesTheCoresOutBetweenTheSources) {
 // A decoded-looking picture: every plane filled with a pattern that changes along and across.
 media::FramePtr patternPicture(AVPixelFormat format, int width, int height) {
   media::FramePtr picture = media::makeFrame();
-  picture->format = format;
-  picture->width = width;
-  picture->height = height;
-  if (av_frame_get_buffer(picture.get(), 0) < 0) return nullptr;
+  if (!picture || !media::newPicture(*picture, format, width, height)) return nullptr;
   const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
   const int bytes = d->comp[0].depth > 8 ? 2 : 1;
   for (int plane = 0; plane < 3; ++plane) {

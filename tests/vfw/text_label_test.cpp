@@ -30,10 +30,7 @@ size_t sampleBytes(const AVPixFmtDescriptor& desc, int plane) {
 // format's high bytes at 1).
 media::FramePtr makePicture(int width, int height, AVPixelFormat format) {
   media::FramePtr picture = media::makeFrame();
-  picture->width = width;
-  picture->height = height;
-  picture->format = format;
-  if (av_frame_get_buffer(picture.get(), 0) < 0) return nullptr;
+  if (!picture || !media::newPicture(*picture, format, width, height)) return nullptr;
   const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
   const bool deep = desc->comp[0].depth > 8;
   for (int plane = 0; plane < av_pix_fmt_count_planes(format); ++plane) {

@@ -40,10 +40,7 @@ void setSample(AVFrame& frame, int plane, int x, int y, int value) {
 
 media::FramePtr emptyFrame(AVPixelFormat format, int width, int height) {
   media::FramePtr frame = media::makeFrame();
-  frame->format = format;
-  frame->width = width;
-  frame->height = height;
-  if (av_frame_get_buffer(frame.get(), 0) < 0) return nullptr;
+  if (!frame || !media::newPicture(*frame, format, width, height)) return nullptr;
   return frame;
 }
 
